@@ -1,0 +1,28 @@
+#pragma once
+// Helpers shared by the test executables.
+#include <filesystem>
+#include <string>
+
+namespace zorodiv::test {
+
+// A fresh folder under the system's temporary folder, removed when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// The source tree (for shipped assets).
+std::filesystem::path source_dir();
+
+}  // namespace zorodiv::test
