@@ -1,0 +1,61 @@
+#pragma once
+// Picture decoding and resampling shared by every window that shows a picture.
+//
+// Pictures are held as QImage::Format_RGBA8888_Premultiplied: 8-bit RGBA with premultiplied
+// alpha. Premultiplying once, right after decoding, lets every later Lanczos resize run on
+// 8-bit pixels (fast) without the dark fringes that straight-alpha resampling leaves where
+// opaque pixels meet transparent ones.
+#include <QImage>
+#include <QPixmap>
+
+#include <filesystem>
+#include <optional>
+
+namespace zorodiv {
+
+// A box in picture pixels: left/top the first covered column/row, right/bottom one past the
+// last covered column/row.
+struct CropBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool operator==(const CropBox&) const = default;
+};
+
+// Starts libvips once for the process (idempotent, thread-safe). Every function below calls
+// it, so callers never need to.
+void ensure_vips_started();
+
+// Decodes a PNG, JPEG, WebP or GIF (first frame) file into 8-bit premultiplied RGBA: grey
+// becomes sRGB, a missing alpha channel becomes opaque. nullopt when the file cannot be read
+// or decoded.
+std::optional<QImage> decode_picture(const std::filesystem::path& path);
+
+// Converts any QImage to the premultiplied RGBA8888 form the functions below expect.
+QImage to_premultiplied_rgba(const QImage& image);
+
+// Resizes a premultiplied RGBA picture to exactly width x height with Lanczos3 (aspect ratio
+// not kept). A null image when the source is null or a size is not positive.
+QImage resize_picture(const QImage& premultiplied, int width, int height);
+
+// The largest size with the picture's aspect ratio that fits into max_width x max_height
+// (each side at least 1), and the picture resized to it.
+QSize fit_size(QSize picture, int max_width, int max_height);
+QImage fit_picture(const QImage& premultiplied, int max_width, int max_height);
+
+// Bounding box of the pixels whose alpha is strictly greater than alpha_threshold; when there
+// are none, of the pixels with non-zero alpha; nullopt when the picture is fully transparent
+// or null.
+std::optional<CropBox> alpha_crop_box(const QImage& premultiplied, int alpha_threshold = 64);
+
+// The part of the picture inside the box (clamped to the picture).
+QImage crop_picture(const QImage& premultiplied, const CropBox& box);
+
+// A drawable pixmap that keeps the alpha channel.
+QPixmap to_pixmap(const QImage& premultiplied);
+
+}  // namespace zorodiv
