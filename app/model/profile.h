@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +32,8 @@ struct Shape {
     // written without a fraction. Shapes read from files are reals and written as such.
     bool whole_numbers = false;
 
-    bool operator==(const Shape&) const = default;
+    // Compares the values; how the numbers are written (whole_numbers) is not part of them.
+    bool operator==(const Shape& other) const;
 };
 
 struct Profile {

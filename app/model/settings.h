@@ -3,8 +3,10 @@
 #include "model/profile.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zorodiv {
 
@@ -15,6 +17,10 @@ inline constexpr double DEFAULT_SCALE = 0.82;
 
 // The folder that holds the running executable (the program's data folder).
 std::filesystem::path executable_dir();
+
+// Paths from and to UTF-8 text (the program's texts are UTF-8 on every platform).
+std::filesystem::path utf8_path(std::string_view text);
+std::string path_utf8(const std::filesystem::path& path);
 
 // Joins parts under the data folder: resource_path(dir, {"assets", "snes.png"}).
 std::filesystem::path resource_path(const std::filesystem::path& data_dir,
@@ -37,14 +43,23 @@ public:
     // writes missing profile files, reloads the profiles from them and re-checks the key.
     void load();
 
+    // Writes every missing built-in profile file; existing files are never replaced.
     void ensure_profile_json_defaults();
+    // Replaces `profiles` with the profile files in name order; keeps them when none loads.
     void reload_profiles_from_json();
+    // Writes "{key}.json"; false when the write fails or the key is no plain file name.
     bool save_profile_json(const Profile& profile);
 
     const Profile& profile() const;  // the selected profile
+    // "{profile key}::{device id}"; "{profile key}::none" without a device.
     std::string mapping_key() const;
+    // Default mapping overlaid by the saved calibration of the selected device. Entries whose
+    // button is no whole number in 0..INT_MAX are left out. No file access: cheap per round.
     ButtonMap effective_mapping() const;
+    // Stores a calibration under mapping_key(), replacing any earlier one, and saves.
     bool save_mapping(const Json& mapping);
+    // Copies the live values into `config` and writes config.json; false when the write fails
+    // (the old file stays whole and the values stay in memory).
     bool save_config();
 
     Json config;

@@ -1,0 +1,263 @@
+#include "model/settings.h"
+
+#include "model/json_file.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
+namespace zorodiv {
+
+namespace fs = std::filesystem;
+
+std::filesystem::path utf8_path(std::string_view text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string path_utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::filesystem::path executable_dir() {
+    std::error_code ec;
+#ifdef _WIN32
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size = static_cast<DWORD>(buffer.size());
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), size);
+        if (length == 0) return fs::current_path(ec);
+        if (length < size) {
+            buffer.resize(length);
+            return fs::path(buffer).parent_path();
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+#else
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path(ec);
+    return exe.parent_path();
+#endif
+}
+
+std::filesystem::path resource_path(const std::filesystem::path& data_dir,
+                                    std::initializer_list<std::string> parts) {
+    fs::path path = data_dir;
+    for (const auto& part : parts) path /= utf8_path(part);
+    return path;
+}
+
+namespace {
+
+Json fallback_config() {
+    return Json{{"profile", "genesis"}, {"device_id", nullptr}, {"mappings", Json::object()}};
+}
+
+// A whole number in int range. Reals are truncated toward zero when `truncate` is set and
+// otherwise taken only when they hold a whole value.
+std::optional<int> whole_number(const Json* value, bool truncate) {
+    if (!value || !value->is_number()) return std::nullopt;
+    if (value->is_number_unsigned()) {
+        const auto u = value->get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(INT_MAX)) return std::nullopt;
+        return static_cast<int>(u);
+    }
+    if (value->is_number_integer()) {
+        const auto i = value->get<std::int64_t>();
+        if (i < INT_MIN || i > INT_MAX) return std::nullopt;
+        return static_cast<int>(i);
+    }
+    const double d = value->get<double>();
+    const double whole = std::trunc(d);
+    if (!truncate && whole != d) return std::nullopt;
+    if (!(whole >= INT_MIN && whole <= INT_MAX)) return std::nullopt;
+    return static_cast<int>(whole);
+}
+
+const Json* member(const Json& object, const std::string& key) {
+    if (!object.is_object()) return nullptr;
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+Json optional_json(const std::optional<int>& value) {
+    return value ? Json(*value) : Json(nullptr);
+}
+
+bool ends_with_json(std::string_view name) {
+    if (name.size() < 5) return false;
+    std::string tail(name.substr(name.size() - 5));
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? char(c | 0x20) : c; });
+    return tail == ".json";
+}
+
+// A key names a file in the profile folder only when it is one plain file name: a key read
+// from a file must not lead a save into another folder.
+bool is_plain_file_name(std::string_view key) {
+    if (key.empty() || key == "." || key == "..") return false;
+    return key.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+}
+
+}  // namespace
+
+Settings::Settings(std::filesystem::path data_dir)
+    : config(fallback_config()), profiles(builtin_profiles()), data_dir_(std::move(data_dir)) {}
+
+void Settings::load() {
+    config = read_json(config_path(), fallback_config());
+    if (!config.is_object()) config = fallback_config();
+    profiles = builtin_profiles();
+
+    // Chosen against the built-in table: a key known only from a file is not restored.
+    const Json* saved_profile = member(config, "profile");
+    profile_key = saved_profile && saved_profile->is_string() ? saved_profile->get<std::string>()
+                                                               : "genesis";
+    if (!profiles.contains(profile_key)) profile_key = "genesis";
+
+    device_id = whole_number(member(config, "device_id"), /*truncate=*/false);
+    const Json* scale = member(config, "scale");
+    scale_factor = DEFAULT_SCALE;
+    if (scale && scale->is_number()) {
+        const double value = scale->get<double>();
+        // Zero, negative and non-finite factors give the default size.
+        if (std::isfinite(value) && value > 0.0) scale_factor = value;
+    }
+    user_x = whole_number(member(config, "pos_x"), /*truncate=*/true);
+    user_y = whole_number(member(config, "pos_y"), /*truncate=*/true);
+
+    ensure_profile_json_defaults();
+    reload_profiles_from_json();
+    if (!profiles.contains(profile_key) && !profiles.empty()) profile_key = profiles.at(0).key;
+}
+
+void Settings::ensure_profile_json_defaults() {
+    std::error_code ec;
+    fs::create_directories(profile_dir(), ec);
+    for (const auto& [key, data] : default_profile_data().items()) {
+        const fs::path file = profile_dir() / utf8_path(key + ".json");
+        // An existing entry is never replaced, even a broken file or a dangling link.
+        if (fs::exists(fs::symlink_status(file, ec))) continue;
+        write_json(file, data);
+    }
+}
+
+void Settings::reload_profiles_from_json() {
+    std::error_code ec;
+    if (!fs::is_directory(profile_dir(), ec)) return;
+
+    std::vector<std::pair<std::string, fs::path>> files;
+    for (fs::directory_iterator it(profile_dir(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name;
+        try {
+            name = path_utf8(it->path().filename());
+        } catch (const std::exception&) {
+            continue;  // a name that is not valid Unicode
+        }
+        if (ends_with_json(name)) files.emplace_back(std::move(name), it->path());
+    }
+    // UTF-8 byte order is code-point order: capitals before small letters.
+    std::sort(files.begin(), files.end());
+
+    ProfileTable loaded;
+    for (const auto& [name, file] : files) {
+        const std::optional<Json> value = read_json(file);
+        if (!value || !value->is_object() || value->empty()) continue;
+        try {
+            loaded.put(profile_from_dict(*value, path_utf8(file.stem())));
+        } catch (const ProfileFormatError&) {
+            // A broken profile file is left out.
+        }
+    }
+    if (!loaded.empty()) profiles = std::move(loaded);
+}
+
+bool Settings::save_profile_json(const Profile& profile) {
+    if (!is_plain_file_name(profile.key)) return false;
+    std::error_code ec;
+    fs::create_directories(profile_dir(), ec);
+    return write_json(profile_dir() / utf8_path(profile.key + ".json"), profile_to_dict(profile));
+}
+
+const Profile& Settings::profile() const {
+    if (const Profile* selected = profiles.find(profile_key)) return *selected;
+    if (!profiles.empty()) return profiles.at(0);
+    static const Profile none;
+    return none;
+}
+
+std::string Settings::mapping_key() const {
+    return profile_key + "::" + (device_id ? std::to_string(*device_id) : std::string("none"));
+}
+
+namespace {
+
+// The button of a mapping entry, or -1 when the value is no whole number in 0..INT_MAX.
+int button_number(const Json& value) {
+    const std::optional<int> button = whole_number(&value, /*truncate=*/false);
+    return button && *button >= 0 ? *button : -1;
+}
+
+void put_button(ButtonMap& map, const std::string& control, int button) {
+    for (auto& entry : map) {
+        if (entry.first == control) {
+            entry.second = button;
+            return;
+        }
+    }
+    map.emplace_back(control, button);
+}
+
+}  // namespace
+
+ButtonMap Settings::effective_mapping() const {
+    const Profile& selected = profile();
+    ButtonMap result;
+    if (selected.default_mapping.is_object()) {
+        result.reserve(selected.default_mapping.size());
+        for (const auto& [control, button] : selected.default_mapping.items()) {
+            put_button(result, control, button_number(button));
+        }
+    }
+    // With no device selected there is never a saved calibration.
+    if (device_id) {
+        const Json* saved = member(config, "mappings");
+        saved = saved ? member(*saved, mapping_key()) : nullptr;
+        if (saved && saved->is_object()) {
+            for (const auto& [control, button] : saved->items()) {
+                put_button(result, control, button_number(button));
+            }
+        }
+    }
+    // A control whose button is no usable number is unmapped.
+    std::erase_if(result, [](const auto& entry) { return entry.second < 0; });
+    return result;
+}
+
+bool Settings::save_mapping(const Json& mapping) {
+    if (!config.is_object()) config = fallback_config();
+    Json& mappings = config["mappings"];
+    if (!mappings.is_object()) mappings = Json::object();
+    mappings[mapping_key()] = mapping;
+    return save_config();
+}
+
+bool Settings::save_config() {
+    if (!config.is_object()) config = fallback_config();
+    config["profile"] = profile_key;
+    config["device_id"] = optional_json(device_id);
+    config["scale"] = scale_factor;
+    config["dpad_source"] = "axis";
+    config["pos_x"] = optional_json(user_x);
+    config["pos_y"] = optional_json(user_y);
+    return write_json(config_path(), config);
+}
+
+}  // namespace zorodiv
