@@ -1,6 +1,11 @@
+// Zorodiv: a live picture of a console controller whose controls light up as they are pressed.
+#include "overlay/overlay_app.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zorodiv"));
+    zorodiv::OverlayApp app;
+    return app.run();
 }

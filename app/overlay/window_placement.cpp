@@ -1,0 +1,131 @@
+#include "overlay/window_placement.h"
+
+#include "model/settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zorodiv {
+
+WindowPlacement::WindowPlacement(Settings& settings, Host& host) : settings_(settings), host_(host) {
+    reset_from_settings();
+}
+
+void WindowPlacement::reset_from_settings() {
+    current_y_ = settings_.user_y ? static_cast<double>(*settings_.user_y) : WINDOW_MARGIN;
+    target_y_ = current_y_;
+}
+
+int WindowPlacement::window_width_or(int fallback) const {
+    const int width = host_.window_width();
+    return width != 0 ? width : fallback;
+}
+
+void WindowPlacement::position_window(bool initial) {
+    const int width = display_width_ + HANDLE_WIDTH + WINDOW_MARGIN;
+    const int panel_height = is_collapsed_ ? 0 : host_.panel_requested_height() + 8;
+    const int height = display_height_ + panel_height;
+    expanded_x_ = settings_.user_x ? *settings_.user_x : host_.screen_width() - width - WINDOW_MARGIN;
+    collapsed_x_ = expanded_x_;
+    if (initial) {
+        current_x_ = target_x_ = expanded_x_;
+        current_y_ = target_y_ = settings_.user_y ? *settings_.user_y : WINDOW_MARGIN;
+    }
+    host_.set_window_geometry(width, height, static_cast<int>(current_x_), static_cast<int>(current_y_));
+}
+
+void WindowPlacement::collapse_menu() {
+    is_collapsed_ = true;
+    target_x_ = collapsed_x_;
+    host_.set_panel_shown(false);
+    position_window(false);
+}
+
+void WindowPlacement::expand_menu() {
+    is_collapsed_ = false;
+    target_x_ = expanded_x_;
+    host_.set_panel_shown(true);
+    position_window(false);
+}
+
+void WindowPlacement::toggle_slide() {
+    if (is_collapsed_) {
+        expand_menu();
+    } else {
+        collapse_menu();
+    }
+}
+
+void WindowPlacement::snap_to_top_right() {
+    const int width = window_width_or(display_width_ + HANDLE_WIDTH + WINDOW_MARGIN);
+    settings_.user_x = host_.screen_width() - width - WINDOW_MARGIN;
+    settings_.user_y = SNAP_TOP;
+    current_y_ = target_y_ = SNAP_TOP;
+    if (!is_collapsed_) {
+        current_x_ = target_x_ = *settings_.user_x;
+    }
+    position_window(false);
+}
+
+void WindowPlacement::animate_slide() {
+    if (!sliding()) return;
+    const double distance_x = target_x_ - current_x_;
+    const double distance_y = target_y_ - current_y_;
+    const double step_x = std::clamp(distance_x * 0.28, -38.0, 38.0);
+    const double step_y = std::clamp(distance_y * 0.28, -24.0, 24.0);
+    current_x_ = std::abs(distance_x) < 2 ? target_x_ : current_x_ + step_x;
+    current_y_ = std::abs(distance_y) < 2 ? target_y_ : current_y_ + step_y;
+    const int width = window_width_or(display_width_ + 38);
+    const int height = host_.window_height() != 0 ? host_.window_height() : display_height_ + 252;
+    host_.set_window_geometry(width, height, static_cast<int>(current_x_), static_cast<int>(current_y_));
+}
+
+void WindowPlacement::start_drag(int mouse_x, int mouse_y) {
+    drag_origin_ = DragOrigin{mouse_x, mouse_y, current_x_, current_y_};
+}
+
+void WindowPlacement::on_drag(int mouse_x, int mouse_y) {
+    if (!drag_origin_) return;
+    const int dx = mouse_x - drag_origin_->mouse_x;
+    const int dy = mouse_y - drag_origin_->mouse_y;
+    const int x = static_cast<int>(drag_origin_->start_x + dx);
+    const int y = static_cast<int>(std::max(0.0, drag_origin_->start_y + dy));
+    current_x_ = target_x_ = x;
+    current_y_ = target_y_ = y;
+    settings_.user_x = x;
+    settings_.user_y = y;
+    position_window(false);
+}
+
+void WindowPlacement::end_drag() {
+    drag_origin_.reset();
+    host_.save_config();
+}
+
+double WindowPlacement::stepped_scale(double scale, double step) {
+    return clamp(round2(scale + step), MIN_SCALE, MAX_SCALE);
+}
+
+void WindowPlacement::on_mousewheel_resize(int delta) {
+    settings_.scale_factor = stepped_scale(settings_.scale_factor, delta > 0 ? 0.08 : -0.08);
+    host_.rebuild_art();
+    host_.save_config();
+}
+
+void WindowPlacement::start_resize(int mouse_x) {
+    resize_origin_ = ResizeOrigin{mouse_x, settings_.scale_factor};
+}
+
+void WindowPlacement::on_resize_drag(int mouse_x) {
+    if (!resize_origin_) return;
+    const int dx = mouse_x - resize_origin_->mouse_x;
+    settings_.scale_factor = stepped_scale(resize_origin_->start_scale, dx / 400.0);
+    host_.rebuild_art();
+}
+
+void WindowPlacement::end_resize() {
+    resize_origin_.reset();
+    host_.save_config();
+}
+
+}  // namespace zorodiv

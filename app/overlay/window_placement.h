@@ -1,0 +1,96 @@
+#pragma once
+// Where the overlay window sits and how large it is: docking at the top right, hiding and
+// showing the panel, the slide animation, dragging by the controller, and resizing by the
+// mouse wheel and the grip. Pure logic; the window itself is reached through `Host`.
+#include <optional>
+
+namespace zorodiv {
+
+class Settings;
+
+inline constexpr int HANDLE_WIDTH = 26;
+inline constexpr int WINDOW_MARGIN = 12;
+inline constexpr double MIN_SCALE = 0.55;
+inline constexpr double MAX_SCALE = 2.25;
+inline constexpr int SNAP_TOP = 0;
+
+class WindowPlacement {
+public:
+    // What placement needs from the window toolkit.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual int window_width() const = 0;   // as the toolkit reports it; 0 before mapping
+        virtual int window_height() const = 0;
+        virtual int screen_width() const = 0;
+        virtual int panel_requested_height() const = 0;
+        virtual void set_window_geometry(int width, int height, int x, int y) = 0;
+        virtual void set_panel_shown(bool shown) = 0;  // also sets the handle's glyph
+        virtual void rebuild_art() = 0;                // redraw the controller at the new scale
+        virtual void save_config() = 0;
+    };
+
+    WindowPlacement(Settings& settings, Host& host);
+
+    // Reads the saved top position; call once the settings are loaded.
+    void reset_from_settings();
+    void set_display_size(int width, int height) {
+        display_width_ = width;
+        display_height_ = height;
+    }
+
+    void position_window(bool initial);
+    void collapse_menu();
+    void expand_menu();
+    void toggle_slide();
+    void snap_to_top_right();
+    void animate_slide();
+
+    void start_drag(int mouse_x, int mouse_y);
+    void on_drag(int mouse_x, int mouse_y);
+    void end_drag();
+
+    void on_mousewheel_resize(int delta);
+    void start_resize(int mouse_x);
+    void on_resize_drag(int mouse_x);
+    void end_resize();
+
+    bool is_collapsed() const { return is_collapsed_; }
+    bool sliding() const { return current_x_ != target_x_ || current_y_ != target_y_; }
+    double current_x() const { return current_x_; }
+    double current_y() const { return current_y_; }
+    double target_x() const { return target_x_; }
+    double target_y() const { return target_y_; }
+    int expanded_x() const { return expanded_x_; }
+
+    // The scale one wheel notch or grip motion gives, limited to MIN_SCALE..MAX_SCALE.
+    static double stepped_scale(double scale, double step);
+
+private:
+    struct DragOrigin {
+        int mouse_x, mouse_y;
+        double start_x, start_y;
+    };
+    struct ResizeOrigin {
+        int mouse_x;
+        double start_scale;
+    };
+
+    int window_width_or(int fallback) const;
+
+    Settings& settings_;
+    Host& host_;
+    int display_width_ = 0;
+    int display_height_ = 0;
+    double current_x_ = 0.0;
+    double current_y_ = WINDOW_MARGIN;
+    double target_x_ = 0.0;
+    double target_y_ = WINDOW_MARGIN;
+    int expanded_x_ = 0;
+    int collapsed_x_ = 0;
+    bool is_collapsed_ = false;
+    std::optional<DragOrigin> drag_origin_;
+    std::optional<ResizeOrigin> resize_origin_;
+};
+
+}  // namespace zorodiv

@@ -1,0 +1,182 @@
+// The application object under a real display: start-up, device refresh, profile changes,
+// drawing sizes and live highlighting driven through an SDL virtual joystick.
+#include "input/joystick_manager.h"
+#include "model/json_file.h"
+#include "overlay/canvas.h"
+#include "overlay/overlay_app.h"
+#include "overlay/overlay_window.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace zorodiv {
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "overlay_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// A virtual pad with two axes, 16 buttons and a hat, attached for the fixture's lifetime.
+class VirtualPad {
+public:
+    VirtualPad() {
+        SDL_Init(SDL_INIT_JOYSTICK);
+        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 1);
+        joystick_ = SDL_JoystickOpen(index_);
+    }
+    ~VirtualPad() {
+        SDL_JoystickClose(joystick_);
+        SDL_JoystickDetachVirtual(index_);
+    }
+    void button(int index, bool down) { SDL_JoystickSetVirtualButton(joystick_, index, down ? 1 : 0); }
+    void axis(int index, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, index, value); }
+
+private:
+    int index_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+class OverlayAppTest : public ::testing::Test {
+protected:
+    void SetUp() override { application(); }
+
+    std::unique_ptr<OverlayApp> start() {
+        return std::make_unique<OverlayApp>(OverlayApp::Options{dir.path(), false});
+    }
+
+    static int screen_width() { return QGuiApplication::primaryScreen()->geometry().width(); }
+
+    test::TempDir dir;
+};
+
+TEST_F(OverlayAppTest, StartsWithoutControllerAndSavesFreshSettings) {
+    auto app = start();
+    EXPECT_EQ(app->device_text(), "No controller detected");
+    EXPECT_EQ(app->status_text(), "No controller detected. Connect one and click Refresh.");
+    EXPECT_EQ(test::read_file(dir / "config.json"),
+              "{\r\n  \"profile\": \"genesis\",\r\n  \"device_id\": null,\r\n  \"mappings\": {},\r\n"
+              "  \"scale\": 0.82,\r\n  \"dpad_source\": \"axis\",\r\n  \"pos_x\": null,\r\n  \"pos_y\": null\r\n}");
+
+    QStringList labels;
+    for (int i = 0; i < app->window().profile_combo->count(); ++i) labels << app->window().profile_combo->itemText(i);
+    EXPECT_EQ(labels, (QStringList{"Game Boy", "Game Gear", "Sega Genesis 6 Button", "Nintendo 64",
+                                   "PlayStation 1", "Sega Saturn", "SNES Controller"}));
+    EXPECT_EQ(app->window().profile_combo->currentText(), "Sega Genesis 6 Button");
+
+    EXPECT_EQ(app->display_width(), 385);
+    EXPECT_EQ(app->display_height(), 257);
+    const QRect geometry = app->window().geometry();
+    EXPECT_EQ(geometry.width(), 423);
+    EXPECT_EQ(geometry.x(), screen_width() - 423 - 12);
+    EXPECT_EQ(geometry.y(), 12);
+    EXPECT_TRUE(app->window().isVisible());
+    EXPECT_EQ(app->window().windowTitle(), "Zorodiv");
+    EXPECT_TRUE(app->window().windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(app->window().windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(OverlayAppTest, CanvasSizeFollowsProfileAndScale) {
+    auto app = start();
+    struct Case {
+        const char* profile;
+        double scale;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"genesis", 0.82, 385, 257}, {"snes", 0.82, 369, 246},   {"n64", 0.82, 352, 235},
+        {"ps1", 0.82, 385, 256},     {"gameboy", 0.82, 245, 163}, {"gamegear", 0.82, 352, 282},
+        {"saturn", 0.82, 352, 282},  {"gameboy", 0.55, 165, 110}, {"genesis", 2.25, 1057, 705},
+    };
+    for (const auto& c : cases) {
+        app->settings().profile_key = c.profile;
+        app->settings().scale_factor = c.scale;
+        app->load_profile_art();
+        EXPECT_EQ(app->display_width(), c.width) << c.profile << " at " << c.scale;
+        EXPECT_EQ(app->display_height(), c.height) << c.profile << " at " << c.scale;
+        EXPECT_EQ(app->canvas().width(), c.width);
+        EXPECT_EQ(app->window().width(), c.width + 38);
+        const int apm_width = std::max(86, static_cast<int>(c.width * 0.16));
+        EXPECT_DOUBLE_EQ(app->canvas().coords(app->hud().apm_box)[1].x(), 8 + apm_width);
+        EXPECT_FALSE(app->hud().trainer_box.has_value());
+    }
+}
+
+TEST_F(OverlayAppTest, ProfileChangeSnapsCollapsesAndSaves) {
+    auto app = start();
+    app->window().profile_combo->setCurrentIndex(6);  // SNES Controller
+    app->on_profile_change();
+    EXPECT_EQ(app->settings().profile_key, "snes");
+    EXPECT_EQ(app->status_text(), "SNES Controller selected. Calibrate for best accuracy.");
+    EXPECT_FALSE(app->window().panel_shown());
+    EXPECT_EQ(app->window().handle->text(), QString(QChar(0x276E)));
+    EXPECT_EQ(app->window().y(), 0);
+    EXPECT_EQ(app->window().x() + app->window().width(), screen_width() - 12);
+    const Json saved = read_json(dir / "config.json", Json());
+    EXPECT_EQ(saved["profile"], "snes");
+    EXPECT_EQ(saved["pos_y"], 0);
+    EXPECT_EQ(saved["pos_x"], screen_width() - 369 - 38 - 12);
+}
+
+TEST_F(OverlayAppTest, ButtonAndStickLightTheirControlsOnly) {
+    VirtualPad pad;
+    auto app = start();
+    ASSERT_FALSE(app->devices().empty());
+    EXPECT_EQ(app->status_text(), QStringLiteral("Using %1. Click Calibrate to map this profile.").arg(app->device_text()));
+    app->tick();  // the first sample at rest becomes the stick's resting position
+
+    auto lit = [&](const std::string& control) {
+        for (const auto& [key, items] : app->canvas_items()) {
+            if (key == control) return !app->canvas().is_hidden(items.glow) && !app->canvas().is_hidden(items.shape);
+        }
+        ADD_FAILURE() << "no items for " << control;
+        return false;
+    };
+
+    pad.button(0, true);  // genesis maps "a" to button 0
+    app->tick();
+    EXPECT_TRUE(lit("a"));
+    EXPECT_FALSE(lit("b"));
+    EXPECT_FALSE(lit("up"));
+
+    // The lit button shows its highlight colour; a corner outside the controller stays clear.
+    QImage picture(app->canvas().size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    app->canvas().render(&picture);
+    const double scale = app->scale();
+    const QColor centre = picture.pixelColor(static_cast<int>(972 * scale), static_cast<int>(589 * scale) + 6);
+    EXPECT_GT(centre.alpha(), 200);
+    EXPECT_GT(centre.lightness(), 150) << "the lit A button is bright";
+
+    pad.button(0, false);
+    pad.axis(1, -32768);  // stick up
+    app->tick();
+    EXPECT_FALSE(lit("a"));
+    EXPECT_TRUE(lit("up"));
+    EXPECT_FALSE(lit("down"));
+}
+
+TEST_F(OverlayAppTest, EscapeClosesTheProgram) {
+    auto app = start();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&app->window(), &escape);
+    EXPECT_TRUE(app->closed());
+}
+
+TEST_F(OverlayAppTest, CloseButtonClosesTheProgram) {
+    auto app = start();
+    app->window().close_button->click();
+    EXPECT_TRUE(app->closed());
+}
+
+}  // namespace
+}  // namespace zorodiv
