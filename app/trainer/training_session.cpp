@@ -1,0 +1,295 @@
+#include "trainer/training_session.h"
+
+#include "input/input_interpreter.h"
+
+#include <cctype>
+#include <cstdio>
+#include <utility>
+
+namespace zorodiv {
+namespace {
+
+constexpr int MASK_BITS = 32;
+
+struct ButtonTokenRow {
+    std::string_view control;
+    std::string_view token;
+};
+
+// Controls whose token is not simply their name in upper case.
+constexpr ButtonTokenRow BUTTON_TOKENS[] = {
+    {"cross", "X"},       {"circle", "O"},        {"square", "S"},        {"triangle", "T"},
+    {"l", "L"},           {"r", "R"},             {"mode", "Mode"},       {"select", "Select"},
+    {"start", "Start"},   {"cUp", "C-Up"},        {"cDown", "C-Down"},    {"cLeft", "C-Left"},
+    {"cRight", "C-Right"}, {"1", "1"},            {"2", "2"},
+};
+
+// "TIME 3.07s" / "3.07": seconds with exactly two decimals, rounded from the binary value.
+std::string two_decimals(double seconds) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", seconds);
+    return buffer;
+}
+
+std::string_view token_at(const TokenList& sequence, std::size_t index) {
+    return index < sequence.size() ? std::string_view(sequence[index]) : std::string_view();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ActionLog
+
+void ActionLog::add(double time) {
+    if (count_ == CAPACITY) {
+        head_ = (head_ + 1) % CAPACITY;
+        --count_;
+    }
+    times_[(head_ + count_) % CAPACITY] = time;
+    ++count_;
+}
+
+std::size_t ActionLog::age(double now) {
+    while (count_ > 0 && now - times_[head_] > WINDOW_SECONDS) {
+        head_ = (head_ + 1) % CAPACITY;
+        --count_;
+    }
+    return count_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tokens
+
+TrainingSession::TrainingSession(TrainingListener& listener, Clock clock,
+                                 MappingSource effective_mapping)
+    : listener_(listener), clock_(std::move(clock)), effective_mapping_(std::move(effective_mapping)) {}
+
+std::optional<std::string_view> TrainingSession::get_direction_token(const InputState& state) {
+    const bool up = InputInterpreter::direction_pressed(state, "up");
+    const bool down = InputInterpreter::direction_pressed(state, "down");
+    const bool left = InputInterpreter::direction_pressed(state, "left");
+    const bool right = InputInterpreter::direction_pressed(state, "right");
+    if (up && right) return "Up-Right";
+    if (up && left) return "Up-Left";
+    if (down && right) return "Down-Right";
+    if (down && left) return "Down-Left";
+    if (up) return "Up";
+    if (down) return "Down";
+    if (left) return "Left";
+    if (right) return "Right";
+    return std::nullopt;
+}
+
+std::string TrainingSession::logical_button_token(std::string_view logical) {
+    for (const auto& row : BUTTON_TOKENS) {
+        if (row.control == logical) return std::string(row.token);
+    }
+    std::string token(logical);
+    for (char& c : token) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return token;
+}
+
+void TrainingSession::record_input_events(const InputState& state) {
+    const double now = clock_();
+
+    const std::optional<std::string_view> direction = get_direction_token(state);
+    if (direction != last_direction_) {
+        last_direction_ = direction;
+        if (direction) record_action(*direction, now);
+    }
+
+    const std::uint32_t rising = state.buttons_mask & ~last_raw_mask_;
+    last_raw_mask_ = state.buttons_mask;
+    if (rising == 0) return;
+
+    // Button index -> control; when two controls share an index the later one wins.
+    const ButtonMap mapping = effective_mapping_();
+    std::array<const std::string*, MASK_BITS> control_of_bit{};
+    for (const auto& [control, index] : mapping) {
+        if (index >= 0 && index < MASK_BITS) control_of_bit[static_cast<std::size_t>(index)] = &control;
+    }
+    for (int bit = 0; bit < MASK_BITS; ++bit) {
+        const std::string* control = control_of_bit[static_cast<std::size_t>(bit)];
+        if ((rising >> bit & 1U) != 0 && control != nullptr) {
+            record_action(logical_button_token(*control), now);
+        }
+    }
+}
+
+void TrainingSession::record_action(std::string_view token, double now) {
+    actions_.add(now);
+    process_token(token, now);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recognition
+
+void TrainingSession::process_trainer_token(std::string_view token) {
+    process_token(token, clock_());
+}
+
+void TrainingSession::process_token(std::string_view token, double now) {
+    if (!active_) return;
+    const TokenList& sequence = current_move_sequence(selection_);
+    if (sequence.empty()) return;  // a selection outside the library has nothing to follow
+    const std::size_t n = sequence.size();
+    if (progress_ >= n) progress_ = 0;  // the move was changed under a running session
+
+    if (token == sequence[progress_]) {
+        ++progress_;
+        if (progress_ >= n) {
+            ++success_count_;
+            success_until_ = now + SUCCESS_WINDOW_SECONDS;
+            progress_ = 0;
+            listener_.play_preview_once();
+            if (success_count_ >= 1 && success_count_ <= static_cast<int>(ROUND_SOUNDS.size())) {
+                listener_.queue_effect(ROUND_SOUNDS[static_cast<std::size_t>(success_count_ - 1)], 0);
+            }
+            if (const auto sound = current_move_meta(selection_).sound) {
+                listener_.queue_effect(*sound, MOVE_SOUND_DELAY_MS);
+            }
+            if (success_count_ >= GOAL) {
+                complete_session(now);
+            } else {
+                status_text_ = selection_.move + " success " + std::to_string(success_count_) + "/" +
+                               std::to_string(GOAL);
+            }
+        } else {
+            set_running_status(progress_, sequence[progress_]);
+        }
+    } else if (token == sequence[0]) {
+        // Starting the move again is a restart, not a failure.
+        progress_ = 1;
+        set_running_status(progress_, sequence[n > 1 ? 1 : 0]);
+    } else {
+        listener_.queue_effect(FAIL_SOUND, 0);
+        progress_ = 0;
+        set_running_status(progress_, sequence[0]);
+    }
+    listener_.update_trainer_ui();
+}
+
+void TrainingSession::complete_session(double now) {
+    const double total = started_at_ != 0.0 ? now - started_at_ : 0.0;
+    const std::string total_text = two_decimals(total);
+    const std::string goal = std::to_string(GOAL);
+    timer_text_ = "TIME " + total_text + "s";
+    status_text_ = selection_.move + " complete in " + total_text + "s (" + goal + "/" + goal +
+                   "). Choose another move or return to the main menu.";
+    listener_.queue_effect(SUCCESS_CHIME_SOUND, SUCCESS_CHIME_DELAY_MS);
+    popup_text_ = COMPLETE_POPUP;
+    complete_until_ = now + COMPLETE_FLASH_SECONDS;
+    shake_until_ = now + SHAKE_SECONDS;
+    active_ = false;
+    listener_.load_profile_art();
+    listener_.render_trainer_move_rows();
+}
+
+void TrainingSession::set_running_status(std::size_t progress, std::string_view next) {
+    const std::size_t n = current_move_sequence(selection_).size();
+    status_text_ = "Training " + std::to_string(success_count_) + "/" + std::to_string(GOAL) + ": " +
+                   std::to_string(progress) + "/" + std::to_string(n) + " next ";
+    status_text_ += next;
+}
+
+void TrainingSession::update_trainer_progress() {
+    if (active_ && clock_() >= success_until_) {
+        const TokenList& sequence = current_move_sequence(selection_);
+        set_running_status(progress_, token_at(sequence, progress_ < sequence.size() ? progress_ : 0));
+    }
+    listener_.update_trainer_ui();
+}
+
+void TrainingSession::update_trainer_timer() {
+    if (active_) timer_text_ = "TIME " + two_decimals(clock_() - started_at_) + "s";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Actions per minute
+
+void TrainingSession::update_apm() {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "APM %zu", actions_.age(clock_()));
+    apm_text_.assign(buffer);  // short enough to stay in the string's own storage
+    listener_.show_apm(apm_text_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Starting, stopping, resetting
+
+void TrainingSession::toggle_training(bool force_start) {
+    if (active_ && !force_start) {
+        reset_training_session();
+        return;
+    }
+    start_session();
+}
+
+void TrainingSession::start_session() {
+    active_ = true;
+    success_count_ = 0;
+    progress_ = 0;
+    success_until_ = 0.0;
+    complete_until_ = 0.0;
+    shake_until_ = 0.0;
+    popup_text_.clear();
+    listener_.reset_preview_playback();
+    started_at_ = clock_();
+    timer_text_ = "TIME 0.00s";
+    listener_.queue_effect(TRAINING_ON_SOUND, 0);
+    set_running_status(0, token_at(current_move_sequence(selection_), 0));
+    listener_.load_profile_art();
+    listener_.render_trainer_move_rows();
+    listener_.update_trainer_ui();
+}
+
+void TrainingSession::reset_training_session() {
+    active_ = false;
+    success_count_ = 0;
+    progress_ = 0;
+    success_until_ = 0.0;
+    complete_until_ = 0.0;
+    shake_until_ = 0.0;
+    started_at_ = 0.0;
+    popup_text_.clear();
+    timer_text_ = "TIME 0.00s";
+    listener_.reset_preview_playback();
+    listener_.queue_effect(TRAINING_OFF_SOUND, 0);
+    status_text_ = READY_STATUS;
+    listener_.load_profile_art();
+    listener_.render_trainer_move_rows();
+    listener_.update_trainer_ui();
+}
+
+void TrainingSession::select_move_and_train(const std::string& move_name) {
+    selection_.move = move_name;
+    toggle_training(true);
+}
+
+void TrainingSession::toggle_move_training(const std::string& move_name) {
+    if (active_ && selection_.move == move_name) {
+        reset_training_session();
+    } else {
+        select_move_and_train(move_name);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Progress text
+
+std::string TrainingSession::trainer_progress_text() const {
+    const TokenList& sequence = current_move_sequence(selection_);
+    std::string text = std::to_string(success_count_) + "/" + std::to_string(GOAL) + "  ";
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        if (i > 0) text += "  /  ";
+        const std::string shown = display_token(sequence[i]);
+        if (active_ && i < progress_) {
+            text += "[" + shown + "]";
+        } else {
+            text += shown;
+        }
+    }
+    return text;
+}
+
+}  // namespace zorodiv

@@ -1,0 +1,166 @@
+#pragma once
+// Move recognition and the training session: turns each poll of the controller into tokens,
+// counts actions per minute, follows the selected move's sequence and counts successful
+// repetitions toward the goal. Knows nothing of windows or audio; what it needs done there
+// goes through TrainingListener.
+#include "input/input_state.h"
+#include "model/profile.h"
+#include "trainer/library.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zorodiv {
+
+// Cue sounds of a session, file names in the trainer media folder.
+inline constexpr const char* TRAINING_ON_SOUND = "trainingon.mp3";
+inline constexpr const char* TRAINING_OFF_SOUND = "trainingoff.mp3";
+inline constexpr const char* FAIL_SOUND = "fail.mp3";
+inline constexpr const char* SUCCESS_CHIME_SOUND = "success-chime.mp3";
+// The sound for reaching success number n is ROUND_SOUNDS[n - 1].
+inline constexpr std::array<const char*, 4> ROUND_SOUNDS = {"round-1.mp3", "round-2.mp3",
+                                                            "round-3.mp3", "round-4.mp3"};
+
+// What the session needs carried out by the windows and the audio. All calls come on the
+// thread that drives the session.
+class TrainingListener {
+public:
+    virtual ~TrainingListener() = default;
+    // Plays a sound of the trainer media folder after delay_ms (at once when 0).
+    virtual void queue_effect(const std::string& sound_name, int delay_ms) = 0;
+    // Starts the preview's success animation once.
+    virtual void play_preview_once() = 0;
+    // Returns the preview animation to its idle state.
+    virtual void reset_preview_playback() = 0;
+    // Training started, stopped or completed: redraw the overlay so that its trainer hint
+    // follows trainer_active().
+    virtual void load_profile_art() = 0;
+    // Training started, stopped or completed: rebuild the move rows and their Start/Stop
+    // buttons (nothing to do while the trainer window is closed).
+    virtual void render_trainer_move_rows() = 0;
+    // Something shown by the trainer window changed (nothing to do while it is closed).
+    virtual void update_trainer_ui() = 0;
+    // The actions-per-minute text, on every update_apm(): shown by the overlay's APM item
+    // once drawn and by the trainer window's APM label while it is open.
+    virtual void show_apm(const std::string& apm_text) = 0;
+};
+
+// Times of the most recent actions (at most CAPACITY, the oldest dropped), aged to a window.
+class ActionLog {
+public:
+    static constexpr std::size_t CAPACITY = 500;
+    static constexpr double WINDOW_SECONDS = 60.0;
+
+    void add(double time);
+    // Drops times more than WINDOW_SECONDS before `now`; returns how many remain.
+    std::size_t age(double now);
+    std::size_t size() const { return count_; }
+
+private:
+    std::array<double, CAPACITY> times_{};
+    std::size_t head_ = 0;  // index of the oldest time
+    std::size_t count_ = 0;
+};
+
+class TrainingSession {
+public:
+    using Clock = std::function<double()>;            // wall-clock seconds
+    using MappingSource = std::function<ButtonMap()>;  // the effective button mapping
+
+    static constexpr int GOAL = 4;
+    static constexpr double SUCCESS_WINDOW_SECONDS = 1.0;
+    static constexpr double COMPLETE_FLASH_SECONDS = 1.4;
+    static constexpr double SHAKE_SECONDS = 0.55;
+    static constexpr int MOVE_SOUND_DELAY_MS = 220;
+    static constexpr int SUCCESS_CHIME_DELAY_MS = 420;
+
+    static constexpr const char* READY_STATUS = "Trainer ready";
+    static constexpr const char* COMPLETE_POPUP = "TRAINING COMPLETE";
+
+    TrainingSession(TrainingListener& listener, Clock clock, MappingSource effective_mapping);
+
+    // The selection that the session trains; the selectors change it directly.
+    TrainerSelection& selection() { return selection_; }
+    const TrainerSelection& selection() const { return selection_; }
+
+    // "Up", "Down-Right", ... for a prepared state, or nullopt when no direction is held.
+    static std::optional<std::string_view> get_direction_token(const InputState& state);
+    // The token of a logical control: "cross" -> "X", "cUp" -> "C-Up", "a" -> "A".
+    static std::string logical_button_token(std::string_view logical);
+
+    // One poll: a token for a changed direction, then one per newly pressed mapped button in
+    // ascending bit order; each counts as an action and goes to process_trainer_token.
+    void record_input_events(const InputState& state);
+    // Advances the recognition by one token (ignored unless a session runs).
+    void process_trainer_token(std::string_view token);
+    // After the success window, shows the running status again; refreshes the trainer window.
+    void update_trainer_progress();
+    // Ages the action times and publishes "APM {count}".
+    void update_apm();
+    // Stops a running session, or starts one; a forced start restarts a running session.
+    void toggle_training(bool force_start = false);
+    // Ends any session and returns every session field to its initial value.
+    void reset_training_session();
+    // Selects the move and starts a session on it.
+    void select_move_and_train(const std::string& move_name);
+    // A move row's button: stops the session if it runs on this move, else trains the move.
+    void toggle_move_training(const std::string& move_name);
+    // "{c}/{g}  ↓  /  ↘  /  →  /  LP", with the tokens already entered in square brackets
+    // while a session runs.
+    std::string trainer_progress_text() const;
+    // While a session runs, sets the timer text to the time since its start.
+    void update_trainer_timer();
+
+    // Session fields.
+    bool trainer_active() const { return active_; }
+    int trainer_goal() const { return GOAL; }
+    int trainer_success_count() const { return success_count_; }
+    std::size_t trainer_progress() const { return progress_; }
+    double trainer_success_until() const { return success_until_; }
+    double trainer_complete_until() const { return complete_until_; }
+    double trainer_shake_until() const { return shake_until_; }
+    const std::string& trainer_popup_text() const { return popup_text_; }
+    double training_started_at() const { return started_at_; }
+    const std::string& trainer_status_var() const { return status_text_; }
+    const std::string& trainer_timer_var() const { return timer_text_; }
+    // Input tracking fields.
+    const std::string& apm_var() const { return apm_text_; }
+    std::optional<std::string_view> last_direction_token() const { return last_direction_; }
+    std::uint32_t last_raw_mask() const { return last_raw_mask_; }
+    std::size_t action_count() const { return actions_.size(); }
+
+private:
+    void process_token(std::string_view token, double now);
+    void record_action(std::string_view token, double now);
+    void complete_session(double now);
+    void set_running_status(std::size_t progress, std::string_view next);
+    void start_session();
+
+    TrainingListener& listener_;
+    Clock clock_;
+    MappingSource effective_mapping_;
+    TrainerSelection selection_ = TrainerSelection::initial();
+
+    std::optional<std::string_view> last_direction_;  // points at a static token literal
+    std::uint32_t last_raw_mask_ = 0;
+    ActionLog actions_;
+    std::string apm_text_ = "APM 0";
+
+    bool active_ = false;
+    int success_count_ = 0;
+    std::size_t progress_ = 0;
+    double success_until_ = 0.0;
+    double complete_until_ = 0.0;
+    double shake_until_ = 0.0;
+    std::string popup_text_;
+    double started_at_ = 0.0;
+    std::string status_text_ = READY_STATUS;
+    std::string timer_text_ = "TIME 0.00s";
+};
+
+}  // namespace zorodiv
