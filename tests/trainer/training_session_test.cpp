@@ -1,0 +1,417 @@
+// Tokens from polls, recognition, the session's life cycle, progress text and APM.
+#include "trainer/training_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace zorodiv {
+namespace {
+
+// Records every effect the session asks for, in order.
+struct RecordingListener : TrainingListener {
+    void queue_effect(const std::string& sound_name, int delay_ms) override {
+        events.push_back("sound " + sound_name + " @" + std::to_string(delay_ms));
+    }
+    void play_preview_once() override { events.push_back("preview once"); }
+    void reset_preview_playback() override { events.push_back("preview reset"); }
+    void load_profile_art() override { events.push_back("art"); }
+    void render_trainer_move_rows() override { events.push_back("rows"); }
+    void update_trainer_ui() override { events.push_back("ui"); }
+    void show_apm(const std::string& apm_text) override { events.push_back(apm_text); }
+
+    std::vector<std::string> sounds() const {
+        std::vector<std::string> out;
+        for (const auto& e : events) {
+            if (e.rfind("sound ", 0) == 0) out.push_back(e.substr(6));
+        }
+        return out;
+    }
+    std::vector<std::string> events;
+};
+
+enum Bit : std::uint32_t { A_BIT = 1u << 0, B_BIT = 1u << 1, C_BIT = 1u << 2, START_BIT = 1u << 7 };
+
+// A prepared state: stick deflection on the corrected axes, optional hat, button mask.
+InputState stick(double x, double y, std::uint32_t buttons = 0) {
+    InputState state;
+    state.buttons_mask = buttons;
+    state.x = x;
+    state.y = y;
+    state.x_adj = x;
+    state.y_adj = y;
+    return state;
+}
+InputState neutral(std::uint32_t buttons = 0) { return stick(0.0, 0.0, buttons); }
+InputState hat(std::uint32_t pov, std::uint32_t buttons = 0) {
+    InputState state = neutral(buttons);
+    state.pov = pov;
+    return state;
+}
+
+const InputState DOWN = stick(0.0, 1.0);
+const InputState DOWN_RIGHT = stick(0.8, 0.8);
+const InputState RIGHT = stick(1.0, 0.0);
+const InputState LEFT = stick(-1.0, 0.0);
+const InputState UP_RIGHT = stick(0.8, -0.8);
+
+class TrainingSessionTest : public ::testing::Test {
+protected:
+    TrainingSessionTest()
+        : session(listener, [this] { return now; }, [this] { return mapping; }) {}
+
+    // Each poll releases what the previous one held unless it holds it again.
+    void poll(const InputState& state) { session.record_input_events(state); }
+    void press(std::uint32_t bits) {
+        poll(neutral(bits));
+        poll(neutral());
+    }
+    void hadouken() {
+        poll(DOWN);
+        poll(DOWN_RIGHT);
+        poll(RIGHT);
+        poll(stick(1.0, 0.0, A_BIT));
+        poll(neutral());
+    }
+    void choose(const char* game, const char* character, const char* mode, const char* move) {
+        session.selection() = {game, character, mode, move};
+    }
+    void start() {
+        session.toggle_training();
+        listener.events.clear();
+    }
+
+    double now = 1000.0;
+    ButtonMap mapping{{"a", 0}, {"b", 1}, {"c", 2}, {"start", 7}};
+    RecordingListener listener;
+    TrainingSession session;
+};
+
+TEST(DirectionToken, FollowsStickAndHat) {
+    struct Case {
+        InputState state;
+        std::optional<std::string_view> token;
+    };
+    const Case cases[] = {
+        {neutral(), std::nullopt},
+        {stick(0.0, -1.0), "Up"},
+        {stick(0.0, 1.0), "Down"},
+        {stick(-1.0, 0.0), "Left"},
+        {stick(1.0, 0.0), "Right"},
+        {stick(0.7, -0.72), "Up-Right"},
+        {stick(-0.7, -0.72), "Up-Left"},
+        {stick(0.7, 0.72), "Down-Right"},
+        {stick(-0.7, 0.72), "Down-Left"},
+        {stick(0.6, -0.9), "Up"},
+        {stick(0.52, 0.0), std::nullopt},
+        // A d-pad reported only through the hat still gives directions.
+        {hat(0), "Up"},
+        {hat(9000), "Right"},
+        {hat(13500), "Down-Right"},
+        {hat(27000), "Left"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TrainingSession::get_direction_token(c.state), c.token)
+            << "x " << *c.state.x_adj << " y " << *c.state.y_adj << " pov " << c.state.pov;
+    }
+}
+
+TEST(ButtonToken, NamesControls) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"cross", "X"}, {"circle", "O"},   {"square", "S"},       {"triangle", "T"},
+        {"l", "L"},     {"r", "R"},        {"mode", "Mode"},      {"select", "Select"},
+        {"start", "Start"}, {"cUp", "C-Up"}, {"cDown", "C-Down"}, {"cLeft", "C-Left"},
+        {"cRight", "C-Right"}, {"1", "1"}, {"2", "2"},           {"a", "A"},
+        {"l1", "L1"},   {"z", "Z"},
+    };
+    for (const auto& [control, token] : cases) {
+        EXPECT_EQ(TrainingSession::logical_button_token(control), token) << control;
+    }
+}
+
+TEST_F(TrainingSessionTest, DirectionsCountOnceEachChangeAndNeutralRearms) {
+    for (int i = 0; i < 5; ++i) poll(DOWN);
+    EXPECT_EQ(session.action_count(), 1u);
+    poll(DOWN_RIGHT);
+    poll(RIGHT);
+    EXPECT_EQ(session.action_count(), 3u);
+    EXPECT_EQ(session.last_direction_token(), "Right");
+
+    poll(LEFT);
+    poll(neutral());
+    EXPECT_FALSE(session.last_direction_token());
+    poll(LEFT);
+    poll(LEFT);
+    EXPECT_EQ(session.action_count(), 5u);
+    EXPECT_TRUE(listener.events.empty());  // no session: tokens are only counted
+}
+
+TEST_F(TrainingSessionTest, ButtonsCountOnRisingMappedBitsOnly) {
+    poll(neutral(A_BIT));
+    poll(neutral(A_BIT));  // held
+    EXPECT_EQ(session.action_count(), 1u);
+    EXPECT_EQ(session.last_raw_mask(), A_BIT);
+    poll(neutral(A_BIT | (1u << 12) | (1u << 31)));  // unmapped bits are not actions
+    EXPECT_EQ(session.action_count(), 1u);
+    poll(neutral());
+    poll(neutral(A_BIT | B_BIT | START_BIT));
+    EXPECT_EQ(session.action_count(), 4u);
+}
+
+TEST_F(TrainingSessionTest, StartShowsTheFirstStepAndCuesTrainingOn) {
+    session.toggle_training();
+    EXPECT_TRUE(session.trainer_active());
+    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_timer_var(), "TIME 0.00s");
+    EXPECT_EQ(session.training_started_at(), now);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"preview reset", "sound trainingon.mp3 @0",
+                                                         "art", "rows", "ui"}));
+}
+
+TEST_F(TrainingSessionTest, HadoukenRolledOnTheStickSucceeds) {
+    start();
+    poll(DOWN);
+    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 1/4 next Down-Right");
+    poll(DOWN_RIGHT);
+    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 2/4 next Right");
+    poll(RIGHT);
+    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 3/4 next A");
+    EXPECT_EQ(session.trainer_progress_text(), "0/4  [\u2193]  /  [\u2198]  /  [\u2192]  /  LP");
+    listener.events.clear();
+
+    poll(stick(1.0, 0.0, A_BIT));
+    EXPECT_EQ(session.trainer_status_var(), "Hadouken success 1/4");
+    EXPECT_EQ(session.trainer_success_count(), 1);
+    EXPECT_EQ(session.trainer_progress(), 0u);
+    EXPECT_DOUBLE_EQ(session.trainer_success_until(), now + 1.0);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"preview once", "sound round-1.mp3 @0",
+                                                         "sound hadouken.mp3 @220", "ui"}));
+
+    // The success text stays for the success window, then the running status returns.
+    now += 0.5;
+    session.update_trainer_progress();
+    EXPECT_EQ(session.trainer_status_var(), "Hadouken success 1/4");
+    now += 0.5;
+    session.update_trainer_progress();
+    EXPECT_EQ(session.trainer_status_var(), "Training 1/4: 0/4 next Down");
+}
+
+TEST_F(TrainingSessionTest, WrongTokenFailsWithoutLosingSuccesses) {
+    start();
+    hadouken();
+    poll(DOWN);
+    poll(DOWN_RIGHT);
+    listener.events.clear();
+    poll(UP_RIGHT);  // in no sequence: always a failure
+    EXPECT_EQ(session.trainer_status_var(), "Training 1/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_success_count(), 1);
+    EXPECT_EQ(listener.sounds(), (std::vector<std::string>{"fail.mp3 @0"}));
+
+    listener.events.clear();
+    press(B_BIT);
+    EXPECT_EQ(session.trainer_status_var(), "Training 1/4: 0/4 next Down");
+    EXPECT_EQ(listener.sounds(), (std::vector<std::string>{"fail.mp3 @0"}));
+}
+
+TEST_F(TrainingSessionTest, FirstTokenAgainRestartsInsteadOfFailing) {
+    choose("Super Street Fighter 2", "Cammy", "Combos", "Arrow Chain");
+    start();
+    press(A_BIT);
+    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 1/6 next B");
+    press(A_BIT);
+    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 1/6 next B");
+    EXPECT_TRUE(listener.sounds().empty());
+    // Two buttons rising in one poll are taken in ascending bit order: A then B.
+    poll(neutral(A_BIT | B_BIT));
+    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 2/6 next Down");
+}
+
+TEST_F(TrainingSessionTest, LaterControlWinsASharedButton) {
+    choose("Super Street Fighter 2", "Cammy", "Combos", "Arrow Chain");
+    mapping = {{"b", 0}, {"a", 0}};
+    start();
+    press(A_BIT);
+    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 1/6 next B");
+}
+
+TEST_F(TrainingSessionTest, DirectionIsProcessedBeforeButtonsOfTheSamePoll) {
+    start();
+    poll(DOWN);
+    poll(DOWN_RIGHT);
+    poll(stick(1.0, 0.0, A_BIT));  // Right and A together
+    EXPECT_EQ(session.trainer_success_count(), 1);
+}
+
+TEST_F(TrainingSessionTest, FourthSuccessCompletesTheSession) {
+    start();
+    for (int i = 0; i < 3; ++i) hadouken();
+    EXPECT_EQ(session.trainer_status_var(), "Hadouken success 3/4");
+    poll(DOWN);
+    poll(DOWN_RIGHT);
+    poll(RIGHT);
+    listener.events.clear();
+
+    now += 12.5;
+    poll(stick(1.0, 0.0, A_BIT));
+    poll(neutral());
+    EXPECT_FALSE(session.trainer_active());
+    EXPECT_EQ(session.trainer_success_count(), 4);
+    EXPECT_EQ(session.trainer_status_var(),
+              "Hadouken complete in 12.50s (4/4). Choose another move or return to the main menu.");
+    EXPECT_EQ(session.trainer_timer_var(), "TIME 12.50s");
+    EXPECT_EQ(session.trainer_popup_text(), "TRAINING COMPLETE");
+    EXPECT_DOUBLE_EQ(session.trainer_complete_until(), now + 1.4);
+    EXPECT_DOUBLE_EQ(session.trainer_shake_until(), now + 0.55);
+    EXPECT_EQ(listener.events,
+              (std::vector<std::string>{"preview once", "sound round-4.mp3 @0", "sound hadouken.mp3 @220",
+                                        "sound success-chime.mp3 @420", "art", "rows", "ui"}));
+
+    // Completed: tokens are still counted but no longer recognised; the texts stay.
+    listener.events.clear();
+    const auto actions = session.action_count();
+    hadouken();
+    EXPECT_EQ(session.action_count(), actions + 4);
+    EXPECT_TRUE(listener.events.empty());
+    now += 5.0;
+    session.update_trainer_progress();
+    session.update_trainer_timer();
+    EXPECT_EQ(session.trainer_timer_var(), "TIME 12.50s");
+    EXPECT_EQ(session.trainer_progress_text(), "4/4  \u2193  /  \u2198  /  \u2192  /  LP");
+}
+
+TEST_F(TrainingSessionTest, CompletionTimeRoundsTiesToEven) {
+    now = 0.0;  // a session that started at 0.0 reports a total of 0.00
+    start();
+    for (int i = 0; i < 4; ++i) hadouken();
+    EXPECT_EQ(session.trainer_timer_var(), "TIME 0.00s");
+
+    now = 1000.0;
+    start();
+    for (int i = 0; i < 3; ++i) hadouken();
+    now += 0.125;  // exactly halfway between 0.12 and 0.13
+    hadouken();
+    EXPECT_EQ(session.trainer_timer_var(), "TIME 0.12s");
+}
+
+TEST_F(TrainingSessionTest, MoveWithoutSoundQueuesOnlyTheRoundCue) {
+    choose("Street Fighter 2", "Chun-Li", "Special Move", "Kikoken");
+    start();
+    poll(LEFT);
+    poll(RIGHT);
+    press(A_BIT);
+    EXPECT_EQ(listener.sounds(), (std::vector<std::string>{"round-1.mp3 @0"}));
+}
+
+TEST_F(TrainingSessionTest, ToggleStopsARunningSessionAndResetsEveryField) {
+    start();
+    hadouken();
+    poll(DOWN);
+    listener.events.clear();
+    session.toggle_training();
+    EXPECT_FALSE(session.trainer_active());
+    EXPECT_EQ(session.trainer_success_count(), 0);
+    EXPECT_EQ(session.trainer_progress(), 0u);
+    EXPECT_EQ(session.trainer_success_until(), 0.0);
+    EXPECT_EQ(session.training_started_at(), 0.0);
+    EXPECT_EQ(session.trainer_status_var(), "Trainer ready");
+    EXPECT_EQ(session.trainer_timer_var(), "TIME 0.00s");
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"preview reset", "sound trainingoff.mp3 @0",
+                                                         "art", "rows", "ui"}));
+    // A reset while idle still runs and cues.
+    listener.events.clear();
+    session.reset_training_session();
+    EXPECT_EQ(listener.sounds(), (std::vector<std::string>{"trainingoff.mp3 @0"}));
+}
+
+TEST_F(TrainingSessionTest, ForcedStartRestartsFromZero) {
+    start();
+    hadouken();
+    now += 3.0;
+    session.toggle_training(true);
+    EXPECT_TRUE(session.trainer_active());
+    EXPECT_EQ(session.trainer_success_count(), 0);
+    EXPECT_EQ(session.training_started_at(), now);
+    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 0/4 next Down");
+}
+
+TEST_F(TrainingSessionTest, MoveRowButtonsSelectStartAndStop) {
+    session.toggle_move_training("Shoryuken");
+    EXPECT_EQ(session.selection().move, "Shoryuken");
+    EXPECT_TRUE(session.trainer_active());
+    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 0/4 next Right");
+
+    session.toggle_move_training("Hurricane Kick");  // another move: switch and restart
+    EXPECT_EQ(session.selection().move, "Hurricane Kick");
+    EXPECT_TRUE(session.trainer_active());
+    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 0/4 next Down");
+
+    session.toggle_move_training("Hurricane Kick");  // the same move: stop
+    EXPECT_FALSE(session.trainer_active());
+    EXPECT_EQ(session.trainer_status_var(), "Trainer ready");
+
+    session.select_move_and_train("Hadouken");
+    EXPECT_TRUE(session.trainer_active());
+    EXPECT_EQ(session.selection().move, "Hadouken");
+}
+
+TEST_F(TrainingSessionTest, ProgressTextBracketsEnteredTokensOnlyWhileRunning) {
+    EXPECT_EQ(session.trainer_progress_text(), "0/4  \u2193  /  \u2198  /  \u2192  /  LP");
+    start();
+    hadouken();
+    poll(DOWN);
+    poll(DOWN_RIGHT);
+    EXPECT_EQ(session.trainer_progress_text(), "1/4  [\u2193]  /  [\u2198]  /  \u2192  /  LP");
+    choose("Ultimate Mortal Kombat 3", "Scorpion", "Special Move", "Spear");
+    EXPECT_EQ(session.trainer_progress_text(), "1/4  [\u2190]  /  [\u2190]  /  LP");
+}
+
+TEST_F(TrainingSessionTest, TimerRunsWhileActive) {
+    start();
+    now += 3.07;
+    session.update_trainer_timer();
+    EXPECT_EQ(session.trainer_timer_var(), "TIME 3.07s");
+}
+
+TEST_F(TrainingSessionTest, MoveChangedUnderARunningSessionStartsOver) {
+    choose("Super Street Fighter 2", "Cammy", "Combos", "Arrow Chain");
+    start();
+    poll(neutral(A_BIT | B_BIT));
+    poll(DOWN);
+    poll(DOWN_RIGHT);
+    EXPECT_EQ(session.trainer_progress(), 4u);
+    // Four tokens long: progress 4 is past its end.
+    choose("Super Street Fighter 2", "Cammy", "Special Move", "Spiral Arrow");
+    session.update_trainer_progress();
+    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 4/4 next Down");
+    poll(DOWN);
+    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 1/4 next Down-Right");
+}
+
+TEST_F(TrainingSessionTest, ApmCountsTheLastMinuteUpToFiveHundred) {
+    session.update_apm();
+    EXPECT_EQ(session.apm_var(), "APM 0");
+    poll(DOWN);  // at 1000
+    now += 30.0;
+    press(A_BIT);  // at 1030
+    now = 1060.0;
+    session.update_apm();
+    EXPECT_EQ(session.apm_var(), "APM 2");  // exactly 60 s old still counts
+    now = 1060.001;
+    session.update_apm();
+    EXPECT_EQ(session.apm_var(), "APM 1");
+    EXPECT_EQ(listener.events.back(), "APM 1");
+
+    for (int i = 0; i < 300; ++i) {
+        poll(DOWN);
+        poll(neutral(A_BIT));
+        poll(neutral());
+    }
+    session.update_apm();
+    EXPECT_EQ(session.apm_var(), "APM 500");
+    now += 61.0;
+    session.update_apm();
+    EXPECT_EQ(session.apm_var(), "APM 0");
+}
+
+}  // namespace
+}  // namespace zorodiv
