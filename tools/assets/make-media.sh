@@ -10,13 +10,8 @@ root="$(cd "$here/../.." && pwd)"
 out="$root/assets/trainer-media"
 
 # The first python3 that has Pillow (a pyenv shim may shadow Debian's).
-py=""
-for candidate in "${PYTHON:-}" python3 /usr/bin/python3; do
-  if [ -n "$candidate" ] && "$candidate" -c "import PIL" 2>/dev/null; then
-    py="$candidate"
-    break
-  fi
-done
+py="$(for c in ${PYTHON:-} python3 /usr/bin/python3; do
+  "$c" -c "import PIL" 2>/dev/null && { echo "$c"; break; }; done)"
 [ -n "$py" ] || { echo "make-media: python3 with Pillow is needed" >&2; exit 1; }
 
 "$py" "$here/media/make_media.py" "$out"

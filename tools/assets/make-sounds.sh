@@ -12,13 +12,8 @@ out="$root/assets/trainer-media"
 src="$here/sounds"
 
 # The first python3 that has numpy (a pyenv shim may shadow Debian's).
-py=""
-for candidate in "${PYTHON:-}" python3 /usr/bin/python3; do
-  if [ -n "$candidate" ] && "$candidate" -c "import numpy" 2>/dev/null; then
-    py="$candidate"
-    break
-  fi
-done
+py="$(for c in ${PYTHON:-} python3 /usr/bin/python3; do
+  "$c" -c "import numpy" 2>/dev/null && { echo "$c"; break; }; done)"
 [ -n "$py" ] || { echo "make-sounds: python3 with numpy is needed" >&2; exit 1; }
 for tool in espeak-ng sox lame mpg123; do
   command -v "$tool" >/dev/null || { echo "make-sounds: $tool is needed" >&2; exit 1; }

@@ -11,7 +11,7 @@ import random
 import sys
 from pathlib import Path
 
-from PIL import Image, ImageDraw
+from PIL import Image
 
 import pixel as P
 from pixel import FLOOR, W, blend, pose
@@ -58,10 +58,9 @@ def hadouken():
     rng = random.Random(101)
     outer, mid = hex_rgb("#7a5cff"), hex_rgb("#38c8ff")
     frames, delays = [], []
-    ball_x = None
+    ball_x = ball_y = None
     for i in range(28):
-        img = P.backdrop()
-        d = ImageDraw.Draw(img)
+        img, d = P.new_frame()
         if i < 4:
             p = pose(torso=172 + (i % 2))
         elif i < 10:
@@ -81,11 +80,10 @@ def hadouken():
                 dist = rng.uniform(4, 10) * (12 - i) / 7
                 P.sparkle(d, hands[0] + math.cos(a) * dist, hands[1] + math.sin(a) * dist, mid, 0)
             P.glow(d, hands[0], hands[1], [(r + 1, outer), (r, mid), (max(r - 1, 0), (240, 250, 255))])
-        if i == 12:
-            ball_x = hands[0] + 4
-        if ball_x is not None and i >= 12:
-            y = hands[1] if i == 12 else ball_y
-            ball_y = y
+        if i == 12:  # released: the ball keeps the height of the palms
+            ball_x, ball_y = hands[0] + 4, hands[1]
+        if ball_x is not None:
+            y = ball_y
             flick = i % 2
             for k, (back, rad) in enumerate(((12, 2), (8, 3), (4, 4))):
                 P.glow(d, ball_x - back, y + (k - 1) * flick, [(rad, P.shade(outer, 0.5 + 0.15 * k))])
@@ -106,8 +104,7 @@ def shoryuken():
     hot, warm = hex_rgb("#ff765a"), hex_rgb("#ffe066")
     frames, delays, trail = [], [], []
     for i in range(26):
-        img = P.backdrop()
-        d = ImageDraw.Draw(img)
+        img, d = P.new_frame()
         x0 = 30
         if i < 4:
             p, hip = P.STANCE, P.grounded_hip(P.STANCE, x0)
@@ -129,7 +126,7 @@ def shoryuken():
             gx, gy = P.grounded_hip(p, x0 + 16)
             hip = (gx, gy - 10 * (1 - t))
         # flames follow the rising fist and burn out over a few frames
-        trail = [(x, y, age + 1) for x, y, age in trail if age < 5]
+        trail = [(x, y, age + 1) for x, y, age in trail if age < (5 if i < 17 else 2)]
         for x, y, age in trail:
             flame(d, x + rng.uniform(-1, 1), y - age, max(1, 4 - age), hot, warm)
         j = P.draw_fighter(img, GI, p, hip)
@@ -151,8 +148,7 @@ def hurricane_kick():
     violet, cyan = hex_rgb("#c76bff"), hex_rgb("#4cc9ff")
     frames, delays = [], []
     for i in range(24):
-        img = P.backdrop()
-        d = ImageDraw.Draw(img)
+        img, d = P.new_frame()
         if i < 3:
             p = blend(P.STANCE, CROUCH, i / 3)
             hip = P.grounded_hip(p, 20)
@@ -195,8 +191,7 @@ def subzero_fatality():
     shards = []
     rival_x = 72
     for i in range(36):
-        img = P.backdrop()
-        d = ImageDraw.Draw(img)
+        img, d = P.new_frame()
         # the frost at the rival's feet grows while the freeze takes hold
         frost = max(0, min(i - 6, 10))
         for k in range(frost):
@@ -256,8 +251,7 @@ def subzero_fatality():
 def subzero_ice_ball():
     rng = random.Random(505)
     ice, pale = hex_rgb("#63dcff"), hex_rgb("#bfdfff")
-    img = P.backdrop()
-    d = ImageDraw.Draw(img)
+    img, d = P.new_frame()
     for k in range(30):  # frost trail between the palm and the ball
         t = k / 30
         P.sparkle(d, 30 + t * 30 + rng.uniform(-1, 1), 31 + rng.uniform(-4, 4) * (1 - t),
@@ -283,8 +277,7 @@ def subzero_ice_floor():
     frames, delays = [], []
     spikes = [(x, rng.randint(3, 8)) for x in range(30, W, 5)]
     for i in range(24):
-        img = P.backdrop()
-        d = ImageDraw.Draw(img)
+        img, d = P.new_frame()
         if i < 5:
             p = blend(P.STANCE, KNEEL, ease(i / 4))
         elif i < 20:
@@ -318,8 +311,7 @@ def liu_kang_flying_kick():
     hot, warm = hex_rgb("#ff7b41"), hex_rgb("#ffe36e")
     frames, delays, trail = [], [], []
     for i in range(20):
-        img = P.backdrop()
-        d = ImageDraw.Draw(img)
+        img, d = P.new_frame()
         if i < 3:
             p = blend(P.STANCE, CROUCH, ease(i / 2))
             hip = P.grounded_hip(p, 12)
@@ -358,8 +350,7 @@ def liu_kang_bicycle_kick():
     in_leg = dict(th_f=55, sh_f=-35, th_b=95, sh_b=95)
     frames, delays = [], []
     for i in range(24):
-        img = P.backdrop()
-        d = ImageDraw.Draw(img)
+        img, d = P.new_frame()
         if i < 3:
             p = blend(P.STANCE, CROUCH, ease(i / 2))
             hip = P.grounded_hip(p, 14)
@@ -391,8 +382,7 @@ def liu_kang_bicycle_kick():
 def liu_kang_fireball():
     rng = random.Random(909)
     hot, warm = hex_rgb("#ff7b41"), hex_rgb("#ffe36e")
-    img = P.backdrop()
-    d = ImageDraw.Draw(img)
+    img, d = P.new_frame()
     p = pose(PUSH, ua_b=-40, fa_b=30, ua_f=92, fa_f=88)
     j = P.draw_fighter(img, MONK, p, P.grounded_hip(p, 16))
     bx, by = 62, j["hand_f"][1]

@@ -55,6 +55,12 @@ def backdrop():
     return _BACKDROP.copy()
 
 
+def new_frame():
+    """A fresh copy of the stage and a pen to draw on it."""
+    img = backdrop()
+    return img, ImageDraw.Draw(img)
+
+
 # -------------------------------------------------------------------- fighter
 
 class Look:

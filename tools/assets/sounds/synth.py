@@ -26,9 +26,6 @@ def note_hz(name):
     return 440.0 * 2.0 ** ((midi - 69) / 12.0)
 
 
-def time_axis(seconds):
-    return np.arange(int(round(seconds * RATE))) / RATE
-
 
 # ---------------------------------------------------------------- oscillators
 
