@@ -1,0 +1,84 @@
+#include "input/calibration.h"
+
+#include "overlay/palette.h"
+
+#include <bit>
+#include <cctype>
+
+namespace zorodiv {
+namespace {
+
+// A control key as the prompts write it: "cLeft" -> "CLEFT".
+std::string caps(const std::string& control)
+{
+    std::string out = control;
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+CalibrationTexts same_text(std::string text, const char* colour)
+{
+    std::string trainer_text = text;
+    return CalibrationTexts{std::move(text), std::move(trainer_text), colour};
+}
+
+}  // namespace
+
+std::optional<CalibrationTexts> Calibration::toggle_calibration()
+{
+    if (!settings_.device_id) {
+        return same_text("Connect a controller before calibrating.", palette::VIDAVE_PINK);
+    }
+    if (session_) {
+        session_.reset();  // the mapping saved earlier stays
+        return same_text("Calibration cancelled.", palette::VIDAVE_PINK);
+    }
+    const std::vector<std::string>& order = settings_.profile().calibration_order;
+    if (order.empty()) {
+        return same_text("This profile has no buttons to calibrate.", palette::VIDAVE_PINK);
+    }
+    session_.emplace();
+    const std::string first = caps(order.front());
+    return CalibrationTexts{"Calibration started. Press the physical " + first + " button now.",
+                            "Calibration started. Press " + first + " now.",
+                            palette::VIDAVE_CYAN};
+}
+
+std::optional<CalibrationTexts> Calibration::process_calibration(const InputState& state)
+{
+    if (!session_) return std::nullopt;
+    const std::uint32_t rising = state.buttons_mask & ~session_->previous_mask;
+    session_->previous_mask = state.buttons_mask;
+    if (rising == 0) return std::nullopt;
+
+    // The profile may have changed under a running calibration to one with fewer controls.
+    const std::vector<std::string>& order = settings_.profile().calibration_order;
+    if (session_->step >= order.size()) {
+        session_.reset();
+        return same_text("Calibration ended: this profile has no more buttons to map.",
+                         palette::VIDAVE_PINK);
+    }
+
+    const int index = std::countr_zero(rising);  // other bits rising with it are not used
+    const std::string& control = order[session_->step];
+    session_->mapping[control] = index;
+    ++session_->step;
+
+    if (session_->step >= order.size()) {
+        const Json mapping = std::move(session_->mapping);
+        session_.reset();
+        if (!settings_.save_mapping(mapping)) {
+            return same_text("Calibration applied, but the settings file could not be written.",
+                             palette::VIDAVE_PINK);
+        }
+        return same_text("Calibration saved for this controller and profile.",
+                         palette::VIDAVE_LIME);
+    }
+    const std::string saved = caps(control);
+    const std::string next = caps(order[session_->step]);
+    return CalibrationTexts{
+        "Saved " + saved + " to button " + std::to_string(index) + ". Press " + next + " next.",
+        "Saved " + saved + ". Press " + next + " next.", palette::VIDAVE_CYAN};
+}
+
+}  // namespace zorodiv

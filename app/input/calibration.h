@@ -1,0 +1,63 @@
+#pragma once
+// Calibration: the player presses, one after the other, the physical button for each button
+// control of the selected profile; the answers become the saved mapping of that profile and
+// device. The GUI shows the texts that the operations return and asks for the captions.
+#include "input/input_state.h"
+#include "model/profile.h"
+#include "model/settings.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zorodiv {
+
+struct CalibrationSession {
+    std::size_t step = 0;              // index into calibration_order of the control asked next
+    Json mapping = Json::object();     // control key -> button number, in the order answered
+    std::uint32_t previous_mask = 0;   // button mask of the last state seen
+};
+
+// What to show after a calibration event: the overlay's status line and the trainer's
+// controller status label with its colour.
+struct CalibrationTexts {
+    std::string status;
+    std::string trainer_text;
+    std::string trainer_colour;
+
+    bool operator==(const CalibrationTexts&) const = default;
+};
+
+class Calibration {
+public:
+    static constexpr const char* RUNNING_BACKGROUND = "#8f2342";
+    static constexpr const char* IDLE_BACKGROUND = "#214a9a";
+
+    // Reads the selected profile and device from `settings` and saves results through it;
+    // `settings` must outlive this object.
+    explicit Calibration(Settings& settings) : settings_(settings) {}
+
+    // The action of the Calibrate buttons: starts a calibration, or cancels the running one.
+    // Without a selected device neither happens. Always returns the texts to show.
+    std::optional<CalibrationTexts> toggle_calibration();
+    // Feeds one prepared state: the lowest newly pressed button answers the control asked for.
+    // Returns the texts to show when something happened, nullopt otherwise.
+    std::optional<CalibrationTexts> process_calibration(const InputState& state);
+
+    bool running() const { return session_.has_value(); }
+    const std::optional<CalibrationSession>& session() const { return session_; }
+
+    // Captions of the calibrate buttons and the trainer button's background.
+    const char* overlay_caption() const { return running() ? "Cancel" : "Calibrate"; }
+    const char* trainer_caption() const { return overlay_caption(); }
+    const char* trainer_button_background() const
+    {
+        return running() ? RUNNING_BACKGROUND : IDLE_BACKGROUND;
+    }
+
+private:
+    Settings& settings_;
+    std::optional<CalibrationSession> session_;
+};
+
+}  // namespace zorodiv
