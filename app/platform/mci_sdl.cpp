@@ -1,0 +1,269 @@
+// Elsewhere: an MCI command interpreter on SDL2_mixer for the command strings the program sends.
+// Each open alias owns one decoded sound and one mixer channel; the mixer sums the channels,
+// so effects overlap each other and the music. The audio device opens with the first "open".
+#include "platform/mci.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace zorodiv::platform {
+
+namespace {
+
+// The winmm error codes for the failures this interpreter knows.
+constexpr unsigned MCIERR_BASE = 256;
+constexpr unsigned MCIERR_UNRECOGNIZED_KEYWORD = MCIERR_BASE + 3;
+constexpr unsigned MCIERR_UNRECOGNIZED_COMMAND = MCIERR_BASE + 5;
+constexpr unsigned MCIERR_HARDWARE = MCIERR_BASE + 6;
+constexpr unsigned MCIERR_INVALID_DEVICE_NAME = MCIERR_BASE + 7;
+constexpr unsigned MCIERR_FILE_NOT_FOUND = MCIERR_BASE + 19;
+constexpr unsigned MCIERR_DRIVER = MCIERR_BASE + 22;
+constexpr unsigned MCIERR_DUPLICATE_ALIAS = MCIERR_BASE + 33;
+constexpr unsigned MCIERR_NO_CLOSING_QUOTE = MCIERR_BASE + 38;
+constexpr unsigned MCIERR_INVALID_FILE = MCIERR_BASE + 40;
+constexpr unsigned MCIERR_FILENAME_REQUIRED = MCIERR_BASE + 48;
+
+constexpr int INITIAL_CHANNELS = 32;
+constexpr int CHUNK_SAMPLES = 1024;  // about 23 ms at 44.1 kHz
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string ascii_lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), ascii_lower);
+    return text;
+}
+
+bool is_keyword(const Token& token, std::string_view keyword)
+{
+    return !token.quoted && ascii_lowered(token.text) == keyword;
+}
+
+// Splits at runs of spaces. A token that starts with a quote runs to the next quote, which must
+// end the token; so a quoted path is exactly the text between its quotes and cannot carry
+// further words into the command.
+std::optional<std::vector<Token>> tokenize(std::string_view text, unsigned& error)
+{
+    std::vector<Token> tokens;
+    std::size_t i = 0;
+    while (true) {
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        if (i == text.size())
+            return tokens;
+        if (text[i] == '"') {
+            const auto close = text.find('"', i + 1);
+            if (close == std::string_view::npos) {
+                error = MCIERR_NO_CLOSING_QUOTE;
+                return std::nullopt;
+            }
+            if (close + 1 < text.size() && text[close + 1] != ' ') {
+                error = MCIERR_UNRECOGNIZED_KEYWORD;
+                return std::nullopt;
+            }
+            tokens.push_back({std::string(text.substr(i + 1, close - i - 1)), true});
+            i = close + 1;
+        } else {
+            const auto end = std::min(text.find(' ', i), text.size());
+            const auto word = text.substr(i, end - i);
+            if (word.find('"') != std::string_view::npos) {
+                error = MCIERR_UNRECOGNIZED_KEYWORD;
+                return std::nullopt;
+            }
+            tokens.push_back({std::string(word), false});
+            i = end;
+        }
+    }
+}
+
+class MixerMci {
+public:
+    static MixerMci& instance()
+    {
+        static MixerMci mci;
+        return mci;
+    }
+
+    MixerMci(const MixerMci&) = delete;
+    MixerMci& operator=(const MixerMci&) = delete;
+
+    unsigned send(std::string_view command)
+    {
+        unsigned error = 0;
+        const auto tokens = tokenize(command, error);
+        if (!tokens)
+            return error;
+        if (tokens->empty())
+            return MCIERR_UNRECOGNIZED_COMMAND;
+        const auto& t = *tokens;
+        const auto verb = ascii_lowered(t[0].text);
+        if (t[0].quoted)
+            return MCIERR_UNRECOGNIZED_COMMAND;
+
+        if (verb == "open") {
+            // open "{path}" type mpegvideo alias {alias}
+            if (t.size() != 6 || !t[1].quoted || !is_keyword(t[2], "type") ||
+                !is_keyword(t[3], "mpegvideo") || !is_keyword(t[4], "alias") || t[5].quoted)
+                return MCIERR_UNRECOGNIZED_KEYWORD;
+            return open(t[1].text, ascii_lowered(t[5].text));
+        }
+        if (verb == "play") {
+            // play {alias} [repeat]
+            if (t.size() < 2 || t.size() > 3 || t[1].quoted ||
+                (t.size() == 3 && !is_keyword(t[2], "repeat")))
+                return MCIERR_UNRECOGNIZED_KEYWORD;
+            return play(ascii_lowered(t[1].text), t.size() == 3);
+        }
+        if (verb == "stop" || verb == "close") {
+            if (t.size() != 2 || t[1].quoted)
+                return MCIERR_UNRECOGNIZED_KEYWORD;
+            return verb == "stop" ? stop(ascii_lowered(t[1].text)) : close(ascii_lowered(t[1].text));
+        }
+        return MCIERR_UNRECOGNIZED_COMMAND;
+    }
+
+private:
+    struct Device {
+        Mix_Chunk* chunk = nullptr;
+        int channel = -1;
+    };
+
+    enum class AudioState { untried, ready, unavailable };
+
+    MixerMci() = default;
+
+    ~MixerMci()
+    {
+        if (audio_ != AudioState::ready)
+            return;
+        for (auto& [alias, device] : devices_) {
+            Mix_HaltChannel(device.channel);
+            Mix_FreeChunk(device.chunk);
+        }
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    // Opens the audio device once; without a device every later "open" fails.
+    bool ensure_audio()
+    {
+        if (audio_ == AudioState::untried) {
+            audio_ = AudioState::unavailable;
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+                return false;
+            Mix_Init(MIX_INIT_MP3);
+            if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, CHUNK_SAMPLES) != 0) {
+                Mix_Quit();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                return false;
+            }
+            audio_ = AudioState::ready;
+            add_channels(INITIAL_CHANNELS);
+        }
+        return audio_ == AudioState::ready;
+    }
+
+    void add_channels(int count)
+    {
+        const int before = Mix_AllocateChannels(-1);
+        const int after = Mix_AllocateChannels(before + count);
+        for (int channel = after - 1; channel >= before; --channel)
+            free_channels_.push_back(channel);  // lowest channel handed out first
+    }
+
+    int take_channel()
+    {
+        if (free_channels_.empty())
+            add_channels(std::max(INITIAL_CHANNELS, Mix_AllocateChannels(-1)));
+        if (free_channels_.empty())
+            return -1;
+        const int channel = free_channels_.back();
+        free_channels_.pop_back();
+        return channel;
+    }
+
+    unsigned open(const std::string& path, const std::string& alias)
+    {
+        if (path.empty())
+            return MCIERR_FILENAME_REQUIRED;
+        if (devices_.contains(alias))
+            return MCIERR_DUPLICATE_ALIAS;
+        if (!ensure_audio())
+            return MCIERR_HARDWARE;
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        if (file == nullptr)
+            return MCIERR_FILE_NOT_FOUND;
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
+        if (chunk == nullptr)
+            return MCIERR_INVALID_FILE;
+        const int channel = take_channel();
+        if (channel < 0) {
+            Mix_FreeChunk(chunk);
+            return MCIERR_DRIVER;
+        }
+        devices_.emplace(alias, Device{chunk, channel});
+        return 0;
+    }
+
+    unsigned play(const std::string& alias, bool repeat)
+    {
+        const auto it = devices_.find(alias);
+        if (it == devices_.end())
+            return MCIERR_INVALID_DEVICE_NAME;
+        const Device& device = it->second;
+        return Mix_PlayChannel(device.channel, device.chunk, repeat ? -1 : 0) < 0 ? MCIERR_DRIVER
+                                                                                 : 0;
+    }
+
+    unsigned stop(const std::string& alias)
+    {
+        const auto it = devices_.find(alias);
+        if (it == devices_.end())
+            return MCIERR_INVALID_DEVICE_NAME;
+        Mix_HaltChannel(it->second.channel);
+        return 0;
+    }
+
+    unsigned close(const std::string& alias)
+    {
+        const auto it = devices_.find(alias);
+        if (it == devices_.end())
+            return MCIERR_INVALID_DEVICE_NAME;
+        Mix_HaltChannel(it->second.channel);
+        Mix_FreeChunk(it->second.chunk);
+        free_channels_.push_back(it->second.channel);
+        devices_.erase(it);
+        return 0;
+    }
+
+    AudioState audio_ = AudioState::untried;
+    std::unordered_map<std::string, Device> devices_;
+    std::vector<int> free_channels_;
+};
+
+}  // namespace
+
+unsigned detail::send_mci_command(const wchar_t* command, wchar_t* return_buffer,
+                                  unsigned return_length, void* /*hwnd*/)
+{
+    if (return_buffer != nullptr && return_length > 0)
+        return_buffer[0] = L'\0';
+    const auto text = wide_to_utf8(command);
+    if (!text)
+        return MCIERR_UNRECOGNIZED_KEYWORD;
+    return MixerMci::instance().send(*text);
+}
+
+}  // namespace zorodiv::platform
