@@ -142,8 +142,8 @@ void TrainingSession::process_token(std::string_view token, double now) {
             success_until_ = now + SUCCESS_WINDOW_SECONDS;
             progress_ = 0;
             listener_.play_preview_once();
-            if (success_count_ >= 1 && success_count_ <= static_cast<int>(ROUND_SOUNDS.size())) {
-                listener_.queue_effect(ROUND_SOUNDS[static_cast<std::size_t>(success_count_ - 1)], 0);
+            if (const std::string round = round_sound_name(success_count_); !round.empty()) {
+                listener_.queue_effect(round, 0);
             }
             if (const auto sound = current_move_meta(selection_).sound) {
                 listener_.queue_effect(*sound, MOVE_SOUND_DELAY_MS);
@@ -181,8 +181,7 @@ void TrainingSession::complete_session(double now) {
     complete_until_ = now + COMPLETE_FLASH_SECONDS;
     shake_until_ = now + SHAKE_SECONDS;
     active_ = false;
-    listener_.load_profile_art();
-    listener_.render_trainer_move_rows();
+    announce_active_change();
 }
 
 void TrainingSession::set_running_status(std::size_t progress, std::string_view next) {
@@ -226,39 +225,38 @@ void TrainingSession::toggle_training(bool force_start) {
 }
 
 void TrainingSession::start_session() {
-    active_ = true;
-    success_count_ = 0;
-    progress_ = 0;
-    success_until_ = 0.0;
-    complete_until_ = 0.0;
-    shake_until_ = 0.0;
-    popup_text_.clear();
+    set_session_fields(true, clock_());
     listener_.reset_preview_playback();
-    started_at_ = clock_();
-    timer_text_ = "TIME 0.00s";
     listener_.queue_effect(TRAINING_ON_SOUND, 0);
     set_running_status(0, token_at(current_move_sequence(selection_), 0));
-    listener_.load_profile_art();
-    listener_.render_trainer_move_rows();
+    announce_active_change();
     listener_.update_trainer_ui();
 }
 
 void TrainingSession::reset_training_session() {
-    active_ = false;
+    set_session_fields(false, 0.0);
+    listener_.reset_preview_playback();
+    listener_.queue_effect(TRAINING_OFF_SOUND, 0);
+    status_text_ = READY_STATUS;
+    announce_active_change();
+    listener_.update_trainer_ui();
+}
+
+void TrainingSession::set_session_fields(bool active, double started_at) {
+    active_ = active;
     success_count_ = 0;
     progress_ = 0;
     success_until_ = 0.0;
     complete_until_ = 0.0;
     shake_until_ = 0.0;
-    started_at_ = 0.0;
+    started_at_ = started_at;
     popup_text_.clear();
-    timer_text_ = "TIME 0.00s";
-    listener_.reset_preview_playback();
-    listener_.queue_effect(TRAINING_OFF_SOUND, 0);
-    status_text_ = READY_STATUS;
+    timer_text_ = IDLE_TIMER;
+}
+
+void TrainingSession::announce_active_change() {
     listener_.load_profile_art();
     listener_.render_trainer_move_rows();
-    listener_.update_trainer_ui();
 }
 
 void TrainingSession::select_move_and_train(const std::string& move_name) {

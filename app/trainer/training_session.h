@@ -6,6 +6,7 @@
 #include "input/input_state.h"
 #include "model/profile.h"
 #include "trainer/library.h"
+#include "trainer/trainer_audio.h"
 
 #include <array>
 #include <cstddef>
@@ -16,15 +17,6 @@
 #include <string_view>
 
 namespace zorodiv {
-
-// Cue sounds of a session, file names in the trainer media folder.
-inline constexpr const char* TRAINING_ON_SOUND = "trainingon.mp3";
-inline constexpr const char* TRAINING_OFF_SOUND = "trainingoff.mp3";
-inline constexpr const char* FAIL_SOUND = "fail.mp3";
-inline constexpr const char* SUCCESS_CHIME_SOUND = "success-chime.mp3";
-// The sound for reaching success number n is ROUND_SOUNDS[n - 1].
-inline constexpr std::array<const char*, 4> ROUND_SOUNDS = {"round-1.mp3", "round-2.mp3",
-                                                            "round-3.mp3", "round-4.mp3"};
 
 // What the session needs carried out by the windows and the audio. All calls come on the
 // thread that drives the session.
@@ -81,6 +73,7 @@ public:
 
     static constexpr const char* READY_STATUS = "Trainer ready";
     static constexpr const char* COMPLETE_POPUP = "TRAINING COMPLETE";
+    static constexpr const char* IDLE_TIMER = "TIME 0.00s";
 
     TrainingSession(TrainingListener& listener, Clock clock, MappingSource effective_mapping);
 
@@ -140,6 +133,10 @@ private:
     void complete_session(double now);
     void set_running_status(std::size_t progress, std::string_view next);
     void start_session();
+    // Every session field to its starting value, with the given activity and start time.
+    void set_session_fields(bool active, double started_at);
+    // The overlay art and the move rows follow trainer_active().
+    void announce_active_change();
 
     TrainingListener& listener_;
     Clock clock_;
@@ -160,7 +157,7 @@ private:
     std::string popup_text_;
     double started_at_ = 0.0;
     std::string status_text_ = READY_STATUS;
-    std::string timer_text_ = "TIME 0.00s";
+    std::string timer_text_ = IDLE_TIMER;
 };
 
 }  // namespace zorodiv
