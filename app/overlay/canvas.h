@@ -5,6 +5,7 @@
 // stacked in creation order, shown or hidden, moved and restyled in place.
 #include <QColor>
 #include <QGraphicsView>
+#include <QImage>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
@@ -45,20 +46,20 @@ enum class Stipple {
 enum class Justify { Left, Center, Right };
 
 // Fill and outline of rectangles, ovals and polygons. An invalid QColor (the default) means
-// "none": no fill, or no outline at all.
+// "none": no fill, or no outline at all. The outline is drawn inside the item's box.
 struct Style {
-    QColor fill;
-    QColor outline;
+    QColor fill{};
+    QColor outline{};
     double outline_width = 1.0;
     Stipple stipple = Stipple::None;  // applies to the fill
-    std::vector<double> dash;         // outline dash pattern in pixels (on, off, ...); empty = solid
+    std::vector<double> dash{};       // outline dash pattern in pixels (on, off, ...); empty = solid
 };
 
 // Stroke of lines.
 struct LineStyle {
     QColor color = Qt::black;
     double width = 1.0;
-    std::vector<double> dash;  // in pixels; empty = solid
+    std::vector<double> dash{};  // in pixels; empty = solid
 };
 
 // Text: font family and size in points, colour, anchor, rotation (degrees counter-clockwise
@@ -77,8 +78,8 @@ struct TextStyle {
 
 // Mouse position in canvas coordinates and on the screen.
 struct PointerEvent {
-    QPointF pos;
-    QPointF global_pos;
+    QPointF pos{};
+    QPointF global_pos{};
 };
 
 class Canvas : public QGraphicsView {
@@ -166,6 +167,10 @@ public:
     std::vector<ItemId> all_items() const;
     std::size_t item_count() const { return items_.size(); }
 
+    // What the canvas shows, background included, as an ARGB32 premultiplied image; the
+    // colour-key background stays fully transparent.
+    QImage snapshot();
+
     // --- mouse (left button only; events without a hook pass on to the parent widget) ----
     std::function<void(const PointerEvent&)> on_press;
     std::function<void(const PointerEvent&)> on_motion;   // while the left button is held
@@ -191,17 +196,22 @@ private:
     Item* find(ItemId id);
     const Item* find(ItemId id) const;
     ItemId add(std::unique_ptr<Item> item);
+    template <class Fn>
+    void for_each_tagged(const QString& tag, Fn&& fn);
     void update_scene_rect(int w, int h);
     void remove(ItemId id);
+    void apply(Item& item);
+    qreal take_top_z() { return top_z_ += 1.0; }
+    qreal take_bottom_z() { return bottom_z_ -= 1.0; }
 
     QGraphicsScene* scene_;
     std::unordered_map<ItemId, std::unique_ptr<Item>> items_;
     ItemId next_id_ = 1;
-    qreal next_z_ = 0.0;  // z of the next created item; stacking follows z
+    qreal top_z_ = 0.0;     // z of the topmost item; stacking follows z
+    qreal bottom_z_ = 0.0;  // z of the lowest item
     QColor background_{Qt::white};
     QSize size_{0, 0};
     bool resizable_ = false;
-    bool pressed_ = false;
 };
 
 }  // namespace zorodiv

@@ -1,0 +1,208 @@
+// vips (through glib) must come before Qt: Qt defines "signals" as a macro, which glib's
+// headers use as a member name.
+#include <vips/vips8>
+
+#include "media/picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace zorodiv {
+
+namespace {
+
+using vips::VImage;
+
+// Brings any decoded vips image to 8-bit sRGB with an alpha band (opaque when it had none).
+VImage to_rgba8(VImage image) {
+    const bool had_alpha = image.has_alpha();
+    if (image.interpretation() != VIPS_INTERPRETATION_sRGB) {
+        image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    }
+    if (image.format() != VIPS_FORMAT_UCHAR) {
+        image = image.cast(VIPS_FORMAT_UCHAR);
+    }
+    const int colour_bands = had_alpha ? image.bands() - 1 : image.bands();
+    VImage alpha = had_alpha ? image.extract_band(image.bands() - 1)
+                             : VImage::black(image.width(), image.height()) + 255;
+    VImage colour = image.extract_band(0, VImage::option()->set("n", std::min(colour_bands, 3)));
+    if (colour.bands() < 3) {
+        // Still grey (an image labelled sRGB with fewer bands): spread the first band.
+        VImage grey = colour.extract_band(0);
+        colour = grey.bandjoin({grey, grey});
+    }
+    return colour.bandjoin(alpha.cast(VIPS_FORMAT_UCHAR)).copy(
+        VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+// Copies a 4-band uchar vips image into a premultiplied QImage. The buffer that vips writes is
+// handed to the QImage, which frees it.
+QImage to_qimage(const VImage& rgba, QImage::Format format) {
+    size_t size = 0;
+    void* data = rgba.write_to_memory(&size);
+    const int w = rgba.width();
+    const int h = rgba.height();
+    if (data == nullptr || size != static_cast<size_t>(w) * static_cast<size_t>(h) * 4U) {
+        g_free(data);
+        return {};
+    }
+    return QImage(static_cast<uchar*>(data), w, h, w * 4, format, g_free, data);
+}
+
+// Lanczos ringing can leave a colour channel above its alpha, which is not a valid
+// premultiplied pixel and blends to garbage; clamp every channel to the alpha.
+void clamp_to_alpha(QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* p = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x, p += 4) {
+            const uchar a = p[3];
+            p[0] = std::min(p[0], a);
+            p[1] = std::min(p[1], a);
+            p[2] = std::min(p[2], a);
+        }
+    }
+}
+
+}  // namespace
+
+void ensure_vips_started() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (VIPS_INIT("zorodiv") != 0) {
+            vips_error_clear();
+        }
+        // Callers keep the decoded pictures themselves. vips' operation cache would hold a
+        // second copy, and it keys operations on input images that wrap QImage memory, which
+        // can be reused by another picture once the QImage is gone.
+        vips_cache_set_max(0);
+    });
+}
+
+std::optional<QImage> decode_picture(const std::filesystem::path& path) {
+    ensure_vips_started();
+    try {
+        VImage image = VImage::new_from_file(
+            path.string().c_str(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        QImage rgba = to_qimage(to_rgba8(image), QImage::Format_RGBA8888);
+        if (rgba.isNull()) {
+            return std::nullopt;
+        }
+        // Qt's straight -> premultiplied conversion is a vectorised 8-bit pass, far cheaper
+        // than vips' premultiply(), which works in float.
+        rgba.convertTo(QImage::Format_RGBA8888_Premultiplied);
+        return rgba;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+}
+
+QImage to_premultiplied_rgba(const QImage& image) {
+    if (image.format() == QImage::Format_RGBA8888_Premultiplied) {
+        return image;
+    }
+    return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+}
+
+QImage resize_picture(const QImage& premultiplied, int width, int height) {
+    if (premultiplied.isNull() || width <= 0 || height <= 0) {
+        return {};
+    }
+    ensure_vips_started();
+    const QImage source = to_premultiplied_rgba(premultiplied);
+    if (source.width() == width && source.height() == height) {
+        return source;
+    }
+    if (source.bytesPerLine() != source.width() * 4) {
+        return {};
+    }
+    try {
+        // Wraps the QImage's pixels without copying; `source` outlives the pipeline, which
+        // runs inside write_to_memory().
+        VImage in = VImage::new_from_memory(const_cast<uchar*>(source.constBits()),
+                                            static_cast<size_t>(source.sizeInBytes()),
+                                            source.width(), source.height(), 4,
+                                            VIPS_FORMAT_UCHAR);
+        const double hscale = static_cast<double>(width) / source.width();
+        const double vscale = static_cast<double>(height) / source.height();
+        // gap 0: a true Lanczos3 convolution, no box pre-shrink.
+        VImage out = in.resize(hscale, VImage::option()
+                                           ->set("vscale", vscale)
+                                           ->set("kernel", VIPS_KERNEL_LANCZOS3)
+                                           ->set("gap", 0.0));
+        // Rounding inside vips can be one pixel off; make the size exact.
+        if (out.width() != width || out.height() != height) {
+            out = out.embed(0, 0, width, height,
+                            VImage::option()->set("extend", VIPS_EXTEND_COPY));
+        }
+        QImage result = to_qimage(out, QImage::Format_RGBA8888_Premultiplied);
+        clamp_to_alpha(result);
+        return result;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return {};
+    }
+}
+
+QSize fit_size(QSize picture, int max_width, int max_height) {
+    if (picture.isEmpty() || max_width <= 0 || max_height <= 0) {
+        return {};
+    }
+    const double scale = std::min(static_cast<double>(max_width) / picture.width(),
+                                  static_cast<double>(max_height) / picture.height());
+    return {std::clamp(static_cast<int>(picture.width() * scale), 1, max_width),
+            std::clamp(static_cast<int>(picture.height() * scale), 1, max_height)};
+}
+
+QImage fit_picture(const QImage& premultiplied, int max_width, int max_height) {
+    const QSize size = fit_size(premultiplied.size(), max_width, max_height);
+    return resize_picture(premultiplied, size.width(), size.height());
+}
+
+std::optional<CropBox> alpha_crop_box(const QImage& premultiplied, int alpha_threshold) {
+    if (premultiplied.isNull()) {
+        return std::nullopt;
+    }
+    const QImage image = to_premultiplied_rgba(premultiplied);
+    // One pass collects both boxes: above the threshold, and any non-zero alpha.
+    CropBox strong{image.width(), image.height(), 0, 0};
+    CropBox any = strong;
+    const auto extend = [](CropBox& box, int x, int y) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x + 1);
+        box.bottom = std::max(box.bottom, y + 1);
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* p = image.constScanLine(y) + 3;
+        for (int x = 0; x < image.width(); ++x, p += 4) {
+            if (*p == 0) {
+                continue;
+            }
+            extend(any, x, y);
+            if (*p > alpha_threshold) {
+                extend(strong, x, y);
+            }
+        }
+    }
+    if (strong.right > strong.left) {
+        return strong;
+    }
+    if (any.right > any.left) {
+        return any;
+    }
+    return std::nullopt;
+}
+
+QImage crop_picture(const QImage& premultiplied, const CropBox& box) {
+    const QRect rect = QRect(box.left, box.top, box.width(), box.height())
+                           .intersected(premultiplied.rect());
+    return premultiplied.copy(rect);
+}
+
+QPixmap to_pixmap(const QImage& premultiplied) {
+    return QPixmap::fromImage(premultiplied);
+}
+
+}  // namespace zorodiv
