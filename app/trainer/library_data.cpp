@@ -418,6 +418,13 @@ OrderedMap<std::string> text_map(const TextPair (&rows)[N]) {
     return map;
 }
 
+// One text map per row table, built on first use.
+template <const auto& Rows>
+const OrderedMap<std::string>& cached_text_map() {
+    static const auto map = text_map(Rows);
+    return map;
+}
+
 std::optional<std::string> optional_text(const char* text) {
     if (text == nullptr) return std::nullopt;
     return std::string(text);
@@ -470,15 +477,9 @@ const TrainerLibrary& trainer_library() {
     return library;
 }
 
-const OrderedMap<std::string>& token_aliases() {
-    static const auto map = text_map(TOKEN_ALIAS_ROWS);
-    return map;
-}
+const OrderedMap<std::string>& token_aliases() { return cached_text_map<TOKEN_ALIAS_ROWS>(); }
 
-const OrderedMap<std::string>& display_tokens() {
-    static const auto map = text_map(DISPLAY_TOKEN_ROWS);
-    return map;
-}
+const OrderedMap<std::string>& display_tokens() { return cached_text_map<DISPLAY_TOKEN_ROWS>(); }
 
 const MoveMetaEntry* find_move_meta(std::string_view game, std::string_view mode,
                                     std::string_view move) {
@@ -508,15 +509,9 @@ const OrderedMap<GameInfo>& game_info() {
     return map;
 }
 
-const OrderedMap<std::string>& game_version_notes() {
-    static const auto map = text_map(GAME_VERSION_NOTE_ROWS);
-    return map;
-}
+const OrderedMap<std::string>& game_version_notes() { return cached_text_map<GAME_VERSION_NOTE_ROWS>(); }
 
-const OrderedMap<std::string>& game_art_files() {
-    static const auto map = text_map(GAME_ART_FILE_ROWS);
-    return map;
-}
+const OrderedMap<std::string>& game_art_files() { return cached_text_map<GAME_ART_FILE_ROWS>(); }
 
 const OrderedMap<std::vector<std::string>>& game_art_fallbacks() {
     static const auto map = [] {
