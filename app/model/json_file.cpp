@@ -11,10 +11,7 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <io.h>
 #include <windows.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace zorodiv {
@@ -250,19 +247,9 @@ std::FILE* open_for_writing(const std::filesystem::path& path) {
 #endif
 }
 
-bool flush_to_disk(std::FILE* file) {
-    if (std::fflush(file) != 0) return false;
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    return fsync(fileno(file)) == 0;
-#endif
-}
-
 bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
 #ifdef _WIN32
-    return MoveFileExW(from.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 #else
     std::error_code ec;
     std::filesystem::rename(from, to, ec);
@@ -308,7 +295,8 @@ bool write_json(const std::filesystem::path& path, const Json& value) {
     temp += ".tmp";
     std::FILE* file = open_for_writing(temp);
     if (!file) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && flush_to_disk(file);
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+              std::fflush(file) == 0;
     ok = std::fclose(file) == 0 && ok;
     ok = ok && replace_file(temp, path);
     if (!ok) {

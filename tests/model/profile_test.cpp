@@ -1,0 +1,195 @@
+#include "model/json_file.h"
+#include "model/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace zorodiv {
+namespace {
+
+Profile from_text(const std::string& json, const std::optional<std::string>& fallback = {}) {
+    return profile_from_dict(Json::parse(json), fallback);
+}
+
+TEST(Round2, NearestTwoPlaceDecimalOfTheBinaryValue) {
+    struct Case {
+        double input;
+        double expected;
+    };
+    const Case cases[] = {
+        {405 * 1.5583333333333333, 631.12},  // exactly 631.125: tie to even
+        {327 * 1.5583333333333333, 509.57},  // just below 509.575
+        {36 * 1.4604166666666667, 52.58},    // just above 52.575
+        {912 * 1.3333333333333333, 1216.0},
+        {238 * 1.3333333333333333, 317.33},
+        {0.375, 0.38},  // exact tie, odd digit before it rounds up
+        {-0.125, -0.12},
+        {1e300, 1e300},
+    };
+    for (const auto& c : cases) EXPECT_EQ(round2(c.input), c.expected) << c.input;
+    EXPECT_TRUE(std::isnan(round2(std::numeric_limits<double>::quiet_NaN())));
+}
+
+TEST(Clamp, LowWinsWhenRangeIsEmpty) {
+    EXPECT_EQ(clamp(5, 0, 3), 3);
+    EXPECT_EQ(clamp(-1, 0, 3), 0);
+    EXPECT_EQ(clamp(1.5, 0, 3), 1.5);
+    EXPECT_EQ(clamp(2, 3, 0), 3);
+}
+
+TEST(ScaleShape, RoundsEachProductAndKeepsKindAndLabel) {
+    const Shape shape{"pill", 405, 327, 912, 238, "START", true};
+    const Shape scaled = scale_shape(shape, 1.5583333333333333, 1.3333333333333333);
+    EXPECT_EQ(scaled, (Shape{"pill", 631.12, 436.0, 1421.2, 317.33, "START"}));
+    EXPECT_FALSE(scaled.whole_numbers);
+}
+
+TEST(ProfileFromDict, MissingKeysTakeDefaults) {
+    const Profile pad = from_text("{}", "pad");
+    EXPECT_EQ(pad.key, "pad");
+    EXPECT_EQ(pad.label, "Pad");
+    EXPECT_EQ(pad.image_name, "");
+    EXPECT_EQ(pad.width, 1000);
+    EXPECT_EQ(pad.height, 1000);
+    EXPECT_EQ(pad.display_width, 420);
+    EXPECT_EQ(pad.default_mapping, Json::object());
+    EXPECT_TRUE(pad.shapes.empty());
+    EXPECT_TRUE(pad.calibration_order.empty());
+    EXPECT_EQ(pad.image_scale, 1.0);
+    EXPECT_EQ(pad.image_offset_x, 0.0);
+    EXPECT_EQ(pad.image_offset_y, 0.0);
+
+    EXPECT_EQ(from_text("{}").key, "profile");
+    EXPECT_EQ(from_text("{}").label, "Profile");
+    EXPECT_EQ(from_text(R"({"key": ""})", "snes").key, "snes");
+    EXPECT_EQ(from_text(R"({"key": "gamegear"})").label, "Gamegear");
+    EXPECT_EQ(from_text(R"({"key": "ps1"})").label, "Ps1");
+    EXPECT_EQ(from_text(R"({"key": "my_pad"})").label, "My_Pad");
+    EXPECT_EQ(from_text(R"({"key": "MY pad2x"})").label, "My Pad2X");
+    EXPECT_EQ(from_text(R"({"key": "pad", "label": ""})").label, "");
+
+    const Profile shaped = from_text(R"({"shapes": {"s": {}}})");
+    ASSERT_EQ(shaped.shapes.size(), 1u);
+    EXPECT_EQ(shaped.shapes[0].second, (Shape{"oval", 0, 0, 10, 10, ""}));
+}
+
+TEST(ProfileFromDict, ConvertsNumbersOrFailsTheWholeProfile) {
+    struct Case {
+        const char* json;
+        std::optional<int> width;  // nullopt: the conversion fails
+    };
+    const Case whole_cases[] = {
+        {"1535.9", 1535}, {"-2.7", -2},          {"\"1536\"", 1536},   {"\" 42 \"", 42},
+        {"\"+7\"", 7},    {"\"-7\"", -7},        {"\"abc\"", {}},      {"\"\"", {}},
+        {"null", {}},     {"\"1.5\"", {}},       {"\"++1\"", {}},      {"1e300", {}},
+        {"3000000000", {}}, {"\"99999999999\"", {}}, {"true", {}},     {"[1]", {}},
+    };
+    for (const auto& c : whole_cases) {
+        const std::string json = std::string(R"({"width": )") + c.json + "}";
+        if (c.width) {
+            EXPECT_EQ(from_text(json).width, *c.width) << c.json;
+        } else {
+            EXPECT_THROW(from_text(json), ProfileFormatError) << c.json;
+        }
+    }
+
+    struct RealCase {
+        const char* json;
+        std::optional<double> scale;
+    };
+    const RealCase real_cases[] = {
+        {"2", 2.0},        {"\"1.25\"", 1.25}, {"\" 1e2 \"", 100.0}, {"\"-.5\"", -0.5},
+        {"\"nan\"", {}},   {"\"inf\"", {}},    {"\"1e999\"", {}},    {"\"x\"", {}},
+        {"\"\"", {}},      {"null", {}},       {"false", {}},
+    };
+    for (const auto& c : real_cases) {
+        const std::string json = std::string(R"({"image_scale": )") + c.json + "}";
+        if (c.scale) {
+            EXPECT_EQ(from_text(json).image_scale, *c.scale) << c.json;
+        } else {
+            EXPECT_THROW(from_text(json), ProfileFormatError) << c.json;
+        }
+    }
+
+    const char* broken[] = {
+        R"({"shapes": {"a": 5}})",
+        R"({"shapes": []})",
+        R"({"shapes": {"a": {"x": "left"}}})",
+        R"({"default_mapping": [1]})",
+        R"({"calibration_order": ["a", 1]})",
+        R"({"calibration_order": "a"})",
+        R"({"label": 3})",
+        R"({"key": 3})",
+        R"([])",
+    };
+    for (const char* json : broken) EXPECT_THROW(from_text(json), ProfileFormatError) << json;
+}
+
+TEST(ProfileFromDict, DefaultMappingValuesAreCopiedUnconverted) {
+    const Profile p = from_text(R"({"default_mapping": {"b": "x", "a": 2.5}})");
+    EXPECT_EQ(p.default_mapping.dump(), R"({"b":"x","a":2.5})");
+}
+
+TEST(BuiltinProfiles, TableOrderAndStoredValues) {
+    const ProfileTable table = builtin_profiles();
+    std::vector<std::string> keys;
+    for (const auto& p : table) keys.push_back(p.key);
+    const std::vector<std::string> expected{"genesis", "snes",     "n64",   "ps1",
+                                            "gameboy", "gamegear", "saturn"};
+    EXPECT_EQ(keys, expected);
+
+    std::vector<std::string> data_keys;
+    for (const auto& [key, value] : default_profile_data().items()) data_keys.push_back(key);
+    EXPECT_EQ(data_keys, expected);
+
+    for (const char* key : {"genesis", "snes", "n64"}) {
+        for (const auto& [control, shape] : default_profile_data()[key]["shapes"].items()) {
+            EXPECT_TRUE(shape["x"].is_number_integer()) << key << " " << control;
+            EXPECT_TRUE(shape["h"].is_number_integer()) << key << " " << control;
+        }
+    }
+    EXPECT_TRUE(default_profile_data()["ps1"]["shapes"]["r2"]["x"].is_number_float());
+
+    EXPECT_EQ(table.find("genesis")->width, 1535);
+    EXPECT_EQ(*table.find("ps1")->shape("r2"), (Shape{"capsule", 1216.0, 90.67, 114.67, 45.33, "R2"}));
+    EXPECT_EQ(*table.find("gamegear")->shape("start"), (Shape{"oval", 1109.92, 345.95, 52.58, 56.1, "S"}));
+    EXPECT_EQ(*table.find("saturn")->shape("down"), (Shape{"oval", 224.9, 631.12, 43.81, 46.75, ""}));
+    EXPECT_EQ(table.find("n64")->default_mapping.dump(),
+              R"({"a":0,"b":1,"cLeft":2,"cUp":3,"cRight":4,"cDown":5,"z":6,"start":9})");
+    EXPECT_EQ(table.index_of("saturn"), 6);
+    EXPECT_EQ(table.index_of("nope"), -1);
+}
+
+TEST(ProfileDict, RoundTripKeepsValuesAndOrder) {
+    for (const auto& profile : builtin_profiles()) {
+        const Json dict = profile_to_dict(profile);
+        const Profile back = profile_from_dict(dict);
+        EXPECT_EQ(back, profile) << profile.key;
+        // Key order of every map survives a second trip.
+        EXPECT_EQ(profile_to_dict(back).dump(), profile_to_dict(profile_from_dict(profile_to_dict(back))).dump());
+        EXPECT_EQ(back.shapes.front().first, profile.shapes.front().first);
+    }
+    // A profile read from a file writes its whole-number shapes as reals.
+    const Profile read = profile_from_dict(profile_to_dict(*builtin_profiles().find("genesis")));
+    const std::string text = format_json(profile_to_dict(read));
+    EXPECT_NE(text.find("\"x\": 337.0,"), std::string::npos);
+    EXPECT_EQ(text.find("\"x\": 337,"), std::string::npos);
+}
+
+TEST(ProfileTable, PutReplacesInPlaceOrAppends) {
+    ProfileTable table = builtin_profiles();
+    Profile snes = *table.find("snes");
+    snes.label = "Changed";
+    table.put(snes);
+    EXPECT_EQ(table.index_of("snes"), 1);
+    EXPECT_EQ(table.find("snes")->label, "Changed");
+    Profile pad;
+    pad.key = "pad";
+    table.put(pad);
+    EXPECT_EQ(table.index_of("pad"), 7);
+}
+
+}  // namespace
+}  // namespace zorodiv

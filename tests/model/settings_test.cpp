@@ -1,0 +1,334 @@
+#include "model/json_file.h"
+#include "model/settings.h"
+
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace zorodiv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+const std::vector<std::string> kFactoryKeys{"genesis", "snes",     "n64",   "ps1",
+                                            "gameboy", "gamegear", "saturn"};
+
+std::vector<std::string> keys_of(const Json& object) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : object.items()) keys.push_back(key);
+    return keys;
+}
+
+std::vector<std::string> keys_of(const ProfileTable& table) {
+    std::vector<std::string> keys;
+    for (const auto& profile : table) keys.push_back(profile.key);
+    return keys;
+}
+
+// A data folder with the given config.json (none when empty), loaded.
+struct Loaded {
+    explicit Loaded(const std::string& config_text = "") : settings(dir.path()) {
+        if (!config_text.empty()) write_file(dir / "config.json", config_text);
+        settings.load();
+    }
+    Json saved() const { return Json::parse(read_file(settings.config_path())); }
+
+    TempDir dir;
+    Settings settings;
+};
+
+TEST(FactoryFiles, CommittedFilesAreWhatTheWriterProduces) {
+    const fs::path profiles = test::source_dir() / "assets" / "controller-profiles";
+    const std::map<std::string, std::size_t> sizes{
+        {"genesis", 1924}, {"snes", 2086},     {"n64", 2098},   {"ps1", 2612},
+        {"gameboy", 1553}, {"gamegear", 1373}, {"saturn", 2369}};
+    for (const auto& profile : builtin_profiles()) {
+        const std::string written = format_json(profile_to_dict(profile));
+        EXPECT_EQ(written.size(), sizes.at(profile.key)) << profile.key;
+        EXPECT_EQ(read_file(profiles / (profile.key + ".json")), written) << profile.key;
+    }
+
+    TempDir dir;
+    Settings fresh(dir.path());
+    ASSERT_TRUE(fresh.save_config());
+    EXPECT_EQ(read_file(test::source_dir() / "dist" / "config.json"),
+              read_file(fresh.config_path()));
+}
+
+TEST(Settings, FirstStartWritesProfilesAndFreshConfig) {
+    Loaded first;
+    for (const auto& key : kFactoryKeys) {
+        EXPECT_EQ(read_file(first.settings.profile_dir() / (key + ".json")),
+                  format_json(default_profile_data()[key]));
+    }
+    // Profiles now come from the files, in file-name order.
+    EXPECT_EQ(keys_of(first.settings.profiles),
+              (std::vector<std::string>{"gameboy", "gamegear", "genesis", "n64", "ps1", "saturn",
+                                        "snes"}));
+    EXPECT_EQ(first.settings.profile_key, "genesis");
+    EXPECT_FALSE(first.settings.device_id);
+    EXPECT_EQ(first.settings.scale_factor, 0.82);
+
+    first.settings.device_id = 3;
+    ASSERT_TRUE(first.settings.save_config());
+    EXPECT_EQ(read_file(first.settings.config_path()),
+              "{\r\n  \"profile\": \"genesis\",\r\n  \"device_id\": 3,\r\n  \"mappings\": {},\r\n"
+              "  \"scale\": 0.82,\r\n  \"dpad_source\": \"axis\",\r\n  \"pos_x\": null,\r\n"
+              "  \"pos_y\": null\r\n}");
+}
+
+TEST(Settings, UnknownKeysKeepTheirPlaceThroughSaves) {
+    Loaded loaded(R"({"zeta": [1, {"k": "v"}], "profile": "snes", "pos_y": 7, "extra": "é",
+                      "mappings": {"snes::1": {"b": 4}}})");
+    auto& s = loaded.settings;
+    EXPECT_EQ(s.profile_key, "snes");
+    s.scale_factor = 1.25;
+    s.user_x = -40;
+    ASSERT_TRUE(s.save_config());
+    const std::vector<std::string> order{"zeta",  "profile",     "pos_y", "extra", "mappings",
+                                         "device_id", "scale", "dpad_source", "pos_x"};
+    EXPECT_EQ(keys_of(loaded.saved()), order);
+    s.device_id = 1;
+    ASSERT_TRUE(s.save_mapping(Json{{"b", 2}}));
+    const Json saved = loaded.saved();
+    EXPECT_EQ(keys_of(saved), order);
+    EXPECT_EQ(saved["zeta"], Json::parse(R"([1, {"k": "v"}])"));
+    EXPECT_EQ(saved["extra"], "é");
+    EXPECT_EQ(saved["scale"], 1.25);
+    EXPECT_EQ(saved["pos_x"], -40);
+    EXPECT_EQ(saved["pos_y"], 7);
+}
+
+TEST(Settings, UnusableConfigGivesFallbackAndIsReplacedBySave) {
+    const char* cases[] = {"\xEF\xBB\xBF{\"profile\": \"snes\"}", "[1, 2]", "{\"profile\":",
+                           "null", "\"text\""};
+    for (const char* text : cases) {
+        Loaded loaded(text);
+        EXPECT_EQ(loaded.settings.config, Json::parse(R"({"profile": "genesis", "device_id": null,
+                                                          "mappings": {}})"))
+            << text;
+        EXPECT_EQ(loaded.settings.profile_key, "genesis");
+        ASSERT_TRUE(loaded.settings.save_config());
+        EXPECT_EQ(read_file(loaded.settings.config_path()).substr(0, 3), "{\r\n") << text;
+    }
+}
+
+TEST(Settings, WrongTypesAtEachKeyAreIgnored) {
+    struct Case {
+        const char* config;
+        const char* profile;
+        std::optional<int> device;
+        double scale;
+        std::optional<int> x, y;
+    };
+    const Case cases[] = {
+        {R"({"profile": 5})", "genesis", {}, 0.82, {}, {}},
+        {R"({"profile": "snes"})", "snes", {}, 0.82, {}, {}},
+        {R"({"profile": "nope"})", "genesis", {}, 0.82, {}, {}},
+        {R"({"device_id": "1"})", "genesis", {}, 0.82, {}, {}},
+        {R"({"device_id": 1e300})", "genesis", {}, 0.82, {}, {}},
+        {R"({"device_id": 2.5})", "genesis", {}, 0.82, {}, {}},
+        {R"({"device_id": 2.0})", "genesis", 2, 0.82, {}, {}},
+        {R"({"device_id": 4})", "genesis", 4, 0.82, {}, {}},
+        {R"({"scale": "big"})", "genesis", {}, 0.82, {}, {}},
+        {R"({"scale": "NaN"})", "genesis", {}, 0.82, {}, {}},
+        {R"({"scale": -1.5})", "genesis", {}, 0.82, {}, {}},
+        {R"({"scale": 0})", "genesis", {}, 0.82, {}, {}},
+        {R"({"scale": null})", "genesis", {}, 0.82, {}, {}},
+        {R"({"scale": true})", "genesis", {}, 0.82, {}, {}},
+        {R"({"scale": 1e300})", "genesis", {}, 1e300, {}, {}},  // not clamped when read
+        {R"({"scale": 3})", "genesis", {}, 3.0, {}, {}},
+        {R"({"pos_x": 100.7, "pos_y": -5.5})", "genesis", {}, 0.82, 100, -5},
+        {R"({"pos_x": 1e300, "pos_y": "12"})", "genesis", {}, 0.82, {}, {}},
+        {R"({"pos_x": 3000000000, "pos_y": [1]})", "genesis", {}, 0.82, {}, {}},
+        {R"({"mappings": [1], "device_id": 0})", "genesis", 0, 0.82, {}, {}},
+        {R"({"mappings": {"genesis::0": 5}, "device_id": 0})", "genesis", 0, 0.82, {}, {}},
+    };
+    const ButtonMap genesis_default{{"a", 0}, {"b", 1}, {"c", 5}, {"x", 2},
+                                    {"y", 3}, {"z", 4}, {"start", 9}};
+    for (const auto& c : cases) {
+        Loaded loaded(c.config);
+        const auto& s = loaded.settings;
+        EXPECT_EQ(s.profile_key, c.profile) << c.config;
+        EXPECT_EQ(s.device_id, c.device) << c.config;
+        EXPECT_EQ(s.scale_factor, c.scale) << c.config;
+        EXPECT_EQ(s.user_x, c.x) << c.config;
+        EXPECT_EQ(s.user_y, c.y) << c.config;
+        if (s.profile_key == "genesis") {
+            EXPECT_EQ(s.effective_mapping(), genesis_default) << c.config;
+        }
+        // The bad value stays until a save writes the live value over it.
+        const Json original = Json::parse(c.config);
+        EXPECT_EQ(keys_of(s.config).front(), original.begin().key()) << c.config;
+        ASSERT_TRUE(loaded.settings.save_config());
+        const Json saved = loaded.saved();
+        EXPECT_EQ(saved["profile"], c.profile);
+        EXPECT_EQ(saved["pos_x"], c.x ? Json(*c.x) : Json(nullptr));
+    }
+}
+
+TEST(Settings, SavedProfileKeyIsCheckedAgainstBuiltinsThenFiles) {
+    {
+        TempDir dir;
+        write_file(dir / "assets/controller-profiles/custom.json", R"({"label": "Custom"})");
+        write_file(dir / "config.json", R"({"profile": "custom"})");
+        Settings s(dir.path());
+        s.load();
+        EXPECT_TRUE(s.profiles.contains("custom"));
+        EXPECT_EQ(s.profile_key, "genesis");
+    }
+    {
+        TempDir dir;
+        write_file(dir / "assets/controller-profiles/genesis.json", "{broken");
+        Settings s(dir.path());
+        s.load();
+        EXPECT_EQ(read_file(s.profile_dir() / "genesis.json"), "{broken");  // not repaired
+        EXPECT_FALSE(s.profiles.contains("genesis"));
+        EXPECT_EQ(s.profiles.size(), 6u);
+        EXPECT_EQ(s.profile_key, "gameboy");
+        EXPECT_EQ(s.profile().key, "gameboy");
+    }
+}
+
+TEST(Settings, ProfileFilesReadInNameOrder) {
+    TempDir dir;
+    Settings s(dir.path());
+    const fs::path folder = s.profile_dir();
+    write_file(folder / "b.json", R"({"key": "dup", "label": "first"})");
+    write_file(folder / "c.json", R"({"key": "dup", "label": "second"})");
+    write_file(folder / "Pad.JSON", R"({"width": 5})");
+    write_file(folder / "a.b.json", R"({"label": "dotted"})");
+    write_file(folder / "bad.json", R"({"width": "wide"})");
+    write_file(folder / "empty.json", "{}");
+    write_file(folder / "list.json", "[1]");
+    write_file(folder / "notes.txt", R"({"key": "notes"})");
+    s.reload_profiles_from_json();
+    EXPECT_EQ(keys_of(s.profiles), (std::vector<std::string>{"Pad", "a.b", "dup"}));
+    EXPECT_EQ(s.profiles.find("dup")->label, "second");
+    EXPECT_EQ(s.profiles.find("Pad")->width, 5);
+}
+
+TEST(Settings, NoLoadableProfileFileKeepsBuiltins) {
+    TempDir dir;
+    Settings s(dir.path());
+    write_file(s.profile_dir() / "genesis.json", R"({"shapes": {"up": "rect"}})");
+    s.reload_profiles_from_json();
+    EXPECT_EQ(keys_of(s.profiles), kFactoryKeys);
+    EXPECT_EQ(s.profiles.find("genesis")->shapes.size(), 11u);
+}
+
+TEST(Settings, EffectiveMappingOverlaysSavedCalibrationOfTheDevice) {
+    Loaded loaded(R"({"device_id": 0, "mappings": {"genesis::0": {"a": 3}}})");
+    auto& s = loaded.settings;
+    EXPECT_EQ(s.mapping_key(), "genesis::0");
+    EXPECT_EQ(s.effective_mapping(), (ButtonMap{{"a", 3}, {"b", 1}, {"c", 5}, {"x", 2},
+                                                {"y", 3}, {"z", 4}, {"start", 9}}));
+    const ButtonMap genesis_default{{"a", 0}, {"b", 1}, {"c", 5}, {"x", 2},
+                                    {"y", 3}, {"z", 4}, {"start", 9}};
+    s.device_id = 1;
+    EXPECT_EQ(s.effective_mapping(), genesis_default);
+    s.device_id.reset();
+    EXPECT_EQ(s.effective_mapping(), genesis_default);
+}
+
+TEST(Settings, EffectiveMappingLeavesOutUnusableButtons) {
+    TempDir dir;
+    write_file(dir / "assets/controller-profiles/pad.json",
+               R"({"default_mapping": {"a": "x", "b": 40, "c": -1, "d": 2.0, "e": 2.5,
+                                       "f": 1e300, "h": 6}})");
+    write_file(dir / "config.json", R"({"profile": "pad", "device_id": 2,
+               "mappings": {"pad::2": {"b": "no", "g": 7, "a": 1, "h": null}}})");
+    Settings s(dir.path());
+    s.load();
+    s.profile_key = "pad";  // a key known only from a file is not restored at start
+    // A button of 32 or more stays: the input layer never sees it pressed.
+    EXPECT_EQ(s.effective_mapping(), (ButtonMap{{"a", 1}, {"d", 2}, {"g", 7}}));
+}
+
+TEST(Settings, SaveMappingReplacesTheWholeEntry) {
+    Loaded loaded(R"({"device_id": 0, "mappings": {"genesis::0": {"a": 3, "b": 4},
+                                                    "snes::0": {"b": 1}}})");
+    ASSERT_TRUE(loaded.settings.save_mapping(Json{{"c", 1}}));
+    const Json saved = loaded.saved();
+    EXPECT_EQ(saved["mappings"], Json::parse(R"({"genesis::0": {"c": 1}, "snes::0": {"b": 1}})"));
+    EXPECT_EQ(loaded.settings.effective_mapping().front(), (std::pair<std::string, int>{"a", 0}));
+
+    Loaded broken(R"({"device_id": 1, "mappings": "none"})");
+    ASSERT_TRUE(broken.settings.save_mapping(Json{{"a", 2}}));
+    EXPECT_EQ(broken.saved()["mappings"], Json::parse(R"({"genesis::1": {"a": 2}})"));
+}
+
+TEST(Settings, SaveProfileJsonRefusesKeysThatLeaveTheFolder) {
+    TempDir dir;
+    Settings s(dir.path());
+    Profile p = *builtin_profiles().find("snes");
+    ASSERT_TRUE(s.save_profile_json(p));
+    EXPECT_EQ(read_file(s.profile_dir() / "snes.json"), format_json(profile_to_dict(p)));
+    for (const char* key : {"../../config", "a/b", "a\\b", "..", "c:d"}) {
+        p.key = key;
+        EXPECT_FALSE(s.save_profile_json(p)) << key;
+    }
+    EXPECT_FALSE(fs::exists(dir / "config.json"));
+}
+
+#ifndef _WIN32
+// Drops the effective user for the scope when running as root, so that folder permissions apply.
+class WithoutRoot {
+public:
+    WithoutRoot() : was_root_(geteuid() == 0) {
+        if (was_root_) dropped_ = seteuid(65534) == 0;
+    }
+    ~WithoutRoot() {
+        if (was_root_ && dropped_) (void)seteuid(0);
+    }
+    bool ok() const { return !was_root_ || dropped_; }
+
+private:
+    bool was_root_;
+    bool dropped_ = false;
+};
+
+TEST(Settings, FailedSaveKeepsOldFileAndLiveValues) {
+    Loaded loaded(R"({"profile": "snes", "scale": 1.1})");
+    auto& s = loaded.settings;
+    ASSERT_TRUE(s.save_config());
+    const std::string before = read_file(s.config_path());
+
+    chmod(loaded.dir.path().c_str(), 0555);
+    {
+        WithoutRoot unprivileged;
+        if (!unprivileged.ok()) GTEST_SKIP() << "cannot drop root";
+        s.scale_factor = 1.6;
+        s.device_id = 2;
+        EXPECT_FALSE(s.save_config());
+        EXPECT_FALSE(s.save_mapping(Json{{"b", 3}}));
+    }
+    chmod(loaded.dir.path().c_str(), 0755);
+    EXPECT_EQ(read_file(s.config_path()), before);
+    EXPECT_EQ(s.scale_factor, 1.6);
+    EXPECT_EQ(s.effective_mapping().front(), (std::pair<std::string, int>{"b", 3}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(loaded.dir.path()), fs::directory_iterator()),
+              2);  // config.json and assets: no temporary left behind
+    ASSERT_TRUE(s.save_config());
+    EXPECT_EQ(loaded.saved()["scale"], 1.6);
+}
+#endif
+
+TEST(ResourcePath, JoinsPartsUnderTheDataFolder) {
+    EXPECT_EQ(resource_path("/d", {"assets", "trainer-media", "é.mp3"}),
+              fs::path("/d") / "assets" / "trainer-media" / utf8_path("é.mp3"));
+    EXPECT_TRUE(fs::exists(executable_dir()));
+}
+
+}  // namespace
+}  // namespace zorodiv
