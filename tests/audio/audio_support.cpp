@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <numbers>
 #include <stdexcept>
@@ -93,9 +94,8 @@ int DiskOutput::rate() const
     return Mix_QuerySpec(&rate, &format, &channels) ? rate : 0;
 }
 
-std::vector<int> DiskOutput::wait_and_read(std::uintmax_t mark, int wait_ms) const
+std::vector<int> DiskOutput::read(std::uintmax_t mark) const
 {
-    SDL_Delay(static_cast<Uint32>(wait_ms));
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
@@ -114,6 +114,35 @@ std::vector<int> DiskOutput::wait_and_read(std::uintmax_t mark, int wait_ms) con
         samples[i] = s;
     }
     return samples;
+}
+
+std::vector<int> DiskOutput::read_until(std::uintmax_t mark, int timeout_ms,
+                                        const std::function<bool(const std::vector<int>&)>& done) const
+{
+    constexpr Uint32 STEP_MS = 20;  // about one mixer buffer
+    const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(timeout_ms);
+    while (true) {
+        SDL_Delay(STEP_MS);
+        auto samples = read(mark);
+        if (done(samples) || SDL_GetTicks64() >= deadline)
+            return samples;
+    }
+}
+
+std::vector<int> DiskOutput::read_frames(std::uintmax_t mark, long frames, int timeout_ms) const
+{
+    return read_until(mark, timeout_ms, [frames](const std::vector<int>& samples) {
+        return static_cast<long>(samples.size()) >= frames;
+    });
+}
+
+std::vector<int> DiskOutput::read_after_sound(std::uintmax_t mark, long frames_after,
+                                              int timeout_ms) const
+{
+    return read_until(mark, timeout_ms, [frames_after](const std::vector<int>& samples) {
+        const long start = first_sound(samples);
+        return start >= 0 && static_cast<long>(samples.size()) >= start + frames_after;
+    });
 }
 
 std::wstring wide_path(const std::filesystem::path& path)

@@ -55,10 +55,10 @@ TEST_F(MciTest, EffectPlaysItsSoundOnceAndEnds)
     const auto mark = output_->mark();
     ASSERT_EQ(send(L"play mcieffect"), 0u);
 
-    const auto out = output_->wait_and_read(mark, 600);
+    const auto out = output_->read_after_sound(mark, ms(350));
     const long start = first_sound(out);
     ASSERT_GE(start, 0) << "nothing was heard";
-    ASSERT_GT(static_cast<long>(out.size()), start + ms(350)) << "the audio thread fell behind";
+    ASSERT_GE(static_cast<long>(out.size()), start + ms(350)) << "the audio thread fell behind";
     EXPECT_NEAR(peak(out, start, start + ms(150)), 0.3 * 32767, 0.02 * 32767);
     EXPECT_EQ(peak(out, start + ms(230), static_cast<long>(out.size())), 0)
         << "a plain play must end with its file";
@@ -75,7 +75,7 @@ TEST_F(MciTest, OverlappingEffectsAddUp)
     ASSERT_EQ(send(L"play mcifirst"), 0u);
     ASSERT_EQ(send(L"play mcisecond"), 0u);
 
-    const auto out = output_->wait_and_read(mark, 500);
+    const auto out = output_->read_after_sound(mark, ms(300));
     EXPECT_NEAR(peak(out, 0, static_cast<long>(out.size())), 12000, 60);
     long doubled = 0;
     for (const int s : out)
@@ -93,16 +93,16 @@ TEST_F(MciTest, RepeatLoopsMusicUntilStopOrClose)
         const auto mark = output_->mark();
         ASSERT_EQ(send(L"play mcimusic repeat"), 0u);
 
-        const auto playing = output_->wait_and_read(mark, 500);
+        const auto playing = output_->read_after_sound(mark, ms(400));
         const long start = first_sound(playing);
         ASSERT_GE(start, 0) << "nothing was heard";
-        ASSERT_GT(static_cast<long>(playing.size()), start + ms(400));
+        ASSERT_GE(static_cast<long>(playing.size()), start + ms(400));
         EXPECT_GT(peak(playing, start + ms(300), start + ms(400)), 0.2 * 32767)
             << "the 100 ms file must still sound 300 ms after it began";
 
         ASSERT_EQ(send(verb + L" mcimusic"), 0u);
-        const auto after = output_->wait_and_read(output_->mark(), 300);
-        ASSERT_GT(static_cast<long>(after.size()), ms(200));
+        const auto after = output_->read_frames(output_->mark(), ms(300));
+        ASSERT_GE(static_cast<long>(after.size()), ms(300));
         // The first 100 ms may still hold output mixed before the command.
         EXPECT_EQ(peak(after, ms(100), static_cast<long>(after.size())), 0);
 
@@ -118,7 +118,7 @@ TEST_F(MciTest, QuotedPathWithSpacesAndNonAsciiLetters)
     ASSERT_EQ(open(tone, L"mciunicode"), 0u);
     const auto mark = output_->mark();
     ASSERT_EQ(send(L"play mciunicode"), 0u);
-    EXPECT_GE(first_sound(output_->wait_and_read(mark, 300)), 0);
+    EXPECT_GE(first_sound(output_->read_after_sound(mark, 0)), 0);
 }
 
 TEST_F(MciTest, FailingCommandsChangeNothing)
@@ -187,7 +187,7 @@ TEST_F(MciTest, ShippedMp3Plays)
     ASSERT_EQ(open(mp3, L"mcimp3"), 0u) << mp3;
     const auto mark = output_->mark();
     ASSERT_EQ(send(L"play mcimp3"), 0u);
-    EXPECT_GE(first_sound(output_->wait_and_read(mark, 800), 8), 0) << mp3 << " sounded silent";
+    EXPECT_GE(first_sound(output_->read_after_sound(mark, 0)), 0) << mp3 << " sounded silent";
 }
 
 TEST(MciNoDeviceDeathTest, CommandsFailQuietlyWithoutAudioDevice)

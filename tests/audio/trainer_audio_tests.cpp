@@ -300,18 +300,18 @@ TEST_F(TrainerAudioTest, TheTrainerIsHeardUntilItsAudioStops)
     const auto mark = DiskOutput::instance().mark();
     audio_.update_trainer_audio_theme("Street Fighter 2", "Special Move", true, true);
     const auto& output = DiskOutput::instance();
-    const auto playing = output.wait_and_read(mark, 500);
+    const long ms300 = ms_to_frames(300, output.rate());
+    const auto playing = output.read_after_sound(mark, ms300 + ms300 / 3);
     const long start = first_sound(playing);
     ASSERT_GE(start, 0) << "nothing was heard";
-    const long ms300 = ms_to_frames(300, output.rate());
-    ASSERT_GT(static_cast<long>(playing.size()), start + ms300 + ms300 / 3);
+    ASSERT_GE(static_cast<long>(playing.size()), start + ms300 + ms300 / 3);
     EXPECT_GT(peak(playing, start + ms300, start + ms300 + ms300 / 3), 0.15 * 32767)
         << "the music loops past its 100 ms file";
 
     audio_.stop_trainer_music();
     audio_.stop_all_effects();
-    const auto after = output.wait_and_read(output.mark(), 300);
-    ASSERT_GT(static_cast<long>(after.size()), ms300 * 2 / 3);
+    const auto after = output.read_frames(output.mark(), ms300);
+    ASSERT_GE(static_cast<long>(after.size()), ms300);
     EXPECT_EQ(peak(after, ms300 / 3, static_cast<long>(after.size())), 0);
 }
 
