@@ -92,10 +92,11 @@ void striped_sun(QPainter& p, QPointF centre, qreal radius, qreal horizon, const
     sun.addEllipse(centre, radius, radius);
     QPainterPath keep;
     keep.addRect(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, horizon - (centre.y() - radius)));
-    const qreal stripe_top = centre.y() - radius * 0.15;
+    // Gaps widen toward the horizon across the lower half of the visible disc.
+    const qreal stripe_top = horizon - radius * 0.5;
     for (int i = 0; i < 7; ++i) {
-        const qreal y = stripe_top + i * i * radius * 0.018 + i * radius * 0.075;
-        const qreal h = 3 + i * 2.6;
+        const qreal y = stripe_top + (horizon - stripe_top) * i / 7.0;
+        const qreal h = 2 + i * 2.4;
         QPainterPath cut;
         cut.addRect(QRectF(centre.x() - radius, y, 2 * radius, h));
         keep = keep.subtracted(cut);

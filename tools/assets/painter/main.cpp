@@ -24,7 +24,7 @@ using namespace painter;
 
 constexpr qint64 kKiB = 1024;
 constexpr int kBootLevels = 48;
-constexpr int kCoverPngLevels = 20;
+constexpr int kCoverPngLevels = 32;
 
 struct Budget {
     const char* name;
