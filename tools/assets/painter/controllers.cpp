@@ -788,7 +788,6 @@ QImage hotspot_check(const QImage& picture, const ControllerLayout& layout)
     QImage out = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter p(&out);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(out.rect(), QColor(0, 0, 0, 0));
     p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
     p.fillRect(out.rect(), QColor("#2a6f6f"));  // show the transparent margin as teal
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
