@@ -172,48 +172,42 @@ void append_real(std::string& out, double value) {
     out += std::to_string(magnitude);
 }
 
+void append_value(std::string& out, const Json& value, int level);
+
+// One member or element per line, indented one level deeper than the brackets.
+template <typename Range, typename AppendItem>
+void append_container(std::string& out, const Range& items, int level, char open, char close,
+                      AppendItem append_item) {
+    out += open;
+    bool first = true;
+    for (const auto& item : items) {
+        if (!first) out += ',';
+        first = false;
+        out += kNewline;
+        append_indent(out, level + 1);
+        append_item(item);
+    }
+    if (!first) {
+        out += kNewline;
+        append_indent(out, level);
+    }
+    out += close;
+}
+
 void append_value(std::string& out, const Json& value, int level) {
     switch (value.type()) {
-        case Json::value_t::object: {
-            if (value.empty()) {
-                out += "{}";
-                return;
-            }
-            out += '{';
-            bool first = true;
-            for (const auto& [key, member] : value.items()) {
-                if (!first) out += ',';
-                first = false;
-                out += kNewline;
-                append_indent(out, level + 1);
-                append_string(out, key);
+        case Json::value_t::object:
+            append_container(out, value.items(), level, '{', '}', [&](const auto& member) {
+                append_string(out, member.key());
                 out += ": ";
-                append_value(out, member, level + 1);
-            }
-            out += kNewline;
-            append_indent(out, level);
-            out += '}';
+                append_value(out, member.value(), level + 1);
+            });
             return;
-        }
-        case Json::value_t::array: {
-            if (value.empty()) {
-                out += "[]";
-                return;
-            }
-            out += '[';
-            bool first = true;
-            for (const auto& element : value) {
-                if (!first) out += ',';
-                first = false;
-                out += kNewline;
-                append_indent(out, level + 1);
+        case Json::value_t::array:
+            append_container(out, value, level, '[', ']', [&](const Json& element) {
                 append_value(out, element, level + 1);
-            }
-            out += kNewline;
-            append_indent(out, level);
-            out += ']';
+            });
             return;
-        }
         case Json::value_t::string:
             append_string(out, value.get_ref<const std::string&>());
             return;

@@ -76,41 +76,31 @@ TEST(ProfileFromDict, MissingKeysTakeDefaults) {
 }
 
 TEST(ProfileFromDict, ConvertsNumbersOrFailsTheWholeProfile) {
-    struct Case {
-        const char* json;
-        std::optional<int> width;  // nullopt: the conversion fails
+    // Each row: the JSON text of one member, and its converted value or nullopt for a failure.
+    const auto check = [](const char* key, const char* json, auto expected, auto field) {
+        const std::string text = std::string("{\"") + key + "\": " + json + "}";
+        if (expected) {
+            EXPECT_EQ(field(from_text(text)), *expected) << text;
+        } else {
+            EXPECT_THROW(from_text(text), ProfileFormatError) << text;
+        }
     };
-    const Case whole_cases[] = {
+    const std::pair<const char*, std::optional<int>> whole_cases[] = {
         {"1535.9", 1535}, {"-2.7", -2},          {"\"1536\"", 1536},   {"\" 42 \"", 42},
         {"\"+7\"", 7},    {"\"-7\"", -7},        {"\"abc\"", {}},      {"\"\"", {}},
         {"null", {}},     {"\"1.5\"", {}},       {"\"++1\"", {}},      {"1e300", {}},
         {"3000000000", {}}, {"\"99999999999\"", {}}, {"true", {}},     {"[1]", {}},
     };
-    for (const auto& c : whole_cases) {
-        const std::string json = std::string(R"({"width": )") + c.json + "}";
-        if (c.width) {
-            EXPECT_EQ(from_text(json).width, *c.width) << c.json;
-        } else {
-            EXPECT_THROW(from_text(json), ProfileFormatError) << c.json;
-        }
+    for (const auto& [json, width] : whole_cases) {
+        check("width", json, width, [](const Profile& p) { return p.width; });
     }
-
-    struct RealCase {
-        const char* json;
-        std::optional<double> scale;
-    };
-    const RealCase real_cases[] = {
+    const std::pair<const char*, std::optional<double>> real_cases[] = {
         {"2", 2.0},        {"\"1.25\"", 1.25}, {"\" 1e2 \"", 100.0}, {"\"-.5\"", -0.5},
         {"\"nan\"", {}},   {"\"inf\"", {}},    {"\"1e999\"", {}},    {"\"x\"", {}},
         {"\"\"", {}},      {"null", {}},       {"false", {}},
     };
-    for (const auto& c : real_cases) {
-        const std::string json = std::string(R"({"image_scale": )") + c.json + "}";
-        if (c.scale) {
-            EXPECT_EQ(from_text(json).image_scale, *c.scale) << c.json;
-        } else {
-            EXPECT_THROW(from_text(json), ProfileFormatError) << c.json;
-        }
+    for (const auto& [json, scale] : real_cases) {
+        check("image_scale", json, scale, [](const Profile& p) { return p.image_scale; });
     }
 
     const char* broken[] = {
