@@ -1,0 +1,61 @@
+// The input part of one main-loop round with the genesis profile and a connected pad: poll,
+// prepare, a running calibration that sees no new press, the effective mapping once, and the
+// pressed state of every control of the profile.
+#include "input/calibration.h"
+#include "input/input_interpreter.h"
+#include "input/joystick_manager.h"
+#include "input/virtual_pad.h"
+#include "support/test_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+using namespace zorodiv;
+
+void BM_InputRound(benchmark::State& bench)
+{
+    test::VirtualPad pad("Zorodiv Bench Pad");
+    JoystickManager joysticks;
+    const std::vector<DeviceInfo> devices = joysticks.list_devices();
+    const auto device = std::find_if(devices.begin(), devices.end(), [](const DeviceInfo& d) {
+        return d.name == "Zorodiv Bench Pad";
+    });
+    if (device == devices.end()) throw std::runtime_error("virtual pad not listed");
+
+    test::TempDir dir;
+    Settings settings(dir.path());
+    settings.load();
+    settings.profile_key = "genesis";
+    settings.device_id = device->id;
+    InputInterpreter interpreter;
+    Calibration calibration(settings);
+    calibration.toggle_calibration();
+
+    pad.set_axis(0, 20000);
+    pad.set_buttons((1u << 0) | (1u << 9));  // held: no rising bit after the first round
+    std::size_t pressed = 0;
+    for (auto _ : bench) {
+        const std::optional<InputState> raw = joysticks.poll(settings.device_id);
+        if (!raw) throw std::runtime_error("virtual pad did not answer");
+        const InputState state = interpreter.prepare_state(*raw, settings.device_id);
+        benchmark::DoNotOptimize(calibration.process_calibration(state));
+        const ButtonMap mapping = settings.effective_mapping();
+        for (const auto& [control, shape] : settings.profile().shapes) {
+            pressed += InputInterpreter::control_pressed(state, control, mapping) ? 1 : 0;
+        }
+    }
+    benchmark::DoNotOptimize(pressed);
+    if (!calibration.running()) throw std::runtime_error("calibration should still be running");
+}
+BENCHMARK(BM_InputRound)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
