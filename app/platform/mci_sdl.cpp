@@ -1,12 +1,17 @@
 // Elsewhere: an MCI command interpreter on SDL2_mixer for the command strings the program sends.
-// Each open alias owns one decoded sound and one mixer channel; the mixer sums the channels,
+// Each open alias holds one decoded sound and one mixer channel; the mixer sums the channels,
 // so effects overlap each other and the music. The audio device opens with the first "open".
+// Decoded sounds are kept by path (while the file's size and time stay the same), so playing
+// the same cue again costs no decoding on the caller's thread.
 #include "platform/mci.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +34,7 @@ constexpr unsigned MCIERR_INVALID_FILE = MCIERR_BASE + 40;
 constexpr unsigned MCIERR_FILENAME_REQUIRED = MCIERR_BASE + 48;
 
 constexpr int INITIAL_CHANNELS = 32;
+constexpr std::size_t SOUND_CACHE_BYTES = 64 * 1024 * 1024;  // decoded samples kept for reuse
 constexpr int CHUNK_SAMPLES = 1024;  // about 23 ms at 44.1 kHz
 
 struct Token {
@@ -133,9 +139,18 @@ public:
     }
 
 private:
+    using Sound = std::shared_ptr<Mix_Chunk>;
+
     struct Device {
-        Mix_Chunk* chunk = nullptr;
+        Sound sound;
         int channel = -1;
+    };
+
+    struct CachedSound {
+        Sound sound;
+        std::uintmax_t file_size = 0;
+        std::filesystem::file_time_type file_time;
+        std::uint64_t last_use = 0;
     };
 
     enum class AudioState { untried, ready, unavailable };
@@ -146,10 +161,9 @@ private:
     {
         if (audio_ != AudioState::ready)
             return;
-        for (auto& [alias, device] : devices_) {
-            Mix_HaltChannel(device.channel);
-            Mix_FreeChunk(device.chunk);
-        }
+        Mix_HaltChannel(-1);
+        devices_.clear();
+        cache_.clear();
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -202,19 +216,64 @@ private:
             return MCIERR_DUPLICATE_ALIAS;
         if (!ensure_audio())
             return MCIERR_HARDWARE;
-        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-        if (file == nullptr)
-            return MCIERR_FILE_NOT_FOUND;
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
-        if (chunk == nullptr)
-            return MCIERR_INVALID_FILE;
+        unsigned error = 0;
+        Sound sound = load(path, error);
+        if (!sound)
+            return error;
         const int channel = take_channel();
-        if (channel < 0) {
-            Mix_FreeChunk(chunk);
+        if (channel < 0)
             return MCIERR_DRIVER;
-        }
-        devices_.emplace(alias, Device{chunk, channel});
+        devices_.emplace(alias, Device{std::move(sound), channel});
         return 0;
+    }
+
+    // The decoded sound of a file, from the cache when the file has not changed.
+    Sound load(const std::string& path, unsigned& error)
+    {
+        const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+        std::error_code failed;
+        const auto file_size = std::filesystem::file_size(file, failed);
+        const auto file_time = failed ? std::filesystem::file_time_type{}
+                                      : std::filesystem::last_write_time(file, failed);
+        if (failed) {
+            error = MCIERR_FILE_NOT_FOUND;
+            return nullptr;
+        }
+        auto& cached = cache_[path];
+        if (cached.sound && cached.file_size == file_size && cached.file_time == file_time) {
+            cached.last_use = ++use_clock_;
+            return cached.sound;
+        }
+        SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+        Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+        if (chunk == nullptr) {
+            cache_.erase(path);
+            error = stream ? MCIERR_INVALID_FILE : MCIERR_FILE_NOT_FOUND;
+            return nullptr;
+        }
+        // An open alias keeps its own reference, so an evicted or replaced sound lives on
+        // until that alias closes.
+        cached = {Sound(chunk, Mix_FreeChunk), file_size, file_time, ++use_clock_};
+        Sound sound = cached.sound;
+        trim_cache();
+        return sound;
+    }
+
+    // Forgets the least recently used sounds while the cache holds more than its budget.
+    void trim_cache()
+    {
+        const auto bytes = [this] {
+            std::size_t total = 0;
+            for (const auto& [path, cached] : cache_)
+                total += cached.sound->alen;
+            return total;
+        };
+        while (cache_.size() > 1 && bytes() > SOUND_CACHE_BYTES) {
+            const auto oldest = std::min_element(
+                cache_.begin(), cache_.end(),
+                [](const auto& a, const auto& b) { return a.second.last_use < b.second.last_use; });
+            cache_.erase(oldest);
+        }
     }
 
     unsigned play(const std::string& alias, bool repeat)
@@ -223,8 +282,9 @@ private:
         if (it == devices_.end())
             return MCIERR_INVALID_DEVICE_NAME;
         const Device& device = it->second;
-        return Mix_PlayChannel(device.channel, device.chunk, repeat ? -1 : 0) < 0 ? MCIERR_DRIVER
-                                                                                 : 0;
+        return Mix_PlayChannel(device.channel, device.sound.get(), repeat ? -1 : 0) < 0
+                   ? MCIERR_DRIVER
+                   : 0;
     }
 
     unsigned stop(const std::string& alias)
@@ -242,7 +302,6 @@ private:
         if (it == devices_.end())
             return MCIERR_INVALID_DEVICE_NAME;
         Mix_HaltChannel(it->second.channel);
-        Mix_FreeChunk(it->second.chunk);
         free_channels_.push_back(it->second.channel);
         devices_.erase(it);
         return 0;
@@ -250,6 +309,8 @@ private:
 
     AudioState audio_ = AudioState::untried;
     std::unordered_map<std::string, Device> devices_;
+    std::unordered_map<std::string, CachedSound> cache_;  // by path
+    std::uint64_t use_clock_ = 0;
     std::vector<int> free_channels_;
 };
 

@@ -174,6 +174,21 @@ TEST_F(MciTest, AnAliasIsOpenOnceUntilClosed)
     EXPECT_EQ(open(tone, L"mcidup"), 0u) << "a closed alias can be opened again";
 }
 
+TEST_F(MciTest, AReplacedFileIsHeardWithItsNewContent)
+{
+    // Sounds are decoded once and kept; a file that changed must not play its old samples.
+    const auto cue = dir_ / "cue.wav";
+    write_wav(cue, level_tone(0.1, 3000));
+    ASSERT_EQ(open(cue, L"mcicue"), 0u);
+    ASSERT_EQ(send(L"close mcicue"), 0u);
+    write_wav(cue, level_tone(0.2, 9000));
+    ASSERT_EQ(open(cue, L"mcicue"), 0u);
+    const auto mark = output_->mark();
+    ASSERT_EQ(send(L"play mcicue"), 0u);
+    const auto out = output_->read_after_sound(mark, ms(100));
+    EXPECT_EQ(peak(out, 0, static_cast<long>(out.size())), 9000);
+}
+
 TEST_F(MciTest, ShippedMp3Plays)
 {
     const auto media = source_dir() / "assets" / "trainer-media";
