@@ -14,6 +14,9 @@
 #include <QScreen>
 #include <QStyleFactory>
 
+// Resources of a static library are registered by hand, outside any namespace.
+static void init_overlay_resources() { Q_INIT_RESOURCE(overlay); }
+
 namespace zorodiv {
 
 OverlayApp::OverlayApp() : OverlayApp(Options{}) {}
@@ -23,6 +26,7 @@ OverlayApp::OverlayApp(Options options)
       calibration_(settings_),
       pictures_(settings_.asset_dir()),
       placement_(settings_, *this) {
+    init_overlay_resources();
     register_font_substitutions();
 
     // The window exists, hidden, before anything is read; closing requests end the program.

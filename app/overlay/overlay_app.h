@@ -8,6 +8,7 @@
 #include "media/picture_cache.h"
 #include "model/settings.h"
 #include "overlay/overlay_controls.h"
+#include "overlay/overlay_window.h"
 #include "overlay/window_placement.h"
 
 #include <QObject>
@@ -23,7 +24,6 @@ namespace zorodiv {
 
 class BootScreen;
 class Canvas;
-class OverlayWindow;
 
 inline constexpr int POLL_MS = 16;
 

@@ -41,6 +41,9 @@ void size_in_characters(QPushButton* button, int chars, int lines) {
                          metrics.lineSpacing() * lines + 6);
 }
 
+// A word-wrapped label is as tall as its wrapped text; layouts do not work that out themselves.
+void fit_wrapped_height(QLabel* label) { label->setFixedHeight(label->heightForWidth(label->width())); }
+
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(ui_font(9));
@@ -55,6 +58,7 @@ QLabel* wrapped_label(const QString& text, const QString& colour, const QFont& f
     label->setFixedWidth(260);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setStyleSheet(QStringLiteral("color: %1; background: %2;").arg(colour, palette::PANEL_BG));
+    fit_wrapped_height(label);
     return label;
 }
 
@@ -64,12 +68,10 @@ QString combo_box_style_sheet() {
     return QStringLiteral(
                "QComboBox { background: %1; color: %2; border: 1px solid %3; padding: 6px; }"
                "QComboBox::drop-down { border: none; width: 18px; }"
-               "QComboBox::down-arrow { image: none; width: 0; height: 0;"
-               " border-left: 5px solid transparent; border-right: 5px solid transparent;"
-               " border-top: 6px solid %4; }"
+               "QComboBox::down-arrow { image: url(:/zorodiv/combo-arrow.png); width: 10px; height: 6px; }"
                "QComboBox QAbstractItemView { background: %1; color: %2; border: 1px solid %3;"
                " selection-background-color: %3; selection-color: %2; }")
-        .arg(palette::VIDAVE_PANEL_ALT, palette::VIDAVE_TEXT, palette::VIDAVE_BORDER, palette::VIDAVE_CYAN);
+        .arg(palette::VIDAVE_PANEL_ALT, palette::VIDAVE_TEXT, palette::VIDAVE_BORDER);
 }
 
 OverlayWindow::OverlayWindow(Actions actions) : actions_(std::move(actions)) {
@@ -211,7 +213,15 @@ bool OverlayWindow::panel_shown() const { return !panel->isHidden(); }
 
 int OverlayWindow::panel_requested_height() const { return panel->sizeHint().height(); }
 
-void OverlayWindow::set_status(const QString& text) { status_label->setText(text); }
+void OverlayWindow::set_status(const QString& text) {
+    if (status_label->text() == text) return;
+    status_label->setText(text);
+    fit_wrapped_height(status_label);
+    if (isVisible()) {
+        QResizeEvent relayout(size(), size());
+        resizeEvent(&relayout);
+    }
+}
 
 QString OverlayWindow::status() const { return status_label->text(); }
 

@@ -5,6 +5,7 @@
 #include "overlay/canvas.h"
 #include "overlay/overlay_app.h"
 #include "overlay/overlay_window.h"
+#include "support/gui_app.h"
 #include "support/test_support.h"
 
 #include <QApplication>
@@ -17,14 +18,6 @@
 
 namespace zorodiv {
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "overlay_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // A virtual pad with two axes, 16 buttons and a hat, attached for the fixture's lifetime.
 class VirtualPad {
@@ -48,7 +41,7 @@ private:
 
 class OverlayAppTest : public ::testing::Test {
 protected:
-    void SetUp() override { application(); }
+    void SetUp() override { test::gui_application(); }
 
     std::unique_ptr<OverlayApp> start() {
         return std::make_unique<OverlayApp>(OverlayApp::Options{dir.path(), false});
@@ -151,7 +144,7 @@ TEST_F(OverlayAppTest, ButtonAndStickLightTheirControlsOnly) {
     // The lit button shows its highlight colour; a corner outside the controller stays clear.
     QImage picture(app->canvas().size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
-    app->canvas().render(&picture);
+    static_cast<QWidget&>(app->canvas()).render(&picture);
     const double scale = app->scale();
     const QColor centre = picture.pixelColor(static_cast<int>(972 * scale), static_cast<int>(589 * scale) + 6);
     EXPECT_GT(centre.alpha(), 200);
