@@ -76,6 +76,10 @@ void ensure_vips_started() {
         // second copy, and it keys operations on input images that wrap QImage memory, which
         // can be reused by another picture once the QImage is gone.
         vips_cache_set_max(0);
+        // A broken picture is an expected case (the caller falls back to a drawing); keep vips'
+        // warnings about it off the console.
+        g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING,
+                          [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
     });
 }
 

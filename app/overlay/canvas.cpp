@@ -339,10 +339,8 @@ QImage Canvas::snapshot() {
     QImage image(std::max(1, size_.width()), std::max(1, size_.height()),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHints(renderHints());
-    drawBackground(&painter, QRectF(image.rect()));
-    scene_->render(&painter, QRectF(image.rect()), QRectF(image.rect()), Qt::IgnoreAspectRatio);
+    // Paints through the view itself, exactly as on screen (background, clipping, stacking).
+    QWidget::render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
 
