@@ -14,10 +14,20 @@
 #include <QScreen>
 #include <QStyleFactory>
 
+#include <chrono>
+
 // Resources of a static library are registered by hand, outside any namespace.
 static void init_overlay_resources() { Q_INIT_RESOURCE(overlay); }
 
 namespace zorodiv {
+namespace {
+
+double wall_clock_seconds() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
 
 OverlayApp::OverlayApp() : OverlayApp(Options{}) {}
 
@@ -25,6 +35,11 @@ OverlayApp::OverlayApp(Options options)
     : settings_(options.data_dir),
       calibration_(settings_),
       pictures_(settings_.asset_dir()),
+      audio_(settings_.asset_dir() / TRAINER_MEDIA_DIR,
+             [this](int delay_ms, std::function<void()> callback) {
+                 QTimer::singleShot(delay_ms, this, std::move(callback));
+             }),
+      session_(*this, wall_clock_seconds, [this] { return settings_.effective_mapping(); }),
       placement_(settings_, *this) {
     init_overlay_resources();
     register_font_substitutions();
@@ -189,9 +204,12 @@ void OverlayApp::tick() {
         const InputState prepared = interpreter_.prepare_state(*state, settings_.device_id);
         last_state_ = prepared;
         if (calibration_.running()) apply_calibration_texts(calibration_.process_calibration(prepared));
+        session_.record_input_events(prepared);
         update_overlay(prepared);
+        session_.update_trainer_progress();
     }
     // ...then the timing work, whether or not the device answered.
+    session_.update_apm();
     placement_.animate_slide();
     tick_timer_.start();
 }
@@ -212,7 +230,13 @@ void OverlayApp::load_profile_art() {
     canvas_items_.clear();
     draw_profile_shell();
     canvas_items_ = draw_overlay_shapes(surface, profile, scale_);
-    hud_ = draw_hud(surface, display_width_, display_height_, apm_text_, std::nullopt);
+    std::optional<QString> hint;
+    if (session_.trainer_active()) {
+        QStringList tokens;
+        for (const auto& token : current_move_sequence(session_.selection())) tokens << QString::fromStdString(token);
+        hint = tokens.join(QStringLiteral(" / "));
+    }
+    hud_ = draw_hud(surface, display_width_, display_height_, QString::fromStdString(session_.apm_var()), hint);
     placement_.set_display_size(display_width_, display_height_);
     placement_.position_window(true);
 }
@@ -226,6 +250,16 @@ void OverlayApp::draw_profile_shell() {
     }
     draw_generated_controller(surface, profile.key, display_width_, display_height_,
                               [&] { draw_dpad_base(surface, profile, CanvasMapping{0, 0, scale_}); });
+}
+
+void OverlayApp::queue_effect(const std::string& sound_name, int delay_ms) {
+    audio_.queue_effect(sound_name, delay_ms);
+}
+
+void OverlayApp::show_apm(const std::string& apm_text) {
+    if (!root_ || hud_.apm_text == 0) return;
+    const QString text = QString::fromStdString(apm_text);
+    if (canvas().text(hud_.apm_text) != text) canvas().set_text(hud_.apm_text, text);
 }
 
 void OverlayApp::show_overlay_window() {

@@ -10,6 +10,8 @@
 #include "overlay/overlay_controls.h"
 #include "overlay/overlay_window.h"
 #include "overlay/window_placement.h"
+#include "trainer/trainer_audio.h"
+#include "trainer/training_session.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,7 +29,7 @@ class Canvas;
 
 inline constexpr int POLL_MS = 16;
 
-class OverlayApp : public QObject, private WindowPlacement::Host {
+class OverlayApp : public QObject, private WindowPlacement::Host, private TrainingListener {
     Q_OBJECT
 
 public:
@@ -53,9 +55,9 @@ public:
 
     void toggle_calibration();
     void update_calibration_button_labels();
-    void load_profile_art();
     void draw_profile_shell();
     void update_overlay(const InputState& state);
+    void load_profile_art() override;
 
     // --- state other parts and tests read ----------------------------------------------------
     Settings& settings() { return settings_; }
@@ -64,6 +66,8 @@ public:
     WindowPlacement& placement() { return placement_; }
     PictureCache& pictures() { return pictures_; }
     BootScreen& boot_screen() { return *boot_; }
+    TrainingSession& training() { return session_; }
+    TrainerAudio& trainer_audio() { return audio_; }
     const std::vector<DeviceInfo>& devices() const { return devices_; }
     const std::optional<InputState>& last_state() const { return last_state_; }
     const CanvasItemRegistry& canvas_items() const { return canvas_items_; }
@@ -87,6 +91,15 @@ private:
     void rebuild_art() override { load_profile_art(); }
     void save_config() override { settings_.save_config(); }
 
+    // TrainingListener: the trainer window does not exist yet, so only the overlay and the
+    // audio react to the session.
+    void queue_effect(const std::string& sound_name, int delay_ms) override;
+    void play_preview_once() override {}
+    void reset_preview_playback() override {}
+    void render_trainer_move_rows() override {}
+    void update_trainer_ui() override {}
+    void show_apm(const std::string& apm_text) override;
+
     void build_ui();
     void set_status(const QString& text);
     void apply_calibration_texts(const std::optional<CalibrationTexts>& texts);
@@ -96,6 +109,8 @@ private:
     InputInterpreter interpreter_;
     Calibration calibration_;
     PictureCache pictures_;
+    TrainerAudio audio_;
+    TrainingSession session_;
     QPointer<OverlayWindow> root_;
     WindowPlacement placement_;
     std::unique_ptr<BootScreen> boot_;
@@ -105,7 +120,6 @@ private:
     std::optional<InputState> last_state_;
     CanvasItemRegistry canvas_items_;
     HudItems hud_;
-    QString apm_text_ = QStringLiteral("APM 0");
     double scale_ = 1.0;
     int display_width_ = 0;
     int display_height_ = 0;
