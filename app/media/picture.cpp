@@ -83,18 +83,25 @@ void ensure_vips_started() {
     });
 }
 
+QImage vips_to_premultiplied_rgba(const VImage& image) {
+    QImage rgba = to_qimage(to_rgba8(image), QImage::Format_RGBA8888);
+    // Qt's straight -> premultiplied conversion is a vectorised 8-bit pass, far cheaper than
+    // vips' premultiply(), which works in float.
+    if (!rgba.isNull()) {
+        rgba.convertTo(QImage::Format_RGBA8888_Premultiplied);
+    }
+    return rgba;
+}
+
 std::optional<QImage> decode_picture(const std::filesystem::path& path) {
     ensure_vips_started();
     try {
         VImage image = VImage::new_from_file(
             path.string().c_str(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
-        QImage rgba = to_qimage(to_rgba8(image), QImage::Format_RGBA8888);
+        QImage rgba = vips_to_premultiplied_rgba(image);
         if (rgba.isNull()) {
             return std::nullopt;
         }
-        // Qt's straight -> premultiplied conversion is a vectorised 8-bit pass, far cheaper
-        // than vips' premultiply(), which works in float.
-        rgba.convertTo(QImage::Format_RGBA8888_Premultiplied);
         return rgba;
     } catch (const vips::VError&) {
         vips_error_clear();

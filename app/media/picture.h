@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <optional>
 
+namespace vips {
+class VImage;
+}
+
 namespace zorodiv {
 
 // A box in picture pixels: left/top the first covered column/row, right/bottom one past the
@@ -34,6 +38,11 @@ void ensure_vips_started();
 // becomes sRGB, a missing alpha channel becomes opaque. nullopt when the file cannot be read
 // or decoded.
 std::optional<QImage> decode_picture(const std::filesystem::path& path);
+
+// Converts an image that libvips decoded (grey or colour, with or without alpha, any sample
+// format) into 8-bit premultiplied RGBA. Runs the image's pipeline, so the decoding errors of
+// a broken file surface here as vips::VError; a null image when the pixels cannot be copied.
+QImage vips_to_premultiplied_rgba(const vips::VImage& image);
 
 // Converts any QImage to the premultiplied RGBA8888 form the functions below expect.
 QImage to_premultiplied_rgba(const QImage& image);

@@ -1,0 +1,391 @@
+// vips (through glib) must come before Qt: Qt defines "signals" as a macro, which glib's
+// headers use as a member name.
+#include <vips/vips8>
+
+#include "media/animated_media.h"
+
+#include "media/picture.h"
+#include "model/settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <utility>
+
+namespace zorodiv {
+
+namespace {
+
+using vips::VImage;
+
+// The whole file, or nullopt when it cannot be read.
+std::optional<std::string> read_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Whether the loader that vips picks for these bytes reads several pages (animation frames);
+// stills loaders have no "n" option and only warn about one.
+bool loader_reads_pages(const std::string& bytes) {
+    const char* loader = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
+    if (loader == nullptr) {
+        vips_error_clear();
+        return false;
+    }
+    const GType type = g_type_from_name(loader);
+    if (type == 0) {
+        return false;
+    }
+    gpointer type_class = g_type_class_ref(type);
+    const bool has_pages = g_object_class_find_property(G_OBJECT_CLASS(type_class), "n") != nullptr;
+    g_type_class_unref(type_class);
+    return has_pages;
+}
+
+// Stated delay in ms of each of `pages` frames: vips' "delay" metadata where present. vips
+// reports a GIF frame without a graphic control block as 100 ms; the file's own blocks tell
+// those frames apart, which then count as stating nothing.
+std::vector<std::optional<int>> stated_delays(const VImage& image, int pages,
+                                              const std::string& bytes) {
+    std::vector<std::optional<int>> delays(static_cast<std::size_t>(pages));
+    if (image.get_typeof("delay") != 0) {
+        const std::vector<int> vips_delays = image.get_array_int("delay");
+        if (vips_delays.size() == delays.size()) {
+            std::copy(vips_delays.begin(), vips_delays.end(), delays.begin());
+        }
+    }
+    if (const auto gif = gif_stated_delays(bytes); gif && gif->size() == delays.size()) {
+        for (std::size_t i = 0; i < delays.size(); ++i) {
+            if (!(*gif)[i]) {
+                delays[i].reset();
+            }
+        }
+    }
+    return delays;
+}
+
+}  // namespace
+
+QSize fit_media_size(QSize picture, QSize box) {
+    if (picture.isEmpty() || box.isEmpty()) {
+        return {};
+    }
+    if (picture.width() <= box.width() && picture.height() <= box.height()) {
+        return picture;
+    }
+    const double aspect = static_cast<double>(picture.width()) / picture.height();
+    const double box_w = box.width();
+    const double box_h = box.height();
+    // Floor or ceiling of `exact`, whichever has the smaller aspect error (the floor on a
+    // tie), at least 1.
+    const auto closer = [](double exact, const auto& error) {
+        const double floor = std::floor(exact);
+        const double ceil = std::ceil(exact);
+        const double chosen = error(ceil) < error(floor) ? ceil : floor;
+        return std::max(1, static_cast<int>(chosen));
+    };
+    if (box_w / box_h >= aspect) {
+        // The height limits; the width follows.
+        const int width = closer(box_h * aspect,
+                                 [&](double w) { return std::abs(aspect - w / box_h); });
+        return {width, box.height()};
+    }
+    const int height = closer(box_w / aspect, [&](double h) {
+        return h == 0.0 ? 0.0 : std::abs(aspect - box_w / h);
+    });
+    return {box.width(), height};
+}
+
+QImage compose_media_frame(const QImage& premultiplied_frame, QSize box) {
+    if (box.isEmpty()) {
+        return {};
+    }
+    QImage canvas(box, QImage::Format_RGBA8888_Premultiplied);
+    canvas.fill(Qt::transparent);
+    const QImage frame = to_premultiplied_rgba(premultiplied_frame);
+    // The canvas is fully transparent, so pasting with the frame's own alpha is a plain copy
+    // of the covered rectangle.
+    const int x = (box.width() - frame.width()) / 2;
+    const int y = (box.height() - frame.height()) / 2;
+    const QRect target = QRect(x, y, frame.width(), frame.height()).intersected(canvas.rect());
+    for (int row = target.top(); row <= target.bottom(); ++row) {
+        const uchar* from = frame.constScanLine(row - y) + (target.left() - x) * 4;
+        std::memcpy(canvas.scanLine(row) + target.left() * 4, from,
+                    static_cast<std::size_t>(target.width()) * 4U);
+    }
+    return canvas;
+}
+
+std::optional<std::vector<std::optional<int>>> gif_stated_delays(std::string_view bytes) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() < 13 || (bytes.substr(0, 6) != "GIF87a" && bytes.substr(0, 6) != "GIF89a")) {
+        return std::nullopt;
+    }
+    const auto colour_table_size = [](unsigned char flags) -> std::size_t {
+        return (flags & 0x80U) != 0 ? std::size_t{3} << ((flags & 0x07U) + 1) : 0;
+    };
+    std::size_t pos = 13 + colour_table_size(at(10));
+    // Skips a chain of data sub-blocks up to and including its empty terminator.
+    const auto skip_sub_blocks = [&]() {
+        while (pos < bytes.size()) {
+            const std::size_t length = at(pos++);
+            if (length == 0) {
+                return true;
+            }
+            pos += length;
+        }
+        return false;
+    };
+
+    std::vector<std::optional<int>> delays;
+    std::optional<int> pending;  // from a graphic control block, for the next image
+    while (pos < bytes.size()) {
+        switch (at(pos++)) {
+        case 0x21: {  // extension
+            if (pos >= bytes.size()) {
+                return std::nullopt;
+            }
+            const unsigned char label = at(pos++);
+            if (label == 0xF9 && pos + 3 < bytes.size() && at(pos) >= 3) {
+                pending = (at(pos + 2) | (at(pos + 3) << 8)) * 10;  // hundredths -> ms
+            }
+            if (!skip_sub_blocks()) {
+                return std::nullopt;
+            }
+            break;
+        }
+        case 0x2C: {  // image: descriptor, local colour table, LZW code size, data
+            if (pos + 9 > bytes.size()) {
+                return std::nullopt;
+            }
+            pos += 9 + colour_table_size(at(pos + 8)) + 1;
+            if (!skip_sub_blocks()) {
+                return std::nullopt;
+            }
+            delays.push_back(pending);
+            pending.reset();
+            break;
+        }
+        case 0x3B:  // trailer
+            return delays;
+        default:
+            return std::nullopt;
+        }
+    }
+    return delays;  // no trailer: the images read so far
+}
+
+MediaImages decode_media_images(const std::filesystem::path& path, QSize box, int min_delay_ms,
+                                MediaLayout layout) {
+    if (box.isEmpty()) {
+        return {};
+    }
+    const auto bytes = read_bytes(path);
+    if (!bytes || bytes->empty()) {
+        return {};
+    }
+    ensure_vips_started();
+    try {
+        auto* options = VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL);
+        if (loader_reads_pages(*bytes)) {
+            options->set("n", -1);
+        }
+        // `bytes` outlives every use of the image, which reads from it lazily.
+        const VImage image = VImage::new_from_buffer(bytes->data(), bytes->size(), "", options);
+        const int page_height = vips_image_get_page_height(image.get_image());
+        const int pages = image.height() / page_height;
+        const QImage strip = vips_to_premultiplied_rgba(image);
+        if (strip.isNull() || pages < 1) {
+            return {};
+        }
+        const std::vector<std::optional<int>> stated = stated_delays(image, pages, *bytes);
+
+        MediaImages media;
+        media.frames.reserve(static_cast<std::size_t>(pages));
+        media.delays.reserve(static_cast<std::size_t>(pages));
+        for (int page = 0; page < pages; ++page) {
+            // A view of the page inside the strip, without copying.
+            const QImage frame(strip.constScanLine(page * page_height), strip.width(),
+                               page_height, strip.bytesPerLine(),
+                               QImage::Format_RGBA8888_Premultiplied);
+            const QSize fitted_size = fit_media_size(frame.size(), box);
+            QImage fitted = fitted_size == frame.size()
+                                ? frame.copy()
+                                : resize_picture(frame, fitted_size.width(), fitted_size.height());
+            if (fitted.isNull()) {
+                return {};
+            }
+            media.frames.push_back(layout == MediaLayout::Composed
+                                       ? compose_media_frame(fitted, box)
+                                       : std::move(fitted));
+            const auto delay = stated[static_cast<std::size_t>(page)];
+            media.delays.push_back(media_frame_delay(
+                delay ? std::optional<double>(*delay) : std::nullopt, min_delay_ms));
+        }
+        return media;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return {};
+    }
+}
+
+AnimatedMedia decode_animated_media(const std::filesystem::path& path, QSize box,
+                                    int min_delay_ms, MediaLayout layout) {
+    MediaImages images = decode_media_images(path, box, min_delay_ms, layout);
+    AnimatedMedia media;
+    media.frames.reserve(images.frames.size());
+    for (const QImage& frame : images.frames) {
+        media.frames.push_back(to_pixmap(frame));
+    }
+    media.delays = std::move(images.delays);
+    return media;
+}
+
+const QPixmap* animated_media_frame(const std::vector<QPixmap>& frames,
+                                    const std::vector<int>& delays, std::int64_t now_ms) {
+    const auto index = looping_frame_index(delays, frames.size(), now_ms);
+    return index ? &frames[*index] : nullptr;
+}
+
+TrainerMedia::TrainerMedia(std::filesystem::path media_dir, Clock clock)
+    : media_dir_(std::move(media_dir)), clock_(std::move(clock)) {}
+
+std::optional<std::filesystem::path> TrainerMedia::trainer_media_path(
+    const std::optional<std::string>& media_name) const {
+    if (!media_name || media_name->empty()) {
+        return std::nullopt;
+    }
+    return media_dir_ / utf8_path(*media_name);
+}
+
+std::optional<std::filesystem::path> TrainerMedia::existing_media_path(
+    const std::optional<std::string>& media_name) const {
+    auto path = trainer_media_path(media_name);
+    std::error_code error;
+    if (!path || !std::filesystem::is_regular_file(*path, error)) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+AnimatedMedia TrainerMedia::decode(const std::filesystem::path& path, QSize box,
+                                   int min_delay_ms, MediaLayout layout) {
+    ++decode_count_;
+    return decode_animated_media(path, box, min_delay_ms, layout);
+}
+
+std::optional<QPixmap> TrainerMedia::move_thumb_image(const TrainerSelection& selection,
+                                                      std::string_view move_name) {
+    const std::optional<std::string> media = move_meta(selection, move_name).media;
+    if (!media) {
+        return std::nullopt;
+    }
+    if (const auto found = preview_thumb_images_.find(*media);
+        found != preview_thumb_images_.end()) {
+        return found->second;
+    }
+    const auto path = existing_media_path(media);
+    if (!path) {
+        return std::nullopt;
+    }
+    ++decode_count_;
+    const std::optional<QImage> first_frame = decode_picture(*path);
+    if (!first_frame) {
+        return std::nullopt;
+    }
+    const QSize size = fit_media_size(first_frame->size(), MOVE_THUMB_SIZE);
+    const QImage fitted = resize_picture(*first_frame, size.width(), size.height());
+    if (fitted.isNull()) {
+        return std::nullopt;
+    }
+    return preview_thumb_images_.emplace(*media, to_pixmap(fitted)).first->second;
+}
+
+const AnimatedMedia& TrainerMedia::cached_media(std::string place, const std::string& media_name,
+                                                const std::filesystem::path& path, QSize box,
+                                                MediaLayout layout) {
+    MediaKey key{std::move(place), media_name, box.width(), box.height()};
+    if (const auto found = preview_media_cache_.find(key); found != preview_media_cache_.end()) {
+        return found->second;
+    }
+    // A failure is stored as an empty record too, so the file is not decoded again.
+    AnimatedMedia media = decode(path, box, ROW_MEDIA_MIN_DELAY_MS, layout);
+    return preview_media_cache_.emplace(std::move(key), std::move(media)).first->second;
+}
+
+const AnimatedMedia* TrainerMedia::animated_row_media(const TrainerSelection& selection,
+                                                      std::string_view move_name, QSize size) {
+    const std::optional<std::string> media = move_meta(selection, move_name).media;
+    const auto path = existing_media_path(media);
+    if (!path) {
+        return nullptr;
+    }
+    return &cached_media("row", *media, *path, size, MediaLayout::Composed);
+}
+
+const AnimatedMedia* TrainerMedia::gallery_media(const std::string& media_name, QSize box) {
+    const auto path = existing_media_path(media_name);
+    if (!path) {
+        return nullptr;
+    }
+    return &cached_media("gallery", media_name, *path, box, MediaLayout::Fitted);
+}
+
+void TrainerMedia::ensure_preview_media(const TrainerSelection& selection,
+                                        std::optional<QSize> target_size) {
+    const QSize size = target_size.value_or(DEFAULT_PREVIEW_MEDIA_SIZE);
+    std::optional<std::string> media = current_move_meta(selection).media;
+    PreviewMediaKey key{selection.game, selection.move, std::move(media), size.width(),
+                        size.height()};
+    if (preview_media_key_ == key) {
+        return;
+    }
+    preview_media_key_ = std::move(key);
+    preview_media_ = {};
+    playback_.reset_preview_playback();
+    // A failed decode leaves both lists empty; the key stays, so it is not retried until the
+    // move, media or size changes.
+    if (const auto path = existing_media_path(preview_media_key_->media)) {
+        preview_media_ = decode(*path, size, PREVIEW_MIN_DELAY_MS, MediaLayout::Composed);
+    }
+}
+
+void TrainerMedia::reset_preview_playback() {
+    playback_.reset_preview_playback();
+}
+
+void TrainerMedia::play_preview_once() {
+    playback_.play_preview_once(preview_media_.frames.size(), clock_());
+}
+
+void TrainerMedia::advance_preview_playback() {
+    if (preview_media_.empty()) {
+        return;
+    }
+    playback_.advance(preview_media_.delays, clock_());
+}
+
+void TrainerMedia::clear_preview_media() {
+    preview_media_key_.reset();
+    preview_media_ = {};
+}
+
+const QPixmap* TrainerMedia::preview_frame() const {
+    if (preview_media_.empty()) {
+        return nullptr;
+    }
+    return &preview_media_.frames[std::min(playback_.frame_index(),
+                                           preview_media_.frames.size() - 1)];
+}
+
+}  // namespace zorodiv
