@@ -293,6 +293,7 @@ int OverlayApp::panel_requested_height() const { return root_->panel_requested_h
 
 void OverlayApp::set_window_geometry(int width, int height, int x, int y) {
     root_->setGeometry(x, y, width, height);
+    root_->relayout();
 }
 
 void OverlayApp::set_panel_shown(bool shown) { root_->set_panel_shown(shown); }

@@ -4,6 +4,7 @@
 #include "overlay/palette.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -203,10 +204,7 @@ QWidget* OverlayWindow::build_handle_strip() {
 void OverlayWindow::set_panel_shown(bool shown) {
     panel->setVisible(shown);
     handle->setText(QString(QChar(shown ? 0x276F : 0x276E)));
-    content->adjustSize();
-    // Keep the content's top-right corner against the handle strip.
-    QResizeEvent relayout(size(), size());
-    resizeEvent(&relayout);
+    relayout();
 }
 
 bool OverlayWindow::panel_shown() const { return !panel->isHidden(); }
@@ -217,17 +215,20 @@ void OverlayWindow::set_status(const QString& text) {
     if (status_label->text() == text) return;
     status_label->setText(text);
     fit_wrapped_height(status_label);
-    if (isVisible()) {
-        QResizeEvent relayout(size(), size());
-        resizeEvent(&relayout);
-    }
+    if (isVisible()) relayout();
 }
 
 QString OverlayWindow::status() const { return status_label->text(); }
 
 void OverlayWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    relayout();
+}
+
+void OverlayWindow::relayout() {
     if (content == nullptr) return;
+    // The canvas may just have changed its size: settle pending layout work before measuring.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     auto* strip = findChild<QWidget*>(QStringLiteral("handle_strip"));
     const QSize strip_size = strip->sizeHint();
     const int strip_left = width() - strip_size.width();

@@ -38,6 +38,8 @@ public:
     // Builds every widget of the window around the given canvas (which it takes over).
     void build_ui(Canvas* canvas);
 
+    // Keeps the content's top-right corner against the handle strip at the window's right edge.
+    void relayout();
     void set_panel_shown(bool shown);
     bool panel_shown() const;
     int panel_requested_height() const;

@@ -173,3 +173,36 @@ TEST_F(OverlayAppTest, CloseButtonClosesTheProgram) {
 
 }  // namespace
 }  // namespace zorodiv
+
+namespace zorodiv {
+namespace {
+
+// Pictures of the overlay for every profile with every control lit, for a person to look at;
+// runs only when ZORODIV_SHOT_DIR names a folder.
+TEST_F(OverlayAppTest, ShotsOfEveryProfileLit) {
+    const char* shot_dir = std::getenv("ZORODIV_SHOT_DIR");
+    if (shot_dir == nullptr) GTEST_SKIP() << "set ZORODIV_SHOT_DIR to write the pictures";
+    std::filesystem::create_directories(dir / "assets");
+    for (const auto& entry : std::filesystem::directory_iterator(test::source_dir() / "assets")) {
+        if (entry.is_regular_file()) std::filesystem::copy(entry.path(), dir / "assets" / entry.path().filename());
+    }
+    auto app = start();
+    for (const auto& profile : app->settings().profiles) {
+        app->settings().profile_key = profile.key;
+        app->load_profile_art();
+        for (const bool lit : {false, true}) {
+            InputState state;
+            state.buttons_mask = lit ? 0xFFFFFFFFu : 0u;
+            state.x_adj = lit ? 0.8 : 0.0;
+            state.y_adj = lit ? -0.8 : 0.0;  // up and right together
+            app->update_overlay(state);
+            QImage picture(app->window().size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(QColor("#3a4a5a"));  // a desktop-like backdrop under the see-through parts
+            app->window().render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            picture.save(QString::fromStdString(std::string(shot_dir) + "/overlay-" + profile.key + (lit ? "-lit" : "") + ".png"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zorodiv
