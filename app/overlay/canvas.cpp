@@ -262,7 +262,6 @@ Canvas::Canvas(QWidget* parent) : QGraphicsView(parent), scene_(new QGraphicsSce
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; border: none; }"));
     set_size(1, 1);
 }
 
@@ -340,7 +339,7 @@ QImage Canvas::snapshot() {
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     // Paints through the view itself, exactly as on screen (background, clipping, stacking).
-    QWidget::render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QWidget::render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return image;
 }
 

@@ -341,6 +341,28 @@ TEST(CanvasMouse, HooksGetPressesAndUnhookedEventsReachTheParent) {
     EXPECT_EQ(delta, 120);
 }
 
+TEST(CanvasWindow, ColourKeyShowsThroughATranslucentWindow) {
+    test::gui_app<QApplication>();
+    QWidget window;
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // the window is as large as its canvas
+    auto* canvas = new Canvas;
+    layout->addWidget(canvas);
+    canvas->set_size(60, 40);
+    canvas->set_background(QColor(CANVAS_COLOR_KEY));
+    canvas->create_rectangle(0, 0, 10, 10, Style{.fill = RED});
+    window.show();
+    QApplication::processEvents();
+    const QImage shown = window.grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(60, 40));
+    EXPECT_EQ(shown.pixelColor(5, 5), RED);
+    EXPECT_EQ(qAlpha(shown.pixel(30, 20)), 0);
+    EXPECT_EQ(qAlpha(shown.pixel(59, 39)), 0);
+}
+
 TEST(CanvasResize, ResizableCanvasFollowsItsWidget) {
     test::gui_app<QApplication>();
     Canvas canvas;
