@@ -730,18 +730,21 @@ std::vector<ItemId> Canvas::all_items() const {
 // --- mouse -------------------------------------------------------------------------------------
 
 namespace {
-PointerEvent pointer(const QSinglePointEvent* event) {
-    return {event->position(), event->globalPosition()};
-}
-}  // namespace
-
-void Canvas::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && on_press) {
-        on_press(pointer(event));
+// Hands a left-button event to its hook; without a hook (or for other buttons) the event is
+// left unaccepted, so Qt passes it on to the parent widget.
+void dispatch(QMouseEvent* event, bool left_button,
+              const std::function<void(const PointerEvent&)>& hook) {
+    if (left_button && hook) {
+        hook(PointerEvent{event->position(), event->globalPosition()});
         event->accept();
     } else {
         event->ignore();
     }
+}
+}  // namespace
+
+void Canvas::mousePressEvent(QMouseEvent* event) {
+    dispatch(event, event->button() == Qt::LeftButton, on_press);
 }
 
 void Canvas::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -750,26 +753,16 @@ void Canvas::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent* event) {
-    if ((event->buttons() & Qt::LeftButton) && on_motion) {
-        on_motion(pointer(event));
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    dispatch(event, (event->buttons() & Qt::LeftButton) != 0, on_motion);
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && on_release) {
-        on_release(pointer(event));
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    dispatch(event, event->button() == Qt::LeftButton, on_release);
 }
 
 void Canvas::wheelEvent(QWheelEvent* event) {
     if (on_wheel) {
-        on_wheel(event->angleDelta().y(), pointer(event));
+        on_wheel(event->angleDelta().y(), PointerEvent{event->position(), event->globalPosition()});
         event->accept();
     } else {
         event->ignore();
