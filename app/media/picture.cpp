@@ -36,18 +36,20 @@ VImage to_rgba8(VImage image) {
         VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
-// Copies a 4-band uchar vips image into a premultiplied QImage. The buffer that vips writes is
-// handed to the QImage, which frees it.
+// Copies a uchar vips image (4 bands, or 3 for Format_RGB888) into a QImage. The buffer that
+// vips writes is handed to the QImage, which frees it.
 QImage to_qimage(const VImage& rgba, QImage::Format format) {
     size_t size = 0;
     void* data = rgba.write_to_memory(&size);
     const int w = rgba.width();
     const int h = rgba.height();
-    if (data == nullptr || size != static_cast<size_t>(w) * static_cast<size_t>(h) * 4U) {
+    const int pixel_bytes = format == QImage::Format_RGB888 ? 3 : 4;
+    if (data == nullptr ||
+        size != static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(pixel_bytes)) {
         g_free(data);
         return {};
     }
-    return QImage(static_cast<uchar*>(data), w, h, w * 4, format, g_free, data);
+    return QImage(static_cast<uchar*>(data), w, h, w * pixel_bytes, format, g_free, data);
 }
 
 // Lanczos ringing can leave a colour channel above its alpha, which is not a valid
@@ -84,6 +86,16 @@ void ensure_vips_started() {
 }
 
 QImage vips_to_premultiplied_rgba(const VImage& image) {
+    // 8-bit sRGB, the usual case: take the pixels as decoded and let Qt add the alpha and
+    // premultiply in one pass; the vips band operations of to_rgba8 cost several passes.
+    if (image.format() == VIPS_FORMAT_UCHAR &&
+        image.interpretation() == VIPS_INTERPRETATION_sRGB &&
+        (image.bands() == 3 || image.bands() == 4)) {
+        const QImage decoded = to_qimage(
+            image, image.bands() == 3 ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+        return decoded.isNull() ? decoded
+                                : decoded.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    }
     QImage rgba = to_qimage(to_rgba8(image), QImage::Format_RGBA8888);
     // Qt's straight -> premultiplied conversion is a vectorised 8-bit pass, far cheaper than
     // vips' premultiply(), which works in float.
