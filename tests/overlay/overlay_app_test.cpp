@@ -149,6 +149,7 @@ TEST_F(OverlayAppTest, ButtonAndStickLightTheirControlsOnly) {
     const QColor centre = picture.pixelColor(static_cast<int>(972 * scale), static_cast<int>(589 * scale) + 6);
     EXPECT_GT(centre.alpha(), 200);
     EXPECT_GT(centre.lightness(), 150) << "the lit A button is bright";
+    EXPECT_EQ(picture.pixelColor(1, picture.height() - 2).alpha(), 0) << "outside the controller is see-through";
 
     pad.button(0, false);
     pad.axis(1, -32768);  // stick up
@@ -158,17 +159,62 @@ TEST_F(OverlayAppTest, ButtonAndStickLightTheirControlsOnly) {
     EXPECT_FALSE(lit("down"));
 }
 
-TEST_F(OverlayAppTest, EscapeClosesTheProgram) {
-    auto app = start();
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(&app->window(), &escape);
-    EXPECT_TRUE(app->closed());
+TEST_F(OverlayAppTest, EveryCloseRequestEndsTheProgram) {
+    const std::vector<std::pair<const char*, std::function<void(OverlayApp&)>>> requests = {
+        {"Escape", [](OverlayApp& app) {
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&app.window(), &key);
+         }},
+        {"Alt-F4", [](OverlayApp& app) {
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+             QApplication::sendEvent(&app.window(), &key);
+         }},
+        {"close button", [](OverlayApp& app) { app.window().close_button->click(); }},
+        {"system close", [](OverlayApp& app) { app.window().close(); }},
+    };
+    for (const auto& [name, request] : requests) {
+        auto app = start();
+        request(*app);
+        EXPECT_TRUE(app->closed()) << name;
+    }
 }
 
-TEST_F(OverlayAppTest, CloseButtonClosesTheProgram) {
+TEST_F(OverlayAppTest, CalibrationThroughThePanelSavesTheMapping) {
+    {
+        auto app = start();  // no device yet
+        app->window().calibrate_button->click();
+        EXPECT_EQ(app->status_text(), "Connect a controller before calibrating.");
+        EXPECT_EQ(app->window().calibrate_button->text(), "Calibrate");
+    }
+    VirtualPad pad;
     auto app = start();
-    app->window().close_button->click();
-    EXPECT_TRUE(app->closed());
+    app->window().calibrate_button->click();
+    EXPECT_EQ(app->window().calibrate_button->text(), "Cancel");
+    EXPECT_EQ(app->status_text(), "Calibration started. Press the physical A button now.");
+    const int presses[] = {3, 0, 1, 4, 5, 2, 9};
+    for (const int bit : presses) {
+        pad.button(bit, true);
+        app->tick();
+        if (bit == 3) {
+            EXPECT_EQ(app->status_text(), "Saved A to button 3. Press B next.");
+        }
+        pad.button(bit, false);
+        app->tick();
+    }
+    EXPECT_EQ(app->status_text(), "Calibration saved for this controller and profile.");
+    EXPECT_EQ(app->window().calibrate_button->text(), "Calibrate");
+    const Json saved = read_json(dir / "config.json", Json());
+    const std::string key = "genesis::" + std::to_string(*app->settings().device_id);
+    EXPECT_EQ(saved["mappings"][key].dump(), R"({"a":3,"b":0,"c":1,"x":4,"y":5,"z":2,"start":9})");
+
+    // The saved mapping drives the highlights at once: button 3 now lights "a".
+    pad.button(3, true);
+    app->tick();
+    for (const auto& [control, items] : app->canvas_items()) {
+        if (control == "a") {
+            EXPECT_FALSE(app->canvas().is_hidden(items.shape));
+        }
+    }
 }
 
 }  // namespace
