@@ -39,6 +39,7 @@ OverlayApp::OverlayApp(Options options)
              [this](int delay_ms, std::function<void()> callback) {
                  QTimer::singleShot(delay_ms, this, std::move(callback));
              }),
+      media_(settings_.asset_dir() / TRAINER_MEDIA_DIR, wall_clock_seconds),
       session_(*this, wall_clock_seconds, [this] { return settings_.effective_mapping(); }),
       placement_(settings_, *this) {
     init_overlay_resources();

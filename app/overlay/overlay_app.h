@@ -5,6 +5,7 @@
 #include "input/calibration.h"
 #include "input/input_interpreter.h"
 #include "input/joystick_manager.h"
+#include "media/animated_media.h"
 #include "media/picture_cache.h"
 #include "model/settings.h"
 #include "overlay/overlay_controls.h"
@@ -68,6 +69,7 @@ public:
     BootScreen& boot_screen() { return *boot_; }
     TrainingSession& training() { return session_; }
     TrainerAudio& trainer_audio() { return audio_; }
+    TrainerMedia& trainer_media() { return media_; }
     const std::vector<DeviceInfo>& devices() const { return devices_; }
     const std::optional<InputState>& last_state() const { return last_state_; }
     const CanvasItemRegistry& canvas_items() const { return canvas_items_; }
@@ -94,8 +96,8 @@ private:
     // TrainingListener: the trainer window does not exist yet, so only the overlay and the
     // audio react to the session.
     void queue_effect(const std::string& sound_name, int delay_ms) override;
-    void play_preview_once() override {}
-    void reset_preview_playback() override {}
+    void play_preview_once() override { media_.play_preview_once(); }
+    void reset_preview_playback() override { media_.reset_preview_playback(); }
     void render_trainer_move_rows() override {}
     void update_trainer_ui() override {}
     void show_apm(const std::string& apm_text) override;
@@ -110,6 +112,7 @@ private:
     Calibration calibration_;
     PictureCache pictures_;
     TrainerAudio audio_;
+    TrainerMedia media_;
     TrainingSession session_;
     QPointer<OverlayWindow> root_;
     WindowPlacement placement_;
