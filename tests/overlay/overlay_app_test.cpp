@@ -104,6 +104,26 @@ TEST_F(OverlayAppTest, CanvasSizeFollowsProfileAndScale) {
     }
 }
 
+TEST_F(OverlayAppTest, HeadsUpBoxesScaleWithTheCanvas) {
+    struct Case {
+        int width, apm_width, move_width;
+    };
+    const Case cases[] = {{245, 86, 160}, {165, 86, 145}, {1057, 169, 507}, {385, 86, 184}};
+    for (const auto& c : cases) {
+        Canvas canvas;
+        canvas.set_size(c.width, 300);
+        const HudItems idle = draw_hud(canvas, c.width, 300, "APM 0", std::nullopt);
+        EXPECT_FALSE(idle.trainer_box.has_value());
+        EXPECT_DOUBLE_EQ(canvas.coords(idle.apm_box)[1].x() - 8, c.apm_width) << c.width;
+        const HudItems training = draw_hud(canvas, c.width, 300, "APM 0", QStringLiteral("Down / A"));
+        ASSERT_TRUE(training.trainer_box.has_value());
+        const auto box = canvas.coords(*training.trainer_box);
+        EXPECT_DOUBLE_EQ(box[1].x() - 8, c.move_width) << c.width;
+        EXPECT_DOUBLE_EQ(box[0].y(), 300 - 40);
+        EXPECT_EQ(canvas.text(*training.trainer_text), "Down / A");
+    }
+}
+
 TEST_F(OverlayAppTest, ProfileChangeSnapsCollapsesAndSaves) {
     auto app = start();
     app->window().profile_combo->setCurrentIndex(6);  // SNES Controller
