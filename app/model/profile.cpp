@@ -290,7 +290,7 @@ struct MappingRow {
     int button;
 };
 
-struct BuiltinSpec {
+struct BuiltinProfile {
     const char* key;
     const char* label;
     const char* image_name;
@@ -306,20 +306,20 @@ constexpr double kFourThirds = 1.3333333333333333;      // 1536/1152 and 1024/76
 constexpr double kGearSx = 1.4604166666666667;          // 1402/960
 constexpr double kGearSy = 1.5583333333333333;          // 1122/720
 
-Profile make_profile(const BuiltinSpec& spec) {
+Profile make_profile(const BuiltinProfile& entry) {
     Profile profile;
-    profile.key = spec.key;
-    profile.label = spec.label;
-    profile.image_name = spec.image_name;
-    profile.width = spec.width;
-    profile.height = spec.height;
-    profile.display_width = spec.display_width;
-    for (const auto& [control, button] : spec.mapping) profile.default_mapping[control] = button;
-    for (const char* control : spec.calibration_order) profile.calibration_order.emplace_back(control);
-    for (const auto& row : spec.shapes) {
+    profile.key = entry.key;
+    profile.label = entry.label;
+    profile.image_name = entry.image_name;
+    profile.width = entry.width;
+    profile.height = entry.height;
+    profile.display_width = entry.display_width;
+    for (const auto& [control, button] : entry.mapping) profile.default_mapping[control] = button;
+    for (const char* control : entry.calibration_order) profile.calibration_order.emplace_back(control);
+    for (const auto& row : entry.shapes) {
         Shape shape{row.kind, double(row.x), double(row.y), double(row.w), double(row.h),
                     row.label, true};
-        if (spec.sx != 0.0) shape = scale_shape(shape, spec.sx, spec.sy);
+        if (entry.sx != 0.0) shape = scale_shape(shape, entry.sx, entry.sy);
         profile.shapes.emplace_back(row.control, std::move(shape));
     }
     return profile;
@@ -328,7 +328,7 @@ Profile make_profile(const BuiltinSpec& spec) {
 }  // namespace
 
 ProfileTable builtin_profiles() {
-    const BuiltinSpec specs[] = {
+    const BuiltinProfile table[] = {
         {"genesis", "Sega Genesis 6 Button", "segagenesis.png", 1535, 1024, 470,
          {{"a", 0}, {"b", 1}, {"c", 5}, {"x", 2}, {"y", 3}, {"z", 4}, {"start", 9}},
          {"a", "b", "c", "x", "y", "z", "start"},
@@ -436,7 +436,7 @@ ProfileTable builtin_profiles() {
          kGearSx, kGearSy},
     };
     std::vector<Profile> profiles;
-    for (const auto& spec : specs) profiles.push_back(make_profile(spec));
+    for (const auto& entry : table) profiles.push_back(make_profile(entry));
     return ProfileTable(std::move(profiles));
 }
 
