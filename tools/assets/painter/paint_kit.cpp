@@ -212,14 +212,14 @@ void round_button(QPainter& p, const QRectF& box, const ButtonStyle& style, cons
     p.strokePath(face, QPen(with_alpha(tone(style.face.dark, 50), 220), std::max(1.5, side * 0.03)));
 
     // Specular highlight on the upper left.
-    QRectF spec(box.left() + box.width() * 0.2, box.top() + box.height() * 0.1,
+    QRectF glint(box.left() + box.width() * 0.2, box.top() + box.height() * 0.1,
                 box.width() * 0.42, box.height() * 0.26);
-    QLinearGradient shine(spec.topLeft(), spec.bottomLeft());
+    QLinearGradient shine(glint.topLeft(), glint.bottomLeft());
     shine.setColorAt(0.0, QColor(255, 255, 255, 120));
     shine.setColorAt(1.0, QColor(255, 255, 255, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(shine);
-    p.drawEllipse(spec);
+    p.drawEllipse(glint);
     p.setBrush(Qt::NoBrush);
 
     if (!label.isEmpty())
