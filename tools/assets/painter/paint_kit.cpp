@@ -213,7 +213,7 @@ void round_button(QPainter& p, const QRectF& box, const ButtonStyle& style, cons
 
     // Specular highlight on the upper left.
     QRectF glint(box.left() + box.width() * 0.2, box.top() + box.height() * 0.1,
-                box.width() * 0.42, box.height() * 0.26);
+                 box.width() * 0.42, box.height() * 0.26);
     QLinearGradient shine(glint.topLeft(), glint.bottomLeft());
     shine.setColorAt(0.0, QColor(255, 255, 255, 120));
     shine.setColorAt(1.0, QColor(255, 255, 255, 0));
