@@ -95,8 +95,10 @@ OverlayApp::~OverlayApp() {
 
 int OverlayApp::run() { return QApplication::exec(); }
 
+// The plain flat theme, and one look for every combo box of the program.
 void OverlayApp::setup_styles() {
     if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    qApp->setStyleSheet(combo_box_style_sheet());
 }
 
 void OverlayApp::build_ui() {
@@ -112,8 +114,6 @@ void OverlayApp::build_ui() {
     canvas->on_release = [this](const PointerEvent&) { placement_.end_drag(); };
     canvas->on_wheel = [this](int delta, const PointerEvent&) { placement_.on_mousewheel_resize(delta); };
     root_->build_ui(canvas);
-    root_->profile_combo->setStyleSheet(combo_box_style_sheet());
-    root_->device_combo->setStyleSheet(combo_box_style_sheet());
     for (const auto& profile : settings_.profiles) {
         root_->profile_combo->addItem(QString::fromStdString(profile.label));
     }
