@@ -1,0 +1,51 @@
+#pragma once
+// The worker thread's reports to the installer window and the queue that carries them.
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorodiv::installer {
+
+struct InstallMessage {
+    enum class Kind { Progress, Done, Error };
+
+    Kind kind = Kind::Progress;
+    int percent = 0;                    // Progress
+    std::string status;                 // Progress
+    std::optional<std::string> detail;  // Progress; absent keeps the shown detail
+    std::string error;                  // Error: the failure's text
+
+    static InstallMessage progress(int percent, std::string status,
+                                   std::optional<std::string> detail = std::nullopt) {
+        return {Kind::Progress, percent, std::move(status), std::move(detail), {}};
+    }
+    static InstallMessage done() { return {Kind::Done, 0, {}, {}, {}}; }
+    static InstallMessage failure(std::string text) {
+        return {Kind::Error, 0, {}, {}, std::move(text)};
+    }
+};
+
+// First-in first-out, safe to push from one thread while another drains.
+class MessageQueue {
+public:
+    void push(InstallMessage message) {
+        std::lock_guard lock(mutex_);
+        messages_.push_back(std::move(message));
+    }
+    // Everything queued so far, in the order sent; never waits for more.
+    std::vector<InstallMessage> take_all() {
+        std::lock_guard lock(mutex_);
+        std::vector<InstallMessage> taken(std::make_move_iterator(messages_.begin()),
+                                          std::make_move_iterator(messages_.end()));
+        messages_.clear();
+        return taken;
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<InstallMessage> messages_;
+};
+
+}  // namespace zorodiv::installer

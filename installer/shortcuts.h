@@ -1,0 +1,49 @@
+#pragma once
+// Launch shortcuts to the installed program. On Windows they are shell links written by
+// PowerShell's WScript.Shell object; elsewhere freedesktop .desktop launchers carry the same
+// target, working folder, icon and description.
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace zorodiv::installer {
+
+class ShortcutError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ShortcutSpec {
+    std::filesystem::path folder;  // where the shortcut goes
+    std::filesystem::path target;
+    std::filesystem::path workdir;
+    std::filesystem::path icon;
+    std::string description;
+};
+
+class ShortcutWriter {
+public:
+    virtual ~ShortcutWriter() = default;
+    // The shortcut's file name inside its folder ("Zorodiv.lnk", "Zorodiv.desktop").
+    virtual std::string file_name() const = 0;
+    // Creates the folder (with ancestors) and the shortcut in it; throws ShortcutError or
+    // std::filesystem::filesystem_error.
+    virtual void create(const ShortcutSpec& spec) = 0;
+};
+
+// The writer of the platform the installer runs on.
+std::unique_ptr<ShortcutWriter> make_platform_shortcut_writer();
+
+// Makes a value safe inside a PowerShell single-quoted string: every character PowerShell
+// reads as a single quote (U+0027, U+2018, U+2019, U+201A, U+201B) is doubled. UTF-8 in and out.
+std::string powershell_escape(const std::string& value);
+
+// The -Command text that writes one shell link; every path is escaped and single-quoted.
+std::string powershell_shortcut_command(const std::filesystem::path& link,
+                                        const ShortcutSpec& spec);
+
+// The text of a .desktop launcher for the shortcut.
+std::string desktop_entry_text(const ShortcutSpec& spec, const std::string& name);
+
+}  // namespace zorodiv::installer
