@@ -347,25 +347,29 @@ void HotspotEditor::refresh_profile_selectors() {
 
 // --- profile, groups and selection ----------------------------------------------------------
 
+const Profile* HotspotEditor::current_editor_profile() const {
+    if (const Profile* edited = settings_.profiles.find(editor_profile_key_)) return edited;
+    if (const Profile* overlay = settings_.profiles.find(settings_.profile_key)) return overlay;
+    return settings_.profiles.empty() ? nullptr : &settings_.profiles.at(0);
+}
+
 Profile* HotspotEditor::current_editor_profile() {
-    if (Profile* edited = settings_.profiles.find(editor_profile_key_)) return edited;
-    if (Profile* overlay = settings_.profiles.find(settings_.profile_key)) return overlay;
-    return settings_.profiles.empty() ? nullptr : settings_.profiles.find(settings_.profiles.at(0).key);
+    return const_cast<Profile*>(std::as_const(*this).current_editor_profile());
 }
 
 std::vector<ControlGroup> HotspotEditor::editor_control_groups() const {
-    const Profile* profile = const_cast<HotspotEditor*>(this)->current_editor_profile();
+    const Profile* profile = current_editor_profile();
     return profile ? zorodiv::editor_control_groups(*profile) : std::vector<ControlGroup>{};
 }
 
 std::vector<std::string> HotspotEditor::editor_selection_members() const {
-    const Profile* profile = const_cast<HotspotEditor*>(this)->current_editor_profile();
+    const Profile* profile = current_editor_profile();
     if (!profile || !editor_selected_control_) return {};
     return editor_group_members(*profile, *editor_selected_control_);
 }
 
 std::optional<EditorBounds> HotspotEditor::editor_selection_bounds() const {
-    const Profile* profile = const_cast<HotspotEditor*>(this)->current_editor_profile();
+    const Profile* profile = current_editor_profile();
     if (!profile || !editor_selected_control_) return std::nullopt;
     return editor_group_bounds(*profile, editor_selection_members());
 }
@@ -440,7 +444,7 @@ void HotspotEditor::select(const std::optional<std::string>& key) {
 // --- canvas ---------------------------------------------------------------------------------
 
 EditorTransform HotspotEditor::hotspot_editor_transform() const {
-    const Profile* profile = const_cast<HotspotEditor*>(this)->current_editor_profile();
+    const Profile* profile = current_editor_profile();
     if (!editor_canvas_ || !profile) return {};
     return editor_transform_for(*profile, editor_canvas_->width(), editor_canvas_->height());
 }
@@ -597,7 +601,7 @@ std::pair<double, double> HotspotEditor::to_profile(double x, double y, const Ed
 }
 
 std::optional<std::string> HotspotEditor::editor_shape_at(double x, double y) const {
-    const Profile* profile = const_cast<HotspotEditor*>(this)->current_editor_profile();
+    const Profile* profile = current_editor_profile();
     if (!profile) return std::nullopt;
     const EditorTransform t = hotspot_editor_transform();
     std::optional<std::string> result;

@@ -58,6 +58,7 @@ public:
     // The edited record, or the overlay's profile when the edited key is gone; null only when
     // the table is empty.
     Profile* current_editor_profile();
+    const Profile* current_editor_profile() const;
     const std::string& editor_profile_key() const { return editor_profile_key_; }
     std::vector<ControlGroup> editor_control_groups() const;
     std::vector<std::string> editor_selection_members() const;

@@ -15,10 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 namespace zorodiv {
 namespace {
@@ -377,15 +374,17 @@ TEST_F(HotspotEditorTest, ResetOfAProfileKnownOnlyFromItsFileDoesNothing) {
     EXPECT_EQ(settings.profile_key, "genesis");  // the overlay's profile is not changed
 }
 
-// Keeps the window on screen for a few seconds so that it can be captured and looked at.
-TEST_F(HotspotEditorTest, DISABLED_ShowForInspection) {
+// Pictures of the editor window for a person to look at: the d-pad group selected, then a
+// single control with picture mode on.
+TEST_F(HotspotEditorTest, ShotsOfTheEditor) {
+    const QString shot_dir = qEnvironmentVariable("ZORODIV_SHOT_DIR");
+    if (shot_dir.isEmpty()) GTEST_SKIP() << "ZORODIV_SHOT_DIR not set";
     open();
-    editor->control_list()->setCurrentRow(0);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
-    while (std::chrono::steady_clock::now() < until) {
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    EXPECT_TRUE(editor->window()->grab().save(shot_dir + "/hotspot-editor-dpad.png"));
+    press(centre_of("start"));
+    editor->toggle_hotspot_editor_drag_mode();
+    settle();
+    EXPECT_TRUE(editor->window()->grab().save(shot_dir + "/hotspot-editor-start.png"));
 }
 
 }  // namespace
