@@ -163,6 +163,30 @@ TEST_F(HotspotEditorTest, PressSelectsGroupsBeforeNearerControls) {
     EXPECT_EQ(editor->editor_selected_control(), std::string(BUTTONS_GROUP_ID));
 }
 
+TEST_F(HotspotEditorTest, EqualDistancesGoToTheEarlierControl) {
+    open();
+    editor->profile_combo()->setCurrentIndex(settings.profiles.index_of("snes"));
+    editor->on_hotspot_editor_profile_change();
+    Profile& snes = *settings.profiles.find("snes");
+    auto* select = const_cast<Shape*>(snes.shape("select"));
+    auto* start = const_cast<Shape*>(snes.shape("start"));
+    // Tall and narrow, so the press points lie far from the selection's corner handles.
+    for (Shape* shape : {select, start}) {
+        shape->y = 900;
+        shape->w = 20;
+        shape->h = 200;
+    }
+    select->x = 650;
+    start->x = 810;
+    editor->draw_hotspot_editor();
+    const EditorTransform t = editor->hotspot_editor_transform();
+    press(QPointF(t.ox + 730 * t.s, t.oy + 900 * t.s));
+    EXPECT_EQ(editor->editor_selected_control(), "select");  // "select" comes first in the shapes
+    press(QPointF(t.ox + 731 * t.s, t.oy + 900 * t.s));
+    EXPECT_EQ(editor->editor_selected_control(), "start");
+    EXPECT_EQ(settings.profile_key, "genesis");
+}
+
 TEST_F(HotspotEditorTest, DraggingMovesTheGrabbedGroupOrControlAndReleasePublishes) {
     open();
     const double s = editor->hotspot_editor_transform().s;
