@@ -6,8 +6,14 @@
 // its next rebuild; files are written only by save and reset.
 #include "editor/editor_geometry.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
+#include <QSlider>
 #include <QString>
+#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -15,13 +21,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-class QComboBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QSlider;
-class QWidget;
 
 namespace zorodiv {
 

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyleFactory>
 
 #include <chrono>
@@ -35,6 +36,9 @@ OverlayApp::OverlayApp(Options options)
     : settings_(options.data_dir),
       calibration_(settings_),
       pictures_(settings_.asset_dir()),
+      editor_(settings_, pictures_,
+              {[this] { load_profile_art(); }, [this](const QString& text) { set_status(text); },
+               [this] { refresh_profile_selectors(); }}),
       audio_(settings_.asset_dir() / TRAINER_MEDIA_DIR,
              [this](int delay_ms, std::function<void()> callback) {
                  QTimer::singleShot(delay_ms, this, std::move(callback));
@@ -53,6 +57,7 @@ OverlayApp::OverlayApp(Options options)
     actions.device_chosen = [this](int) { on_device_change(); };
     actions.toggle_calibration = [this] { toggle_calibration(); };
     actions.refresh_devices = [this] { refresh_devices(); };
+    actions.open_hotspot_editor = [this] { editor_.open_hotspot_editor(); };
     actions.start_resize = [this](QPoint p) { placement_.start_resize(p.x()); };
     actions.on_resize_drag = [this](QPoint p) { placement_.on_resize_drag(p.x()); };
     actions.end_resize = [this] { placement_.end_resize(); };
@@ -114,10 +119,16 @@ void OverlayApp::build_ui() {
     canvas->on_release = [this](const PointerEvent&) { placement_.end_drag(); };
     canvas->on_wheel = [this](int delta, const PointerEvent&) { placement_.on_mousewheel_resize(delta); };
     root_->build_ui(canvas);
-    for (const auto& profile : settings_.profiles) {
-        root_->profile_combo->addItem(QString::fromStdString(profile.label));
-    }
-    root_->profile_combo->setCurrentIndex(settings_.profiles.index_of(settings_.profile_key));
+    refresh_profile_selectors();
+}
+
+void OverlayApp::refresh_profile_selectors() {
+    if (!root_) return;
+    QComboBox* combo = root_->profile_combo;
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    for (const auto& profile : settings_.profiles) combo->addItem(QString::fromStdString(profile.label));
+    combo->setCurrentIndex(settings_.profiles.index_of(settings_.profile_key));
 }
 
 Canvas& OverlayApp::canvas() { return *root_->canvas; }
@@ -275,6 +286,7 @@ void OverlayApp::close_app() {
     if (!root_) return;
     tick_timer_.stop();
     boot_.reset();
+    editor_.close_hotspot_editor();
     root_->deleteLater();
     root_ = nullptr;
     QCoreApplication::quit();

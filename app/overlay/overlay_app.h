@@ -2,6 +2,7 @@
 // The application object of the main program: owns every window, cache, timer and piece of
 // state, and runs the 16 ms main loop. Each group of state lives in a class of its own
 // (settings, input, calibration, pictures, placement, boot screen); this class coordinates.
+#include "editor/hotspot_editor.h"
 #include "input/calibration.h"
 #include "input/input_interpreter.h"
 #include "input/joystick_manager.h"
@@ -59,6 +60,8 @@ public:
     void draw_profile_shell();
     void update_overlay(const InputState& state);
     void load_profile_art() override;
+    // Fills the profile combo box from the profile table and selects the current profile.
+    void refresh_profile_selectors();
 
     // --- state other parts and tests read ----------------------------------------------------
     Settings& settings() { return settings_; }
@@ -70,6 +73,7 @@ public:
     TrainingSession& training() { return session_; }
     TrainerAudio& trainer_audio() { return audio_; }
     TrainerMedia& trainer_media() { return media_; }
+    HotspotEditor& editor() { return editor_; }
     const std::vector<DeviceInfo>& devices() const { return devices_; }
     const std::optional<InputState>& last_state() const { return last_state_; }
     const CanvasItemRegistry& canvas_items() const { return canvas_items_; }
@@ -111,6 +115,7 @@ private:
     InputInterpreter interpreter_;
     Calibration calibration_;
     PictureCache pictures_;
+    HotspotEditor editor_;
     TrainerAudio audio_;
     TrainerMedia media_;
     TrainingSession session_;

@@ -199,6 +199,15 @@ TEST_F(OverlayAppTest, EveryCloseRequestEndsTheProgram) {
     }
 }
 
+TEST_F(OverlayAppTest, EditHotspotsOpensTheEditorAndClosingTheProgramClosesIt) {
+    auto app = start();
+    EXPECT_FALSE(app->editor().is_open());
+    app->window().edit_hotspots_button->click();
+    EXPECT_TRUE(app->editor().is_open());
+    app->close_app();
+    EXPECT_FALSE(app->editor().is_open());
+}
+
 TEST_F(OverlayAppTest, CalibrationThroughThePanelSavesTheMapping) {
     {
         auto app = start();  // no device yet
