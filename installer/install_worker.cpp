@@ -137,15 +137,14 @@ void InstallWorker::replace_install_dir(const fs::path& staging) {
 void InstallWorker::create_shortcuts() {
     fs::create_directories(paths_.start_menu_dir);
     const std::string description = std::string(APP_NAME) + " by " + std::string(COMPANY_NAME);
-    auto spec = [&](const fs::path& folder) {
-        return ShortcutSpec{folder, paths_.exe_path, paths_.install_dir, paths_.exe_path,
-                            description};
+    auto shortcut_in = [&](const fs::path& folder) {
+        return Shortcut{folder, paths_.exe_path, paths_.install_dir, paths_.exe_path, description};
     };
-    shortcuts_->create(spec(paths_.desktop_dir));
-    shortcuts_->create(spec(paths_.start_menu_dir));
+    shortcuts_->create(shortcut_in(paths_.desktop_dir));
+    shortcuts_->create(shortcut_in(paths_.start_menu_dir));
     // Pinning to the taskbar is a convenience; the installation stands without it.
     try {
-        shortcuts_->create(spec(paths_.taskbar_dir));
+        shortcuts_->create(shortcut_in(paths_.taskbar_dir));
     } catch (const std::exception&) {
     }
 }

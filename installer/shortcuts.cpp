@@ -37,13 +37,13 @@ std::string powershell_escape(const std::string& value) {
     return out;
 }
 
-std::string powershell_shortcut_command(const fs::path& link, const ShortcutSpec& spec) {
+std::string powershell_shortcut_command(const fs::path& link, const Shortcut& shortcut) {
     auto quoted = [](const fs::path& p) { return powershell_escape(utf8(p)); };
     return "$shell = New-Object -ComObject WScript.Shell; $shortcut = $shell.CreateShortcut('" +
-           quoted(link) + "'); $shortcut.TargetPath = '" + quoted(spec.target) +
-           "'; $shortcut.WorkingDirectory = '" + quoted(spec.workdir) +
-           "'; $shortcut.IconLocation = '" + quoted(spec.icon) + "'; $shortcut.Description = '" +
-           powershell_escape(spec.description) + "'; $shortcut.Save();";
+           quoted(link) + "'); $shortcut.TargetPath = '" + quoted(shortcut.target) +
+           "'; $shortcut.WorkingDirectory = '" + quoted(shortcut.workdir) +
+           "'; $shortcut.IconLocation = '" + quoted(shortcut.icon) + "'; $shortcut.Description = '" +
+           powershell_escape(shortcut.description) + "'; $shortcut.Save();";
 }
 
 namespace {
@@ -81,16 +81,16 @@ class PowerShellShortcutWriter final : public ShortcutWriter {
 public:
     std::string file_name() const override { return std::string(APP_NAME) + ".lnk"; }
 
-    void create(const ShortcutSpec& spec) override {
-        fs::create_directories(spec.folder);
-        const fs::path link = spec.folder / from_utf8(file_name());
+    void create(const Shortcut& shortcut) override {
+        fs::create_directories(shortcut.folder);
+        const fs::path link = shortcut.folder / from_utf8(file_name());
         QProcess process;
         process.setCreateProcessArgumentsModifier(
             [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
         process.start(QStringLiteral("powershell"),
                       {QStringLiteral("-NoProfile"), QStringLiteral("-ExecutionPolicy"),
                        QStringLiteral("Bypass"), QStringLiteral("-Command"),
-                       QString::fromStdString(powershell_shortcut_command(link, spec))});
+                       QString::fromStdString(powershell_shortcut_command(link, shortcut))});
         if (!process.waitForStarted())
             throw ShortcutError("Could not start PowerShell to create " + utf8(link));
         process.waitForFinished(-1);
@@ -105,12 +105,12 @@ class DesktopEntryWriter final : public ShortcutWriter {
 public:
     std::string file_name() const override { return std::string(APP_NAME) + ".desktop"; }
 
-    void create(const ShortcutSpec& spec) override {
-        fs::create_directories(spec.folder);
-        const fs::path file = spec.folder / from_utf8(file_name());
+    void create(const Shortcut& shortcut) override {
+        fs::create_directories(shortcut.folder);
+        const fs::path file = shortcut.folder / from_utf8(file_name());
         {
             std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            out << desktop_entry_text(spec, std::string(APP_NAME));
+            out << desktop_entry_text(shortcut, std::string(APP_NAME));
             out.close();
             if (!out) throw ShortcutError("Could not write the shortcut " + utf8(file));
         }
@@ -124,14 +124,14 @@ public:
 
 }  // namespace
 
-std::string desktop_entry_text(const ShortcutSpec& spec, const std::string& name) {
+std::string desktop_entry_text(const Shortcut& shortcut, const std::string& name) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" + entry_string(name) + "\n"
-           "Comment=" + entry_string(spec.description) + "\n"
-           "Exec=" + exec_argument(utf8(spec.target)) + "\n"
-           "Path=" + entry_string(utf8(spec.workdir)) + "\n"
-           "Icon=" + entry_string(utf8(spec.icon)) + "\n"
+           "Comment=" + entry_string(shortcut.description) + "\n"
+           "Exec=" + exec_argument(utf8(shortcut.target)) + "\n"
+           "Path=" + entry_string(utf8(shortcut.workdir)) + "\n"
+           "Icon=" + entry_string(utf8(shortcut.icon)) + "\n"
            "Terminal=false\n";
 }
 

@@ -14,7 +14,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct ShortcutSpec {
+struct Shortcut {
     std::filesystem::path folder;  // where the shortcut goes
     std::filesystem::path target;
     std::filesystem::path workdir;
@@ -29,7 +29,7 @@ public:
     virtual std::string file_name() const = 0;
     // Creates the folder (with ancestors) and the shortcut in it; throws ShortcutError or
     // std::filesystem::filesystem_error.
-    virtual void create(const ShortcutSpec& spec) = 0;
+    virtual void create(const Shortcut& shortcut) = 0;
 };
 
 // The writer of the platform the installer runs on.
@@ -41,9 +41,9 @@ std::string powershell_escape(const std::string& value);
 
 // The -Command text that writes one shell link; every path is escaped and single-quoted.
 std::string powershell_shortcut_command(const std::filesystem::path& link,
-                                        const ShortcutSpec& spec);
+                                        const Shortcut& shortcut);
 
 // The text of a .desktop launcher for the shortcut.
-std::string desktop_entry_text(const ShortcutSpec& spec, const std::string& name);
+std::string desktop_entry_text(const Shortcut& shortcut, const std::string& name);
 
 }  // namespace zorodiv::installer

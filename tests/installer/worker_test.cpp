@@ -186,9 +186,9 @@ TEST(ShortcutTextTest, PowerShellQuotesAreDoubled) {
               "a\u2018\u2018b\u2019\u2019c\u201A\u201Ad\u201B\u201Be");
     EXPECT_EQ(powershell_escape("$(calc) \"x\" `y`"), "$(calc) \"x\" `y`");
 
-    const ShortcutSpec spec{"/d", "/u/O'Neil/Zorodiv.exe", "/u/O'Neil", "/u/O'Neil/Zorodiv.exe",
+    const Shortcut shortcut{"/d", "/u/O'Neil/Zorodiv.exe", "/u/O'Neil", "/u/O'Neil/Zorodiv.exe",
                             "Zorodiv by Vidave"};
-    EXPECT_EQ(powershell_shortcut_command("/d/Zorodiv.lnk", spec),
+    EXPECT_EQ(powershell_shortcut_command("/d/Zorodiv.lnk", shortcut),
               "$shell = New-Object -ComObject WScript.Shell; $shortcut = "
               "$shell.CreateShortcut('/d/Zorodiv.lnk'); $shortcut.TargetPath = "
               "'/u/O''Neil/Zorodiv.exe'; $shortcut.WorkingDirectory = '/u/O''Neil'; "
@@ -197,9 +197,9 @@ TEST(ShortcutTextTest, PowerShellQuotesAreDoubled) {
 }
 
 TEST(ShortcutTextTest, DesktopEntryQuotesTheTarget) {
-    const ShortcutSpec spec{"/d", "/home/a b/$HOME/100%/Zorodiv", "/home/a b", "/i\\x.png",
+    const Shortcut shortcut{"/d", "/home/a b/$HOME/100%/Zorodiv", "/home/a b", "/i\\x.png",
                             "Zorodiv by Vidave"};
-    const std::string text = desktop_entry_text(spec, "Zorodiv");
+    const std::string text = desktop_entry_text(shortcut, "Zorodiv");
     EXPECT_NE(text.find("Exec=\"/home/a b/\\\\$HOME/100%%/Zorodiv\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Path=/home/a b\n"), std::string::npos);
     EXPECT_NE(text.find("Icon=/i\\\\x.png\n"), std::string::npos);
