@@ -87,14 +87,14 @@ void OverlayWindow::build_ui(Canvas* the_canvas) {
     canvas = the_canvas;
 
     content = new QWidget(this);
-    content_layout_ = new QVBoxLayout(content);
-    content_layout_->setContentsMargins(0, 0, 0, 0);
-    content_layout_->setSpacing(0);
-    content_layout_->setSizeConstraint(QLayout::SetFixedSize);
+    auto* content_layout = new QVBoxLayout(content);
+    content_layout->setContentsMargins(0, 0, 0, 0);
+    content_layout->setSpacing(0);
+    content_layout->setSizeConstraint(QLayout::SetFixedSize);
 
     panel = build_panel();
-    content_layout_->addWidget(panel, 0, Qt::AlignRight | Qt::AlignTop);
-    content_layout_->addSpacing(8);
+    content_layout->addWidget(panel, 0, Qt::AlignRight | Qt::AlignTop);
+    content_layout->addSpacing(8);
 
     overlay_frame = new QWidget(content);
     auto* frame_layout = new QVBoxLayout(overlay_frame);
@@ -108,9 +108,9 @@ void OverlayWindow::build_ui(Canvas* the_canvas) {
     resize_grip->setCursor(Qt::SizeFDiagCursor);
     resize_grip->installEventFilter(this);
     frame_layout->addWidget(resize_grip, 0, Qt::AlignRight | Qt::AlignBottom);
-    content_layout_->addWidget(overlay_frame, 0, Qt::AlignRight | Qt::AlignTop);
+    content_layout->addWidget(overlay_frame, 0, Qt::AlignRight | Qt::AlignTop);
 
-    build_handle_strip();
+    handle_strip_ = build_handle_strip();
 }
 
 QWidget* OverlayWindow::build_panel() {
@@ -180,7 +180,6 @@ QWidget* OverlayWindow::build_panel() {
 
 QWidget* OverlayWindow::build_handle_strip() {
     auto* strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("handle_strip"));
     auto* layout = new QVBoxLayout(strip);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -229,10 +228,9 @@ void OverlayWindow::relayout() {
     if (content == nullptr) return;
     // The canvas may just have changed its size: settle pending layout work before measuring.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    auto* strip = findChild<QWidget*>(QStringLiteral("handle_strip"));
-    const QSize strip_size = strip->sizeHint();
+    const QSize strip_size = handle_strip_->sizeHint();
     const int strip_left = width() - strip_size.width();
-    strip->setGeometry(strip_left, 12, strip_size.width(), strip_size.height());
+    handle_strip_->setGeometry(strip_left, 12, strip_size.width(), strip_size.height());
     content->adjustSize();
     const QSize content_size = content->sizeHint();
     content->setGeometry(strip_left - content_size.width(), 0, content_size.width(), content_size.height());

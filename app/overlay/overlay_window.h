@@ -10,7 +10,6 @@
 
 class QComboBox;
 class QPushButton;
-class QVBoxLayout;
 
 namespace zorodiv {
 
@@ -73,7 +72,7 @@ private:
     QWidget* build_handle_strip();
 
     Actions actions_;
-    QVBoxLayout* content_layout_ = nullptr;
+    QWidget* handle_strip_ = nullptr;
 };
 
 // The one look of every combo box of the program.
