@@ -18,7 +18,8 @@ ln -s /usr/include/nlohmann "$out/include/nlohmann"
 
 shopt -s nullglob
 sources=("$root"/app/platform/*_win32.cpp "$root"/app/platform/joystick_text.cpp
-         "$root"/app/platform/mci_facade.cpp "$root"/app/model/*.cpp)
+         "$root"/app/platform/mci_facade.cpp "$root"/app/platform/unicode.cpp
+         "$root"/app/model/*.cpp)
 cat > "$out/probe.cpp" <<'CPP'
 #include "model/settings.h"
 #include "platform/mci.h"

@@ -1,6 +1,8 @@
 // The MCI call as the program sees it: a log of every command string, then the backend.
 #include "platform/mci.h"
 
+#include "platform/unicode.h"
+
 #include <cstdint>
 #include <deque>
 
@@ -16,8 +18,6 @@ std::deque<std::wstring>& command_log()
     return log;
 }
 
-constexpr bool is_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-
 void append_wide(std::wstring& out, char32_t c)
 {
     if constexpr (sizeof(wchar_t) == 2) {
@@ -29,25 +29,6 @@ void append_wide(std::wstring& out, char32_t c)
         }
     }
     out += static_cast<wchar_t>(c);
-}
-
-void append_utf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 }  // namespace
@@ -76,23 +57,11 @@ std::optional<std::wstring> utf8_to_wide(std::string_view text)
 {
     std::wstring out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4 || i + length > text.size())
-            return std::nullopt;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            c = (c << 6) | (next & 0x3F);
-        }
-        constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < smallest[length] || c > 0x10FFFF || is_surrogate(c))
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::optional<char32_t> c = next_utf8(text, pos);
+        if (!c)
             return std::nullopt;  // overlong form, beyond Unicode or a lone surrogate
-        append_wide(out, c);
-        i += length;
+        append_wide(out, *c);
     }
     return out;
 }
