@@ -76,8 +76,7 @@ OverlayApp::OverlayApp(Options options)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     enable_taskbar_window();
     refresh_devices();
-    load_profile_art();
-    placement_.position_window(true);
+    load_profile_art();  // sizes and draws the controller, then places the window
 
     tick_timer_.setSingleShot(true);
     tick_timer_.setInterval(POLL_MS);
@@ -251,6 +250,8 @@ void OverlayApp::load_profile_art() {
     hud_ = draw_hud(surface, display_width_, display_height_, QString::fromStdString(session_.apm_var()), hint);
     placement_.set_display_size(display_width_, display_height_);
     placement_.position_window(true);
+    // The canvas may have a new size inside a window of the same size.
+    root_->relayout();
 }
 
 void OverlayApp::draw_profile_shell() {
@@ -306,7 +307,6 @@ int OverlayApp::panel_requested_height() const { return root_->panel_requested_h
 
 void OverlayApp::set_window_geometry(int width, int height, int x, int y) {
     root_->setGeometry(x, y, width, height);
-    root_->relayout();
 }
 
 void OverlayApp::set_panel_shown(bool shown) { root_->set_panel_shown(shown); }
