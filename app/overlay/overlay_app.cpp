@@ -247,7 +247,8 @@ void OverlayApp::load_profile_art() {
         for (const auto& token : current_move_sequence(session_.selection())) tokens << QString::fromStdString(token);
         hint = tokens.join(QStringLiteral(" / "));
     }
-    hud_ = draw_hud(surface, display_width_, display_height_, QString::fromStdString(session_.apm_var()), hint);
+    apm_shown_ = session_.apm_var();
+    hud_ = draw_hud(surface, display_width_, display_height_, QString::fromStdString(apm_shown_), hint);
     placement_.set_display_size(display_width_, display_height_);
     placement_.position_window(true);
     // The canvas may have a new size inside a window of the same size.
@@ -270,9 +271,10 @@ void OverlayApp::queue_effect(const std::string& sound_name, int delay_ms) {
 }
 
 void OverlayApp::show_apm(const std::string& apm_text) {
-    if (!root_ || hud_.apm_text == 0) return;
-    const QString text = QString::fromStdString(apm_text);
-    if (canvas().text(hud_.apm_text) != text) canvas().set_text(hud_.apm_text, text);
+    // Called every round; the item changes only when the count does.
+    if (!root_ || hud_.apm_text == 0 || apm_shown_ == apm_text) return;
+    apm_shown_ = apm_text;
+    canvas().set_text(hud_.apm_text, QString::fromStdString(apm_text));
 }
 
 void OverlayApp::show_overlay_window() {

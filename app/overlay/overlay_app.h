@@ -128,6 +128,7 @@ private:
     std::optional<InputState> last_state_;
     CanvasItemRegistry canvas_items_;
     HudItems hud_;
+    std::string apm_shown_;  // the text of the APM item
     double scale_ = 1.0;
     int display_width_ = 0;
     int display_height_ = 0;

@@ -91,6 +91,11 @@ TEST_F(TrainerFlowTest, HadoukenFourTimesCompletesWithSoundsPlayed) {
     EXPECT_FALSE(session.trainer_active());
     EXPECT_FALSE(app->hud().trainer_text.has_value()) << "completion rebuilds the overlay without the move box";
 
+    app->tick();
+    EXPECT_NE(session.apm_var(), "APM 0");
+    EXPECT_EQ(app->canvas().text(app->hud().apm_text), QString::fromStdString(session.apm_var()))
+        << "the overlay's APM box follows the count";
+
     run_events_for(700);
     std::vector<std::string> played;
     for (const auto& command : platform::mci_command_log()) {
