@@ -1,5 +1,5 @@
 // Zorodiv: a live picture of a console controller whose controls light up as they are pressed.
-#include "overlay/overlay_app.h"
+#include "overlay/ui/overlay_app.h"
 
 #include <QApplication>
 

@@ -4,7 +4,7 @@
 #include "input/calibration.h"
 #include "input/input_interpreter.h"
 #include "input/joystick_manager.h"
-#include "input/virtual_pad.h"
+#include "support/virtual_pad.h"
 #include "support/test_support.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 //   BM_HighlightPass          the highlight rule for every control of one poll, alternating
 //                             between all pressed and none, so every item changes visibility
 // Runs on Qt's offscreen platform when no display is set. Medians are printed.
-#include "overlay/overlay_app.h"
+#include "overlay/ui/overlay_app.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
-#include "install_paths.h"
+#include "installer/install_paths.h"
 
-#include "installer_constants.h"
+#include "installer/installer_constants.h"
 
 #include <cstdlib>
 #include <system_error>

@@ -1,7 +1,7 @@
-#include "install_worker.h"
+#include "installer/install_worker.h"
 
-#include "installer_constants.h"
-#include "payload.h"
+#include "installer/installer_constants.h"
+#include "installer/payload.h"
 
 #include <fstream>
 #include <random>

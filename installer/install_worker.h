@@ -2,9 +2,9 @@
 // The installation itself, free of widgets: checks the payload, unpacks it into a staging
 // folder, puts it in place of an earlier installation, creates the shortcuts and writes the
 // support note, reporting every step through the message queue. Runs on the worker thread.
-#include "install_message.h"
-#include "install_paths.h"
-#include "shortcuts.h"
+#include "installer/install_message.h"
+#include "installer/install_paths.h"
+#include "installer/shortcuts.h"
 
 #include <filesystem>
 #include <memory>

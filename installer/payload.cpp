@@ -1,6 +1,6 @@
-#include "payload.h"
+#include "installer/payload.h"
 
-#include "install_paths.h"
+#include "installer/install_paths.h"
 
 #include <archive.h>
 #include <archive_entry.h>

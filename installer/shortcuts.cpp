@@ -1,7 +1,7 @@
-#include "shortcuts.h"
+#include "installer/shortcuts.h"
 
-#include "install_paths.h"
-#include "installer_constants.h"
+#include "installer/install_paths.h"
+#include "installer/installer_constants.h"
 
 #include <fstream>
 

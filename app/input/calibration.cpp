@@ -1,6 +1,5 @@
 #include "input/calibration.h"
 
-#include "overlay/palette.h"
 
 #include <bit>
 #include <cctype>
@@ -16,10 +15,10 @@ std::string caps(const std::string& control)
     return out;
 }
 
-CalibrationTexts same_text(std::string text, const char* colour)
+CalibrationTexts same_text(std::string text, CalibrationTone tone)
 {
     std::string trainer_text = text;
-    return CalibrationTexts{std::move(text), std::move(trainer_text), colour};
+    return CalibrationTexts{std::move(text), std::move(trainer_text), tone};
 }
 
 }  // namespace
@@ -27,21 +26,21 @@ CalibrationTexts same_text(std::string text, const char* colour)
 std::optional<CalibrationTexts> Calibration::toggle_calibration()
 {
     if (!settings_.device_id) {
-        return same_text("Connect a controller before calibrating.", palette::VIDAVE_PINK);
+        return same_text("Connect a controller before calibrating.", CalibrationTone::Error);
     }
     if (session_) {
         session_.reset();  // the mapping saved earlier stays
-        return same_text("Calibration cancelled.", palette::VIDAVE_PINK);
+        return same_text("Calibration cancelled.", CalibrationTone::Error);
     }
     const std::vector<std::string>& order = settings_.profile().calibration_order;
     if (order.empty()) {
-        return same_text("This profile has no buttons to calibrate.", palette::VIDAVE_PINK);
+        return same_text("This profile has no buttons to calibrate.", CalibrationTone::Error);
     }
     session_.emplace();
     const std::string first = caps(order.front());
     return CalibrationTexts{"Calibration started. Press the physical " + first + " button now.",
                             "Calibration started. Press " + first + " now.",
-                            palette::VIDAVE_CYAN};
+                            CalibrationTone::Prompt};
 }
 
 std::optional<CalibrationTexts> Calibration::process_calibration(const InputState& state)
@@ -56,7 +55,7 @@ std::optional<CalibrationTexts> Calibration::process_calibration(const InputStat
     if (session_->step >= order.size()) {
         session_.reset();
         return same_text("Calibration ended: this profile has no more buttons to map.",
-                         palette::VIDAVE_PINK);
+                         CalibrationTone::Error);
     }
 
     const int index = std::countr_zero(rising);  // other bits rising with it are not used
@@ -69,16 +68,16 @@ std::optional<CalibrationTexts> Calibration::process_calibration(const InputStat
         session_.reset();
         if (!settings_.save_mapping(mapping)) {
             return same_text("Calibration applied, but the settings file could not be written.",
-                             palette::VIDAVE_PINK);
+                             CalibrationTone::Error);
         }
         return same_text("Calibration saved for this controller and profile.",
-                         palette::VIDAVE_LIME);
+                         CalibrationTone::Success);
     }
     const std::string saved = caps(control);
     const std::string next = caps(order[session_->step]);
     return CalibrationTexts{
         "Saved " + saved + " to button " + std::to_string(index) + ". Press " + next + " next.",
-        "Saved " + saved + ". Press " + next + " next.", palette::VIDAVE_CYAN};
+        "Saved " + saved + ". Press " + next + " next.", CalibrationTone::Prompt};
 }
 
 }  // namespace zorodiv

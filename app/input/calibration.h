@@ -18,21 +18,22 @@ struct CalibrationSession {
     std::uint32_t previous_mask = 0;   // button mask of the last state seen
 };
 
+// How a calibration message reads: a prompt for the next control, a saved calibration, or a
+// refusal. The windows choose the colour.
+enum class CalibrationTone { Prompt, Success, Error };
+
 // What to show after a calibration event: the overlay's status line and the trainer's
-// controller status label with its colour.
+// controller status label with its tone.
 struct CalibrationTexts {
     std::string status;
     std::string trainer_text;
-    std::string trainer_colour;
+    CalibrationTone trainer_tone = CalibrationTone::Prompt;
 
     bool operator==(const CalibrationTexts&) const = default;
 };
 
 class Calibration {
 public:
-    static constexpr const char* RUNNING_BACKGROUND = "#8f2342";
-    static constexpr const char* IDLE_BACKGROUND = "#214a9a";
-
     // Reads the selected profile and device from `settings` and saves results through it;
     // `settings` must outlive this object.
     explicit Calibration(Settings& settings) : settings_(settings) {}
@@ -47,13 +48,9 @@ public:
     bool running() const { return session_.has_value(); }
     const std::optional<CalibrationSession>& session() const { return session_; }
 
-    // Captions of the calibrate buttons and the trainer button's background.
+    // Captions of the calibrate buttons.
     const char* overlay_caption() const { return running() ? "Cancel" : "Calibrate"; }
     const char* trainer_caption() const { return overlay_caption(); }
-    const char* trainer_button_background() const
-    {
-        return running() ? RUNNING_BACKGROUND : IDLE_BACKGROUND;
-    }
 
 private:
     Settings& settings_;

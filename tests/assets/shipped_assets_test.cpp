@@ -7,7 +7,7 @@
 #include "support/test_support.h"
 #include "trainer/library.h"
 #include "trainer/trainer_audio.h"
-#include "../audio/audio_support.h"
+#include "support/audio_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Unpacking the carried archive: ZIP detection and entries that try to leave the folder.
-#include "payload.h"
+#include "installer/payload.h"
 #include "support/test_support.h"
-#include "zip_writer.h"
+#include "support/zip_writer.h"
 
 #include <gtest/gtest.h>
 

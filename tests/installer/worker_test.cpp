@@ -1,11 +1,11 @@
 // The install worker without a window: steps and messages, the installed folder, the support
 // note and the launchers, and every way the installation fails.
-#include "install_worker.h"
-#include "installer_constants.h"
-#include "installer_env.h"
-#include "shortcuts.h"
+#include "installer/install_worker.h"
+#include "installer/installer_constants.h"
+#include "support/installer_env.h"
+#include "installer/shortcuts.h"
 #include "support/test_support.h"
-#include "zip_writer.h"
+#include "support/zip_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "trainer/media_timing.h"
+#include "media/media_timing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,26 @@
 #pragma once
-// The one QApplication of a GUI test executable. It is never destroyed: tearing Qt down from
-// a static destructor after the tests crashes in Qt's post routines.
+// The one QApplication of a GUI test executable, and small picture helpers.
 #include <QApplication>
+#include <QImage>
+#include <QString>
+#include <QWidget>
 
 namespace zorodiv::test {
 
-inline QApplication& gui_application() {
-    static int argc = 1;
-    static char name[] = "zorodiv-tests";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
+// Creates the application on first use (Qt's offscreen platform when there is no display) and
+// registers the program's font substitutions. It is taken down after the last test, before
+// static destruction begins: tearing Qt down from a static destructor crashes in its post
+// routines.
+QApplication& gui_app();
+
+// The widget as it is drawn now.
+QImage grab_image(QWidget& widget);
+
+// "#rrggbb" of a pixel.
+QString pixel_hex(const QImage& image, int x, int y);
+
+// Saves the image as a PNG under ZORODIV_SHOT_DIR when that variable is set; returns whether
+// it did. Used to look at drawings by eye.
+bool save_shot(const QImage& image, const QString& name);
 
 }  // namespace zorodiv::test

@@ -1,0 +1,805 @@
+#include "editor/ui/hotspot_editor.h"
+
+#include "media/picture_cache.h"
+#include "model/settings.h"
+#include "ui/canvas.h"
+#include "ui/styles.h"
+#include "ui/palette.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zorodiv {
+
+namespace {
+
+constexpr const char* CANVAS_BG = "#09111b";
+constexpr const char* LIST_BG = "#08101d";
+constexpr int SLIDER_MIN = 40;
+constexpr int SLIDER_MAX = 220;
+constexpr double MIN_SHAPE_SIZE = 8.0;
+
+const char* const HELP_TEXT =
+    "Drag a hotspot to move it.\n"
+    "Enable Drag Image to move the controller art.\n"
+    "Mouse wheel changes hotspot size or controller scale.\n"
+    "Choose dpad/buttons to move grouped controls.\n"
+    "Use the slider or corner handles to scale a selection.\n"
+    "Arrow keys nudge the selected hotspot.";
+
+// The editor's top-level window; its close button goes through the editor so that the
+// editor forgets its widgets.
+class EditorWindow : public QWidget {
+public:
+    std::function<void()> on_close;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (on_close) on_close();
+        event->accept();
+    }
+};
+
+// Hands the key presses meant for any widget of one window to a handler, which returns
+// whether it used the key. Lives (and filters) as long as the window.
+class KeyFilter : public QObject {
+public:
+    KeyFilter(QWidget* window, std::function<bool(int)> handler)
+        : QObject(window), window_(window), handler_(std::move(handler)) {}
+
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !target->isWidgetType()) return false;
+        if (static_cast<QWidget*>(target)->window() != window_) return false;
+        return handler_(static_cast<QKeyEvent*>(event)->key());
+    }
+
+private:
+    QWidget* window_;
+    std::function<bool(int)> handler_;
+};
+
+QFont font(const char* family, int points, bool bold) {
+    QFont f(QString::fromLatin1(family), points);
+    f.setBold(bold);
+    return f;
+}
+
+// A frame with a 1-pixel border and a column layout padded inside it.
+std::pair<QFrame*, QVBoxLayout*> bordered_frame(const QString& name, const char* background, const char* border,
+                                                int padding, QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; }").arg(name, background, border));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(padding + 1, padding + 1, padding + 1, padding + 1);
+    layout->setSpacing(0);
+    return {frame, layout};
+}
+
+QLabel* section_label(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font("Consolas", 11, true));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(palette::VIDAVE_CYAN));
+    return label;
+}
+
+QPushButton* sidebar_button(const QString& text, const QString& background, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setFont(font("Segoe UI", 9, true));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                         " padding: 8px 10px; }")
+                              .arg(background, palette::VIDAVE_TEXT));
+    return button;
+}
+
+Shape* mutable_shape(Profile& profile, const std::string& key) {
+    for (auto& [control, shape] : profile.shapes) {
+        if (control == key) return &shape;
+    }
+    return nullptr;
+}
+
+// Every stored number of an edited shape is a real from now on.
+void set_geometry(Shape& shape, double x, double y, double w, double h) {
+    shape.x = x;
+    shape.y = y;
+    shape.w = w;
+    shape.h = h;
+    shape.whole_numbers = false;
+}
+
+}  // namespace
+
+HotspotEditor::HotspotEditor(Settings& settings, PictureCache& pictures, Hooks hooks)
+    : settings_(settings),
+      pictures_(pictures),
+      hooks_(std::move(hooks)),
+      default_profile_data_(default_profile_data()),
+      editor_profile_key_(settings.profile_key) {}
+
+HotspotEditor::~HotspotEditor() { delete editor_window_.data(); }
+
+// --- window ---------------------------------------------------------------------------------
+
+void HotspotEditor::open_hotspot_editor() {
+    if (editor_window_) {
+        editor_window_->show();
+        editor_window_->raise();
+        editor_window_->activateWindow();
+        editor_window_->setFocus();
+        draw_hotspot_editor();
+        return;
+    }
+    editor_profile_key_ = settings_.profiles.contains(settings_.profile_key) || settings_.profiles.empty()
+                              ? settings_.profile_key
+                              : settings_.profiles.at(0).key;
+    editor_scale_var_ = 100.0;
+    build_window();
+    refresh_hotspot_editor_controls();
+    editor_window_->show();
+    draw_hotspot_editor();
+}
+
+void HotspotEditor::build_window() {
+    auto* window = new EditorWindow;
+    window->on_close = [this] { close_hotspot_editor(); };
+    window->setWindowTitle(QStringLiteral("Zorodiv Hotspot Editor"));
+    window->setObjectName(QStringLiteral("hotspotEditor"));
+    window->setStyleSheet(QStringLiteral("#hotspotEditor { background: %1; }").arg(palette::VIDAVE_BG));
+    window->setAttribute(Qt::WA_StyledBackground, true);
+    window->resize(1260, 760);
+    window->setMinimumSize(1120, 680);
+    editor_window_ = window;
+
+    auto* grid = new QGridLayout(window);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+
+    // Sidebar.
+    auto [sidebar, side] = bordered_frame(QStringLiteral("editorSidebar"), palette::VIDAVE_PANEL_ALT,
+                                          palette::VIDAVE_CYAN, 14, window);
+    grid->addWidget(sidebar, 0, 0, Qt::AlignLeft);
+
+    auto* title = new QLabel(QStringLiteral("HOTSPOT EDITOR"), sidebar);
+    title->setFont(font("Consolas", 15, true));
+    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(palette::VIDAVE_PINK));
+    side->addWidget(title, 0, Qt::AlignLeft);
+
+    const auto add_section = [&](const QString& text) {
+        side->addSpacing(16);
+        side->addWidget(section_label(text, sidebar), 0, Qt::AlignLeft);
+        side->addSpacing(4);
+    };
+
+    add_section(QStringLiteral("Profile"));
+    auto* combo = new QComboBox(sidebar);
+    combo->setEditable(false);
+    combo->setStyleSheet(combo_box_style_sheet());
+    combo->setMinimumContentsLength(24);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    editor_profile_combo_ = combo;
+    refresh_profile_selectors();
+    QObject::connect(combo, &QComboBox::activated, combo, [this](int) { on_hotspot_editor_profile_change(); });
+    side->addWidget(combo);
+
+    add_section(QStringLiteral("Controls"));
+    auto* list = new QListWidget(sidebar);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setFont(font("Consolas", 10, false));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %2; border: 1px solid %3;"
+                                       " outline: none; }"
+                                       "QListWidget::item:selected { background: #365fa6; color: %2; }")
+                            .arg(LIST_BG, palette::VIDAVE_TEXT, palette::VIDAVE_BORDER));
+    list->setMinimumHeight(QFontMetrics(list->font()).lineSpacing() * 18 + 4);
+    editor_control_listbox_ = list;
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list,
+                     [this] { on_hotspot_editor_control_select(); });
+    side->addWidget(list, 1);
+
+    side->addSpacing(12);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    auto* save = sidebar_button(QStringLiteral("Save Profile"), QStringLiteral("#274b86"), sidebar);
+    auto* reset = sidebar_button(QStringLiteral("Reset Default"), QStringLiteral("#5a3048"), sidebar);
+    auto* drag_mode = sidebar_button(QString(), QString(), sidebar);
+    editor_drag_mode_button_ = drag_mode;
+    style_drag_mode_button();
+    QObject::connect(save, &QPushButton::clicked, save, [this] { save_hotspot_editor_profile(); });
+    QObject::connect(reset, &QPushButton::clicked, reset, [this] { reset_hotspot_editor_profile(); });
+    QObject::connect(drag_mode, &QPushButton::clicked, drag_mode, [this] { toggle_hotspot_editor_drag_mode(); });
+    buttons->addWidget(save);
+    buttons->addWidget(reset);
+    buttons->addWidget(drag_mode);
+    side->addLayout(buttons);
+    side->addSpacing(8);
+
+    side->addSpacing(16);
+    side->addWidget(section_label(QStringLiteral("Selection Size"), sidebar), 0, Qt::AlignLeft);
+    side->addSpacing(4);
+    // The slider shows its value above the groove.
+    auto* value_label = new QLabel(QString::number(static_cast<int>(editor_scale_var_)), sidebar);
+    value_label->setFont(font("Consolas", 9, true));
+    value_label->setAlignment(Qt::AlignCenter);
+    value_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(palette::VIDAVE_TEXT));
+    editor_scale_label_ = value_label;
+    side->addWidget(value_label);
+    auto* slider = new QSlider(Qt::Horizontal, sidebar);
+    slider->setRange(SLIDER_MIN, SLIDER_MAX);
+    slider->setSingleStep(1);
+    slider->setValue(static_cast<int>(editor_scale_var_));
+    slider->setStyleSheet(QStringLiteral("QSlider { background: %1; }"
+                                         "QSlider::groove:horizontal { background: %2; height: 10px; }"
+                                         "QSlider::handle:horizontal { background: %3; width: 22px;"
+                                         " margin: -4px 0; }")
+                              .arg(palette::VIDAVE_PANEL_ALT, LIST_BG, palette::VIDAVE_CYAN));
+    editor_scale_slider_ = slider;
+    QObject::connect(slider, &QSlider::valueChanged, slider, [this](int value) {
+        editor_scale_var_ = value;
+        if (editor_scale_label_) editor_scale_label_->setText(QString::number(value));
+        on_hotspot_editor_scale_slider(value);
+    });
+    side->addWidget(slider);
+
+    side->addSpacing(8);
+    auto* help = new QLabel(QString::fromLatin1(HELP_TEXT), sidebar);
+    help->setFont(font("Segoe UI", 9, false));
+    help->setAlignment(Qt::AlignLeft);
+    help->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(palette::PANEL_MUTED));
+    side->addWidget(help, 0, Qt::AlignLeft);
+
+    // Canvas area.
+    auto [area, area_layout] = bordered_frame(QStringLiteral("editorCanvasArea"), palette::VIDAVE_PANEL,
+                                              palette::VIDAVE_BORDER, 16, window);
+    grid->addWidget(area, 0, 1);
+
+    auto* canvas = new Canvas(area);
+    canvas->set_resizable(true, 100, 100);
+    canvas->set_background(QColor(QString::fromLatin1(CANVAS_BG)));
+    canvas->setFocusPolicy(Qt::ClickFocus);
+    editor_canvas_ = canvas;
+    area_layout->addWidget(canvas);
+    bind_canvas();
+    bind_keys();
+}
+
+void HotspotEditor::bind_canvas() {
+    Canvas* canvas = editor_canvas_;
+    canvas->on_press = [this](const PointerEvent& e) { on_hotspot_editor_click(e.pos.x(), e.pos.y()); };
+    canvas->on_motion = [this](const PointerEvent& e) { on_hotspot_editor_drag(e.pos.x(), e.pos.y()); };
+    canvas->on_release = [this](const PointerEvent&) { on_hotspot_editor_release(); };
+    canvas->on_wheel = [this](int delta, const PointerEvent&) { on_hotspot_editor_wheel(delta); };
+    canvas->on_resize = [this](int, int) { draw_hotspot_editor(); };
+}
+
+void HotspotEditor::bind_keys() {
+    // The keys act wherever the focus is inside the editor window, before the focused widget
+    // (list, slider, combo box) sees them, and whatever modifiers are held.
+    auto* filter = new KeyFilter(editor_window_, [this](int key) {
+        switch (key) {
+        case Qt::Key_Left: nudge_hotspot_editor(-1, 0); return true;
+        case Qt::Key_Right: nudge_hotspot_editor(1, 0); return true;
+        case Qt::Key_Up: nudge_hotspot_editor(0, -1); return true;
+        case Qt::Key_Down: nudge_hotspot_editor(0, 1); return true;
+        case Qt::Key_Escape: close_hotspot_editor(); return true;
+        default: return false;
+        }
+    });
+    qApp->installEventFilter(filter);
+}
+
+void HotspotEditor::close_hotspot_editor() {
+    if (editor_window_) {
+        auto* window = static_cast<EditorWindow*>(editor_window_.data());
+        window->on_close = nullptr;
+        if (editor_canvas_) {  // the window outlives this call until the event loop deletes it
+            editor_canvas_->on_press = nullptr;
+            editor_canvas_->on_motion = nullptr;
+            editor_canvas_->on_release = nullptr;
+            editor_canvas_->on_wheel = nullptr;
+            editor_canvas_->on_resize = nullptr;
+        }
+        window->hide();
+        window->deleteLater();  // may be inside one of the window's own event handlers
+    }
+    editor_window_.clear();
+    editor_canvas_.clear();
+    editor_profile_combo_.clear();
+    editor_control_listbox_.clear();
+    editor_scale_slider_.clear();
+    editor_scale_label_.clear();
+    editor_drag_mode_button_.clear();
+    editor_selected_control_.reset();
+    editor_drag_offset_.reset();
+    editor_resize_handle_.reset();
+    editor_selection_snapshot_.reset();
+}
+
+void HotspotEditor::refresh_profile_selectors() {
+    if (!editor_profile_combo_) return;
+    const QSignalBlocker blocker(editor_profile_combo_);
+    editor_profile_combo_->clear();
+    for (const Profile& profile : settings_.profiles) {
+        editor_profile_combo_->addItem(QString::fromStdString(profile.label));
+    }
+    const int index = settings_.profiles.index_of(editor_profile_key_);
+    if (index >= 0) editor_profile_combo_->setCurrentIndex(index);
+}
+
+// --- profile, groups and selection ----------------------------------------------------------
+
+const Profile* HotspotEditor::current_editor_profile() const {
+    if (const Profile* edited = settings_.profiles.find(editor_profile_key_)) return edited;
+    if (const Profile* overlay = settings_.profiles.find(settings_.profile_key)) return overlay;
+    return settings_.profiles.empty() ? nullptr : &settings_.profiles.at(0);
+}
+
+Profile* HotspotEditor::current_editor_profile() {
+    return const_cast<Profile*>(std::as_const(*this).current_editor_profile());
+}
+
+std::vector<ControlGroup> HotspotEditor::editor_control_groups() const {
+    const Profile* profile = current_editor_profile();
+    return profile ? zorodiv::editor_control_groups(*profile) : std::vector<ControlGroup>{};
+}
+
+std::vector<std::string> HotspotEditor::editor_selection_members() const {
+    const Profile* profile = current_editor_profile();
+    if (!profile || !editor_selected_control_) return {};
+    return editor_group_members(*profile, *editor_selected_control_);
+}
+
+std::optional<EditorBounds> HotspotEditor::editor_selection_bounds() const {
+    const Profile* profile = current_editor_profile();
+    if (!profile || !editor_selected_control_) return std::nullopt;
+    return editor_group_bounds(*profile, editor_selection_members());
+}
+
+void HotspotEditor::toggle_hotspot_editor_drag_mode() {
+    editor_drag_image_mode_ = !editor_drag_image_mode_;
+    style_drag_mode_button();
+}
+
+void HotspotEditor::style_drag_mode_button() {
+    if (!editor_drag_mode_button_) return;
+    const bool on = editor_drag_image_mode_;
+    editor_drag_mode_button_->setText(QStringLiteral("Drag Image: %1").arg(on ? "On" : "Off"));
+    editor_drag_mode_button_->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; padding: 8px 10px; }")
+            .arg(on ? "#4a3f7d" : "#28404f", palette::VIDAVE_TEXT));
+}
+
+void HotspotEditor::refresh_hotspot_editor_controls() {
+    if (!editor_control_listbox_) return;
+    const Profile* profile = current_editor_profile();
+    const std::vector<std::string> entries = profile ? editor_list_entries(*profile) : std::vector<std::string>{};
+    const QSignalBlocker blocker(editor_control_listbox_);
+    editor_control_listbox_->clear();
+    for (const std::string& entry : entries) {
+        editor_control_listbox_->addItem(QString::fromStdString(editor_group_label(entry)));
+    }
+    const auto found = editor_selected_control_
+                           ? std::find(entries.begin(), entries.end(), *editor_selected_control_)
+                           : entries.end();
+    if (found == entries.end()) {
+        editor_selected_control_ = entries.empty() ? std::nullopt : std::optional<std::string>(entries.front());
+    }
+    if (editor_selected_control_) {
+        const int row = static_cast<int>(
+            std::find(entries.begin(), entries.end(), *editor_selected_control_) - entries.begin());
+        editor_control_listbox_->setCurrentRow(row);
+    }
+}
+
+void HotspotEditor::on_hotspot_editor_profile_change() {
+    if (!editor_profile_combo_) return;
+    const int index = editor_profile_combo_->currentIndex();
+    if (index < 0 || index >= static_cast<int>(settings_.profiles.size())) return;
+    editor_profile_key_ = settings_.profiles.at(static_cast<std::size_t>(index)).key;
+    editor_selected_control_.reset();
+    refresh_hotspot_editor_controls();
+    reset_editor_selection_reference();
+    draw_hotspot_editor();
+}
+
+void HotspotEditor::on_hotspot_editor_control_select() {
+    if (!editor_control_listbox_) return;
+    const QList<QListWidgetItem*> chosen = editor_control_listbox_->selectedItems();
+    if (chosen.isEmpty()) return;
+    const int row = editor_control_listbox_->row(chosen.front());
+    const Profile* profile = current_editor_profile();
+    if (!profile) return;
+    const std::vector<std::string> entries = editor_list_entries(*profile);
+    if (row >= 0 && row < static_cast<int>(entries.size())) {
+        editor_selected_control_ = entries[static_cast<std::size_t>(row)];
+    }
+    reset_editor_selection_reference();
+    draw_hotspot_editor();
+}
+
+void HotspotEditor::select(const std::optional<std::string>& key) {
+    editor_selected_control_ = key;
+    refresh_hotspot_editor_controls();
+}
+
+// --- canvas ---------------------------------------------------------------------------------
+
+EditorTransform HotspotEditor::hotspot_editor_transform() const {
+    const Profile* profile = current_editor_profile();
+    if (!editor_canvas_ || !profile) return {};
+    return editor_transform_for(*profile, editor_canvas_->width(), editor_canvas_->height());
+}
+
+void HotspotEditor::clamp_editor_image_offsets(Profile& profile, const EditorTransform& t) const {
+    if (!editor_canvas_) return;
+    const double w = std::max(100, editor_canvas_->width());
+    const double h = std::max(100, editor_canvas_->height());
+    const double rendered_w = profile.width * t.s;
+    const double rendered_h = profile.height * t.s;
+    const double left = clamp(t.ox + profile.image_offset_x * t.s, -0.8 * rendered_w, w - 0.2 * rendered_w);
+    const double top = clamp(t.oy + profile.image_offset_y * t.s, -0.8 * rendered_h, h - 0.2 * rendered_h);
+    const double s = std::max(t.s, 0.001);
+    profile.image_offset_x = round2((left - t.ox) / s);
+    profile.image_offset_y = round2((top - t.oy) / s);
+}
+
+void HotspotEditor::draw_hotspot_editor() {
+    Canvas* canvas = editor_canvas_;
+    Profile* profile = current_editor_profile();
+    if (!canvas || !profile) return;
+    const EditorTransform t = hotspot_editor_transform();
+    clamp_editor_image_offsets(*profile, t);
+    const double s = t.s;
+
+    canvas->delete_all();
+    canvas->create_rectangle(0, 0, canvas->width(), canvas->height(),
+                             Style{QColor(QString::fromLatin1(CANVAS_BG)), QColor(), 0.0});
+
+    const double frame_w = profile->width * s;
+    const double frame_h = profile->height * s;
+    if (const auto picture = pictures_.get_scaled_profile_image(*profile, static_cast<int>(frame_w),
+                                                                static_cast<int>(frame_h), EDITOR_PREFIX)) {
+        const ItemId image = canvas->create_image(t.ox + profile->image_offset_x * s,
+                                                  t.oy + profile->image_offset_y * s, *picture, Anchor::NW);
+        canvas->add_tag(image, QStringLiteral("editor-image"));
+    } else {
+        canvas->create_rectangle(t.ox, t.oy, t.ox + frame_w, t.oy + frame_h,
+                                 Style{QColor(), QColor(palette::VIDAVE_BORDER), 1.0});
+    }
+
+    const QColor pink(palette::VIDAVE_PINK);
+    const QColor cyan(palette::VIDAVE_CYAN);
+    TextStyle label_style;
+    label_style.family = QStringLiteral("Consolas");
+    label_style.point_size = 10;
+    label_style.bold = true;
+    label_style.anchor = Anchor::Center;
+
+    if (const auto bounds = editor_selection_bounds()) {
+        const double left = t.ox + bounds->left * s;
+        const double top = t.oy + bounds->top * s;
+        const double right = t.ox + bounds->right * s;
+        const double bottom = t.oy + bounds->bottom * s;
+        const QString highlight = QStringLiteral("editor-group-highlight");
+        canvas->add_tag(canvas->create_rectangle(left, top, right, bottom, Style{QColor(), pink, 3.0}), highlight);
+        label_style.fill = pink;
+        canvas->add_tag(canvas->create_text((left + right) / 2.0, top - 10.0,
+                                            QString::fromStdString(editor_group_label(*editor_selected_control_)),
+                                            label_style),
+                        highlight);
+        const std::array<std::pair<const char*, QPointF>, 4> corners{{{"nw", {left, top}},
+                                                                        {"ne", {right, top}},
+                                                                        {"sw", {left, bottom}},
+                                                                        {"se", {right, bottom}}}};
+        for (const auto& [name, corner] : corners) {
+            const ItemId handle = canvas->create_rectangle(corner.x() - 7, corner.y() - 7, corner.x() + 7,
+                                                           corner.y() + 7,
+                                                           Style{pink, QColor(palette::VIDAVE_TEXT), 1.0});
+            canvas->add_tag(handle, QStringLiteral("editor-handle"));
+            canvas->add_tag(handle, QStringLiteral("handle:") + QLatin1String(name));
+        }
+    }
+
+    for (const auto& [key, shape] : profile->shapes) {
+        const bool selected = editor_selected_control_ == key;
+        const QColor colour = selected ? pink : cyan;
+        const Style style{QColor(), colour, selected ? 3.0 : 2.0};
+        const double x1 = t.ox + (shape.x - shape.w / 2.0) * s;
+        const double y1 = t.oy + (shape.y - shape.h / 2.0) * s;
+        const double x2 = t.ox + (shape.x + shape.w / 2.0) * s;
+        const double y2 = t.oy + (shape.y + shape.h / 2.0) * s;
+        const ItemId outline = shape.kind == "rect" ? canvas->create_rectangle(x1, y1, x2, y2, style)
+                                                    : canvas->create_oval(x1, y1, x2, y2, style);
+        label_style.fill = colour;
+        const ItemId text =
+            canvas->create_text((x1 + x2) / 2.0, y1 - 10.0, QString::fromStdString(key), label_style);
+        const QString own = QStringLiteral("editor:") + QString::fromStdString(key);
+        for (const ItemId item : {outline, text}) {
+            canvas->add_tag(item, QStringLiteral("editor-overlay"));
+            canvas->add_tag(item, own);
+        }
+    }
+}
+
+// --- scaling --------------------------------------------------------------------------------
+
+void HotspotEditor::set_slider_quietly(int value) {
+    editor_scale_var_ = value;
+    if (!editor_scale_slider_) return;
+    editor_slider_updating_ = true;
+    editor_scale_slider_->setValue(value);
+    editor_slider_updating_ = false;
+}
+
+void HotspotEditor::reset_editor_selection_reference() {
+    if (editor_slider_updating_) return;
+    const Profile* profile = current_editor_profile();
+    const std::vector<std::string> members = editor_selection_members();
+    if (!profile || members.empty()) {
+        editor_selection_snapshot_.reset();
+        return;
+    }
+    Snapshot snapshot;
+    for (const std::string& key : members) {
+        if (const Shape* shape = profile->shape(key)) snapshot.push_back({key, {shape->x, shape->y, shape->w, shape->h}});
+    }
+    editor_selection_snapshot_ = std::move(snapshot);
+    set_slider_quietly(100);
+}
+
+void HotspotEditor::apply_editor_selection_scale(double factor) {
+    Profile* profile = current_editor_profile();
+    if (!profile || !editor_selection_snapshot_ || !editor_selected_control_) return;
+    std::vector<std::string> members;
+    for (const auto& [key, geometry] : *editor_selection_snapshot_) members.push_back(key);
+    const auto bounds = editor_group_bounds(*profile, members);
+    if (!bounds) return;
+    const double cx = bounds->centre_x();
+    const double cy = bounds->centre_y();
+    const bool several = editor_selection_snapshot_->size() > 1;
+    for (const auto& [key, g] : *editor_selection_snapshot_) {
+        Shape* shape = mutable_shape(*profile, key);
+        if (!shape) continue;
+        const auto& [x0, y0, w0, h0] = g;
+        const double x = several ? cx + (x0 - cx) * factor : x0;
+        const double y = several ? cy + (y0 - cy) * factor : y0;
+        set_geometry(*shape, round2(x), round2(y), std::max(MIN_SHAPE_SIZE, round2(w0 * factor)),
+                     std::max(MIN_SHAPE_SIZE, round2(h0 * factor)));
+    }
+}
+
+void HotspotEditor::on_hotspot_editor_scale_slider(int value) {
+    if (editor_slider_updating_ || !editor_selected_control_) return;
+    apply_editor_selection_scale(clamp(value / 100.0, 0.25, 3.0));
+    draw_hotspot_editor();
+}
+
+// --- mouse and keyboard ---------------------------------------------------------------------
+
+std::pair<double, double> HotspotEditor::to_profile(double x, double y, const EditorTransform& t) const {
+    const double s = std::max(t.s, 0.001);
+    return {round2((x - t.ox) / s), round2((y - t.oy) / s)};
+}
+
+std::optional<std::string> HotspotEditor::editor_shape_at(double x, double y) const {
+    const Profile* profile = current_editor_profile();
+    if (!profile) return std::nullopt;
+    const EditorTransform t = hotspot_editor_transform();
+    std::optional<std::string> result;
+    double best = std::numeric_limits<double>::infinity();
+    std::vector<std::string> grouped;
+    for (const ControlGroup& group : zorodiv::editor_control_groups(*profile)) {
+        grouped.insert(grouped.end(), group.members.begin(), group.members.end());
+        const auto b = editor_group_bounds(*profile, group.members);
+        if (!b) continue;
+        if (t.ox + b->left * t.s <= x && x <= t.ox + b->right * t.s && t.oy + b->top * t.s <= y &&
+            y <= t.oy + b->bottom * t.s) {
+            result = group.id;
+            best = 0.0;
+        }
+    }
+    for (const auto& [key, shape] : profile->shapes) {
+        if (std::find(grouped.begin(), grouped.end(), key) != grouped.end()) continue;
+        const double d = std::hypot(x - (t.ox + shape.x * t.s), y - (t.oy + shape.y * t.s));
+        const double reach = std::max(shape.w, shape.h) * t.s * 0.9;
+        if (d <= reach && d < best) {
+            result = key;
+            best = d;
+        }
+    }
+    return result;
+}
+
+std::optional<std::string> HotspotEditor::editor_resize_handle_at(double x, double y) const {
+    if (!editor_canvas_ || !editor_selected_control_) return std::nullopt;
+    const QString prefix = QStringLiteral("handle:");
+    for (const ItemId item : editor_canvas_->find_overlapping(x - 2, y - 2, x + 2, y + 2)) {
+        for (const QString& tag : editor_canvas_->tags(item)) {
+            if (tag.startsWith(prefix)) return tag.mid(prefix.size()).toStdString();
+        }
+    }
+    return std::nullopt;
+}
+
+void HotspotEditor::on_hotspot_editor_click(double x, double y) {
+    if (editor_drag_image_mode_) {
+        editor_drag_offset_ = {x, y};
+        return;
+    }
+    if (auto handle = editor_resize_handle_at(x, y)) {
+        editor_resize_handle_ = std::move(handle);
+        editor_drag_offset_ = {x, y};
+        reset_editor_selection_reference();
+        return;
+    }
+    const auto hit = editor_shape_at(x, y);
+    const Profile* profile = current_editor_profile();
+    if (!hit || !profile) return;
+    const EditorTransform t = hotspot_editor_transform();
+    const auto bounds = editor_group_bounds(*profile, editor_group_members(*profile, *hit));
+    if (bounds) {
+        // A control's bounds are its own box, whose centre is the shape's centre.
+        editor_drag_offset_ = {x - (t.ox + bounds->centre_x() * t.s), y - (t.oy + bounds->centre_y() * t.s)};
+    }
+    select(hit);
+    draw_hotspot_editor();
+}
+
+void HotspotEditor::on_hotspot_editor_drag(double x, double y) {
+    Profile* profile = current_editor_profile();
+    if (!profile) return;
+    const EditorTransform t = hotspot_editor_transform();
+    const double s = std::max(t.s, 0.001);
+
+    if (editor_drag_image_mode_) {
+        if (!editor_drag_offset_) return;
+        const auto [lx, ly] = *editor_drag_offset_;
+        profile->image_offset_x = round2(profile->image_offset_x + (x - lx) / s);
+        profile->image_offset_y = round2(profile->image_offset_y + (y - ly) / s);
+        clamp_editor_image_offsets(*profile, t);
+        editor_drag_offset_ = {x, y};
+        const std::vector<ItemId> images =
+            editor_canvas_ ? editor_canvas_->find_withtag(QStringLiteral("editor-image")) : std::vector<ItemId>{};
+        if (images.empty()) {
+            draw_hotspot_editor();
+            return;
+        }
+        for (const ItemId image : images) {
+            editor_canvas_->set_coords(image, t.ox + profile->image_offset_x * t.s,
+                                       t.oy + profile->image_offset_y * t.s);
+        }
+        return;
+    }
+
+    if (editor_resize_handle_ && editor_drag_offset_ && editor_selected_control_) {
+        const auto bounds = editor_selection_bounds();
+        if (!bounds) return;
+        const double cx = t.ox + bounds->centre_x() * t.s;
+        const double cy = t.oy + bounds->centre_y() * t.s;
+        const auto [sx, sy] = *editor_drag_offset_;
+        const double base = std::max({std::abs(sx - cx), std::abs(sy - cy), 8.0});
+        const double current = std::max({std::abs(x - cx), std::abs(y - cy), 8.0});
+        const double factor = clamp(current / base, 0.25, 3.0);
+        set_slider_quietly(static_cast<int>(std::nearbyint(factor * 100.0)));
+        apply_editor_selection_scale(factor);
+        draw_hotspot_editor();
+        return;
+    }
+
+    if (!editor_selected_control_) return;
+    const auto [dx, dy] = editor_drag_offset_.value_or(std::pair{0.0, 0.0});
+    const auto [target_x, target_y] = to_profile(x - dx, y - dy, t);
+    const std::vector<std::string> members = editor_selection_members();
+    if (members.size() == 1 && *editor_selected_control_ == members.front()) {
+        Shape* shape = mutable_shape(*profile, members.front());
+        if (!shape) return;
+        set_geometry(*shape, target_x, target_y, shape->w, shape->h);
+    } else {
+        const auto bounds = editor_group_bounds(*profile, members);
+        if (!bounds) return;
+        const double move_x = target_x - round2(bounds->centre_x());
+        const double move_y = target_y - round2(bounds->centre_y());
+        for (const std::string& key : members) {
+            if (Shape* shape = mutable_shape(*profile, key)) {
+                set_geometry(*shape, round2(shape->x + move_x), round2(shape->y + move_y), shape->w, shape->h);
+            }
+        }
+    }
+    draw_hotspot_editor();
+}
+
+void HotspotEditor::publish_to_overlay() {
+    if (hooks_.rebuild_overlay) hooks_.rebuild_overlay();
+}
+
+void HotspotEditor::on_hotspot_editor_release() {
+    editor_drag_offset_.reset();
+    editor_resize_handle_.reset();
+    reset_editor_selection_reference();
+    pictures_.clear();
+    publish_to_overlay();
+}
+
+void HotspotEditor::on_hotspot_editor_wheel(int delta) {
+    Profile* profile = current_editor_profile();
+    if (!profile) return;
+    const double step = delta > 0 ? 1.0 : -1.0;
+    if (editor_drag_image_mode_) {
+        profile->image_scale = round2(clamp(profile->image_scale + 0.04 * step, 0.35, 2.5));
+        pictures_.clear_images();
+        draw_hotspot_editor();
+        return;
+    }
+    if (!editor_selected_control_) return;
+    for (const std::string& key : editor_selection_members()) {
+        if (Shape* shape = mutable_shape(*profile, key)) {
+            set_geometry(*shape, shape->x, shape->y, std::max(MIN_SHAPE_SIZE, round2(shape->w + 2.0 * step)),
+                         std::max(MIN_SHAPE_SIZE, round2(shape->h + 2.0 * step)));
+        }
+    }
+    draw_hotspot_editor();
+}
+
+void HotspotEditor::nudge_hotspot_editor(double dx, double dy) {
+    Profile* profile = current_editor_profile();
+    if (!profile || !editor_selected_control_ || !editor_window_) return;
+    for (const std::string& key : editor_selection_members()) {
+        if (Shape* shape = mutable_shape(*profile, key)) {
+            set_geometry(*shape, round2(shape->x + dx), round2(shape->y + dy), shape->w, shape->h);
+        }
+    }
+    draw_hotspot_editor();
+    publish_to_overlay();
+}
+
+// --- save and reset -------------------------------------------------------------------------
+
+void HotspotEditor::save_hotspot_editor_profile() {
+    const Profile* profile = current_editor_profile();
+    if (!profile) return;
+    if (!settings_.save_profile_json(*profile)) return;
+    default_profile_data_[profile->key] = profile_to_dict(*profile);
+    pictures_.clear();
+    refresh_profile_selectors();
+    if (hooks_.refresh_profile_selectors) hooks_.refresh_profile_selectors();
+    publish_to_overlay();
+    if (hooks_.show_status) {
+        hooks_.show_status(QStringLiteral("Saved hotspot profile for %1.").arg(QString::fromStdString(profile->label)));
+    }
+}
+
+void HotspotEditor::reset_hotspot_editor_profile() {
+    const std::string key = editor_profile_key_;
+    if (!default_profile_data_.contains(key)) return;
+    Profile fresh = profile_from_dict(default_profile_data_[key], key);
+    fresh.key = key;  // replaced under the edited key, whatever the stored entry names
+    settings_.profiles.put(fresh);
+    if (!settings_.save_profile_json(fresh)) return;
+    pictures_.clear();
+    refresh_hotspot_editor_controls();
+    refresh_profile_selectors();
+    if (hooks_.refresh_profile_selectors) hooks_.refresh_profile_selectors();
+    publish_to_overlay();
+    draw_hotspot_editor();
+}
+
+}  // namespace zorodiv

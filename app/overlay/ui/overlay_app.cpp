@@ -1,0 +1,313 @@
+#include "overlay/ui/overlay_app.h"
+
+#include "ui/boot_screen.h"
+#include "ui/canvas.h"
+#include "ui/styles.h"
+#include "ui/controller_drawing.h"
+#include "overlay/ui/overlay_window.h"
+#include "ui/palette.h"
+#include "platform/window_style.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyleFactory>
+
+#include <chrono>
+
+namespace zorodiv {
+namespace {
+
+double wall_clock_seconds() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+OverlayApp::OverlayApp() : OverlayApp(Options{}) {}
+
+OverlayApp::OverlayApp(Options options)
+    : settings_(options.data_dir),
+      calibration_(settings_),
+      pictures_(settings_.asset_dir()),
+      editor_(settings_, pictures_,
+              {[this] { load_profile_art(); }, [this](const QString& text) { set_status(text); },
+               [this] { refresh_profile_selectors(); }}),
+      audio_(settings_.asset_dir() / TRAINER_MEDIA_DIR,
+             [this](int delay_ms, std::function<void()> callback) {
+                 QTimer::singleShot(delay_ms, this, std::move(callback));
+             }),
+      media_(settings_.asset_dir() / TRAINER_MEDIA_DIR, wall_clock_seconds),
+      session_(*this, wall_clock_seconds, [this] { return settings_.effective_mapping(); }),
+      placement_(settings_, *this) {
+    register_font_substitutions();
+
+    // The window exists, hidden, before anything is read; closing requests end the program.
+    OverlayWindow::Actions actions;
+    actions.close_app = [this] { close_app(); };
+    actions.toggle_slide = [this] { placement_.toggle_slide(); };
+    actions.profile_chosen = [this](int) { on_profile_change(); };
+    actions.device_chosen = [this](int) { on_device_change(); };
+    actions.toggle_calibration = [this] { toggle_calibration(); };
+    actions.refresh_devices = [this] { refresh_devices(); };
+    actions.open_hotspot_editor = [this] { editor_.open_hotspot_editor(); };
+    actions.start_resize = [this](QPoint p) { placement_.start_resize(p.x()); };
+    actions.on_resize_drag = [this](QPoint p) { placement_.on_resize_drag(p.x()); };
+    actions.end_resize = [this] { placement_.end_resize(); };
+    root_ = new OverlayWindow(std::move(actions));
+    root_->hide();
+
+    // Settings, then the profile files, which replace the built-in profiles.
+    settings_.load();
+    placement_.reset_from_settings();
+
+    setup_styles();
+    build_ui();
+    // Let the toolkit create the native window and lay the widgets out.
+    root_->ensurePolished();
+    root_->winId();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    enable_taskbar_window();
+    refresh_devices();
+    load_profile_art();  // sizes and draws the controller, then places the window
+
+    tick_timer_.setSingleShot(true);
+    tick_timer_.setInterval(POLL_MS);
+    connect(&tick_timer_, &QTimer::timeout, this, &OverlayApp::tick);
+    tick();
+
+    boot_ = std::make_unique<BootScreen>(settings_.asset_dir(), root_);
+    if (options.play_boot) {
+        boot_->play_boot_sequence([this] { show_overlay_window(); }, BOOT_IMAGE_NAME, boot::DEFAULT_DURATION_MS);
+    } else {
+        show_overlay_window();
+    }
+}
+
+OverlayApp::~OverlayApp() {
+    tick_timer_.stop();
+    boot_.reset();
+    delete root_.data();
+}
+
+int OverlayApp::run() { return QApplication::exec(); }
+
+// The plain flat theme, and one look for every combo box of the program.
+void OverlayApp::setup_styles() {
+    if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    qApp->setStyleSheet(combo_box_style_sheet());
+}
+
+void OverlayApp::build_ui() {
+    auto* canvas = new Canvas(root_);
+    canvas->set_size(470, 320);
+    canvas->set_background(QColor(palette::TRANSPARENT_COLOR));
+    canvas->on_press = [this](const PointerEvent& e) {
+        placement_.start_drag(static_cast<int>(e.global_pos.x()), static_cast<int>(e.global_pos.y()));
+    };
+    canvas->on_motion = [this](const PointerEvent& e) {
+        placement_.on_drag(static_cast<int>(e.global_pos.x()), static_cast<int>(e.global_pos.y()));
+    };
+    canvas->on_release = [this](const PointerEvent&) { placement_.end_drag(); };
+    canvas->on_wheel = [this](int delta, const PointerEvent&) { placement_.on_mousewheel_resize(delta); };
+    root_->build_ui(canvas);
+    refresh_profile_selectors();
+}
+
+void OverlayApp::refresh_profile_selectors() {
+    if (!root_) return;
+    QComboBox* combo = root_->profile_combo;
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    for (const auto& profile : settings_.profiles) combo->addItem(QString::fromStdString(profile.label));
+    combo->setCurrentIndex(settings_.profiles.index_of(settings_.profile_key));
+}
+
+Canvas& OverlayApp::canvas() { return *root_->canvas; }
+
+QString OverlayApp::status_text() const { return root_ ? root_->status() : QString(); }
+
+QString OverlayApp::device_text() const { return root_ ? root_->device_combo->currentText() : QString(); }
+
+void OverlayApp::set_status(const QString& text) {
+    if (root_) root_->set_status(text);
+}
+
+void OverlayApp::enable_taskbar_window() {
+    void* handle = reinterpret_cast<void*>(root_->winId());
+    std::int32_t style = platform::GetWindowLongW(handle, platform::GWL_EXSTYLE);
+    style = (style & ~platform::WS_EX_TOOLWINDOW) | platform::WS_EX_APPWINDOW;
+    platform::SetWindowLongW(handle, platform::GWL_EXSTYLE, style);
+    root_->hide();
+}
+
+void OverlayApp::refresh_devices() {
+    devices_ = manager_.list_devices();
+    QComboBox* combo = root_->device_combo;
+    combo->clear();
+    for (const auto& device : devices_) combo->addItem(QString::fromStdString(device.label()));
+    if (devices_.empty()) {
+        settings_.device_id.reset();
+        combo->setEditable(false);
+        combo->addItem(QStringLiteral("No controller detected"));
+        combo->setCurrentIndex(0);
+        set_status(QStringLiteral("No controller detected. Connect one and click Refresh."));
+        settings_.save_config();
+        return;
+    }
+    auto listed = std::find_if(devices_.begin(), devices_.end(),
+                               [&](const DeviceInfo& d) { return settings_.device_id && d.id == *settings_.device_id; });
+    if (listed == devices_.end()) {
+        listed = devices_.begin();
+        settings_.device_id = listed->id;
+    }
+    combo->setCurrentIndex(static_cast<int>(listed - devices_.begin()));
+    set_status(QStringLiteral("Using %1. Click Calibrate to map this profile.").arg(combo->currentText()));
+    settings_.save_config();
+}
+
+void OverlayApp::on_profile_change() {
+    const int index = root_->profile_combo->currentIndex();
+    if (index < 0 || index >= static_cast<int>(settings_.profiles.size())) return;
+    const Profile& chosen = settings_.profiles.at(static_cast<std::size_t>(index));
+    settings_.profile_key = chosen.key;
+    settings_.config["profile"] = chosen.key;
+    load_profile_art();
+    set_status(QStringLiteral("%1 selected. Calibrate for best accuracy.").arg(QString::fromStdString(chosen.label)));
+    placement_.snap_to_top_right();
+    placement_.collapse_menu();
+    settings_.save_config();
+}
+
+void OverlayApp::on_device_change() {
+    const int index = root_->device_combo->currentIndex();
+    if (index < 0 || index >= static_cast<int>(devices_.size())) return;
+    settings_.device_id = devices_[static_cast<std::size_t>(index)].id;
+    set_status(QStringLiteral("Using %1. Calibration is saved per controller.").arg(root_->device_combo->currentText()));
+    placement_.snap_to_top_right();
+    placement_.collapse_menu();
+    settings_.save_config();
+}
+
+void OverlayApp::toggle_calibration() { apply_calibration_texts(calibration_.toggle_calibration()); }
+
+void OverlayApp::update_calibration_button_labels() {
+    if (root_) root_->calibrate_button->setText(QString::fromStdString(calibration_.overlay_caption()));
+}
+
+void OverlayApp::apply_calibration_texts(const std::optional<CalibrationTexts>& texts) {
+    update_calibration_button_labels();
+    if (texts) set_status(QString::fromStdString(texts->status));
+}
+
+void OverlayApp::tick() {
+    if (!root_) return;
+    ++rounds_;
+    // One round: poll, prepare, calibration, input events and trainer, highlights, refresh...
+    if (auto state = manager_.poll(settings_.device_id)) {
+        const InputState prepared = interpreter_.prepare_state(*state, settings_.device_id);
+        last_state_ = prepared;
+        if (calibration_.running()) apply_calibration_texts(calibration_.process_calibration(prepared));
+        session_.record_input_events(prepared);
+        update_overlay(prepared);
+        session_.update_trainer_progress();
+    }
+    // ...then the timing work, whether or not the device answered.
+    session_.update_apm();
+    placement_.animate_slide();
+    tick_timer_.start();
+}
+
+void OverlayApp::update_overlay(const InputState& state) {
+    update_canvas_overlay_state(canvas(), canvas_items_, state, settings_.effective_mapping());
+}
+
+void OverlayApp::load_profile_art() {
+    const Profile& profile = settings_.profile();
+    const double width = profile.width > 0 ? profile.width : 1;
+    scale_ = profile.display_width * settings_.scale_factor / width * std::max(0.2, profile.image_scale);
+    display_width_ = static_cast<int>(profile.width * scale_);
+    display_height_ = static_cast<int>(profile.height * scale_);
+    Canvas& surface = canvas();
+    surface.set_size(display_width_, display_height_);
+    surface.delete_all();
+    canvas_items_.clear();
+    draw_profile_shell();
+    canvas_items_ = draw_overlay_shapes(surface, profile, scale_);
+    std::optional<QString> hint;
+    if (session_.trainer_active()) {
+        QStringList tokens;
+        for (const auto& token : current_move_sequence(session_.selection())) tokens << QString::fromStdString(token);
+        hint = tokens.join(QStringLiteral(" / "));
+    }
+    apm_shown_ = session_.apm_var();
+    hud_ = draw_hud(surface, display_width_, display_height_, QString::fromStdString(apm_shown_), hint);
+    placement_.set_display_size(display_width_, display_height_);
+    placement_.position_window(true);
+    // The canvas may have a new size inside a window of the same size.
+    root_->relayout();
+}
+
+void OverlayApp::draw_profile_shell() {
+    const Profile& profile = settings_.profile();
+    Canvas& surface = canvas();
+    if (auto picture = pictures_.get_scaled_profile_image(profile, display_width_, display_height_)) {
+        surface.create_image(profile.image_offset_x * scale_, profile.image_offset_y * scale_, *picture, Anchor::NW);
+        return;
+    }
+    draw_generated_controller(surface, profile.key, display_width_, display_height_,
+                              [&] { draw_dpad_base(surface, profile, CanvasMapping{0, 0, scale_}); });
+}
+
+void OverlayApp::queue_effect(const std::string& sound_name, int delay_ms) {
+    audio_.queue_effect(sound_name, delay_ms);
+}
+
+void OverlayApp::show_apm(const std::string& apm_text) {
+    // Called every round; the item changes only when the count does.
+    if (!root_ || hud_.apm_text == 0 || apm_shown_ == apm_text) return;
+    apm_shown_ = apm_text;
+    canvas().set_text(hud_.apm_text, QString::fromStdString(apm_text));
+}
+
+void OverlayApp::show_overlay_window() {
+    if (!root_) return;
+    root_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    root_->showNormal();
+    root_->raise();
+    root_->activateWindow();
+}
+
+void OverlayApp::close_app() {
+    if (!root_) return;
+    tick_timer_.stop();
+    boot_.reset();
+    editor_.close_hotspot_editor();
+    root_->deleteLater();
+    root_ = nullptr;
+    QCoreApplication::quit();
+}
+
+// Like a window that has never been placed, report 0 until a size has been given.
+int OverlayApp::window_width() const { return root_ && root_->testAttribute(Qt::WA_Resized) ? root_->width() : 0; }
+
+int OverlayApp::window_height() const { return root_ && root_->testAttribute(Qt::WA_Resized) ? root_->height() : 0; }
+
+int OverlayApp::screen_width() const {
+    const QScreen* screen = root_ && root_->screen() ? root_->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 1920;
+}
+
+int OverlayApp::panel_requested_height() const { return root_->panel_requested_height(); }
+
+void OverlayApp::set_window_geometry(int width, int height, int x, int y) {
+    root_->setGeometry(x, y, width, height);
+}
+
+void OverlayApp::set_panel_shown(bool shown) { root_->set_panel_shown(shown); }
+
+}  // namespace zorodiv

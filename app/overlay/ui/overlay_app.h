@@ -1,0 +1,138 @@
+#pragma once
+// The application object of the main program: owns every window, cache, timer and piece of
+// state, and runs the 16 ms main loop. Each group of state lives in a class of its own
+// (settings, input, calibration, pictures, placement, boot screen); this class coordinates.
+#include "editor/ui/hotspot_editor.h"
+#include "input/calibration.h"
+#include "input/input_interpreter.h"
+#include "input/joystick_manager.h"
+#include "trainer/trainer_media.h"
+#include "media/picture_cache.h"
+#include "model/settings.h"
+#include "ui/controller_items.h"
+#include "overlay/ui/overlay_window.h"
+#include "overlay/window_placement.h"
+#include "trainer/trainer_audio.h"
+#include "trainer/training_session.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zorodiv {
+
+class BootScreen;
+class Canvas;
+
+inline constexpr int POLL_MS = 16;
+
+class OverlayApp : public QObject, private WindowPlacement::Host, private TrainingListener {
+    Q_OBJECT
+
+public:
+    struct Options {
+        std::filesystem::path data_dir = executable_dir();
+        bool play_boot = true;  // false: show the overlay at once (tests)
+    };
+
+    OverlayApp();
+    explicit OverlayApp(Options options);
+    ~OverlayApp() override;
+
+    int run();
+
+    void setup_styles();
+    void refresh_devices();
+    void on_profile_change();
+    void on_device_change();
+    void tick();
+    void close_app();
+    void enable_taskbar_window();
+    void show_overlay_window();
+
+    void toggle_calibration();
+    void update_calibration_button_labels();
+    void draw_profile_shell();
+    void update_overlay(const InputState& state);
+    void load_profile_art() override;
+    // Fills the profile combo box from the profile table and selects the current profile.
+    void refresh_profile_selectors();
+
+    // --- state other parts and tests read ----------------------------------------------------
+    Settings& settings() { return settings_; }
+    OverlayWindow& window() { return *root_; }
+    Canvas& canvas();
+    WindowPlacement& placement() { return placement_; }
+    PictureCache& pictures() { return pictures_; }
+    BootScreen& boot_screen() { return *boot_; }
+    TrainingSession& training() { return session_; }
+    TrainerAudio& trainer_audio() { return audio_; }
+    TrainerMedia& trainer_media() { return media_; }
+    HotspotEditor& editor() { return editor_; }
+    const std::vector<DeviceInfo>& devices() const { return devices_; }
+    const std::optional<InputState>& last_state() const { return last_state_; }
+    const CanvasItemRegistry& canvas_items() const { return canvas_items_; }
+    const HudItems& hud() const { return hud_; }
+    double scale() const { return scale_; }
+    int display_width() const { return display_width_; }
+    int display_height() const { return display_height_; }
+    bool closed() const { return root_ == nullptr; }
+    QString status_text() const;
+    QString device_text() const;
+    int rounds() const { return rounds_; }
+
+private:
+    // WindowPlacement::Host
+    int window_width() const override;
+    int window_height() const override;
+    int screen_width() const override;
+    int panel_requested_height() const override;
+    void set_window_geometry(int width, int height, int x, int y) override;
+    void set_panel_shown(bool shown) override;
+    void rebuild_art() override { load_profile_art(); }
+    void save_config() override { settings_.save_config(); }
+
+    // TrainingListener: the trainer window does not exist yet, so only the overlay and the
+    // audio react to the session.
+    void queue_effect(const std::string& sound_name, int delay_ms) override;
+    void play_preview_once() override { media_.play_preview_once(); }
+    void reset_preview_playback() override { media_.reset_preview_playback(); }
+    void render_trainer_move_rows() override {}
+    void update_trainer_ui() override {}
+    void show_apm(const std::string& apm_text) override;
+
+    void build_ui();
+    void set_status(const QString& text);
+    void apply_calibration_texts(const std::optional<CalibrationTexts>& texts);
+
+    Settings settings_;
+    JoystickManager manager_;
+    InputInterpreter interpreter_;
+    Calibration calibration_;
+    PictureCache pictures_;
+    HotspotEditor editor_;
+    TrainerAudio audio_;
+    TrainerMedia media_;
+    TrainingSession session_;
+    QPointer<OverlayWindow> root_;
+    WindowPlacement placement_;
+    std::unique_ptr<BootScreen> boot_;
+    QTimer tick_timer_;
+
+    std::vector<DeviceInfo> devices_;
+    std::optional<InputState> last_state_;
+    CanvasItemRegistry canvas_items_;
+    HudItems hud_;
+    std::string apm_shown_;  // the text of the APM item
+    double scale_ = 1.0;
+    int display_width_ = 0;
+    int display_height_ = 0;
+    int rounds_ = 0;
+};
+
+}  // namespace zorodiv

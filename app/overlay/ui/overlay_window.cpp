@@ -1,0 +1,269 @@
+#include "overlay/ui/overlay_window.h"
+
+#include "ui/canvas.h"
+#include "ui/palette.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zorodiv {
+namespace {
+
+QFont ui_font(int points, bool bold = false) {
+    QFont font("Segoe UI");
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+// A flat, borderless button with the hand cursor.
+QPushButton* flat_button(const QString& text, const QString& background, const QString& pressed,
+                         const QString& padding, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; padding: %3; }"
+                                         "QPushButton:pressed { background: %4; color: %2; }")
+                              .arg(background, palette::PANEL_FG, padding, pressed));
+    return button;
+}
+
+// Sizes a button like a text-measured widget: `chars` average characters wide, `lines` high.
+void size_in_characters(QPushButton* button, int chars, int lines) {
+    const QFontMetrics metrics(button->font());
+    button->setFixedSize(metrics.horizontalAdvance(QLatin1Char('0')) * chars + 8,
+                         metrics.lineSpacing() * lines + 6);
+}
+
+// A word-wrapped label is as tall as its wrapped text; layouts do not work that out themselves.
+void fit_wrapped_height(QLabel* label) { label->setFixedHeight(label->heightForWidth(label->width())); }
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(ui_font(9));
+    label->setStyleSheet(QStringLiteral("color: %1; background: %2;").arg(palette::PANEL_MUTED, palette::PANEL_BG));
+    return label;
+}
+
+QLabel* wrapped_label(const QString& text, const QString& colour, const QFont& font, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setFixedWidth(260);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setStyleSheet(QStringLiteral("color: %1; background: %2;").arg(colour, palette::PANEL_BG));
+    fit_wrapped_height(label);
+    return label;
+}
+
+}  // namespace
+
+OverlayWindow::OverlayWindow(Actions actions) : actions_(std::move(actions)) {
+    setWindowTitle(QStringLiteral("Zorodiv"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void OverlayWindow::build_ui(Canvas* the_canvas) {
+    canvas = the_canvas;
+
+    content = new QWidget(this);
+    auto* content_layout = new QVBoxLayout(content);
+    content_layout->setContentsMargins(0, 0, 0, 0);
+    content_layout->setSpacing(0);
+    content_layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    panel = build_panel();
+    content_layout->addWidget(panel, 0, Qt::AlignRight | Qt::AlignTop);
+    content_layout->addSpacing(8);
+
+    overlay_frame = new QWidget(content);
+    auto* frame_layout = new QVBoxLayout(overlay_frame);
+    frame_layout->setContentsMargins(0, 0, 0, 0);
+    frame_layout->setSpacing(0);
+    canvas->setParent(overlay_frame);
+    frame_layout->addWidget(canvas, 0, Qt::AlignRight | Qt::AlignTop);
+    resize_grip = new QLabel(QString(QChar(0x25E2)), overlay_frame);
+    resize_grip->setFont(ui_font(12));
+    resize_grip->setStyleSheet(QStringLiteral("color: #d7e5f6; background: transparent; padding-right: 6px;"));
+    resize_grip->setCursor(Qt::SizeFDiagCursor);
+    resize_grip->installEventFilter(this);
+    frame_layout->addWidget(resize_grip, 0, Qt::AlignRight | Qt::AlignBottom);
+    content_layout->addWidget(overlay_frame, 0, Qt::AlignRight | Qt::AlignTop);
+
+    handle_strip_ = build_handle_strip();
+}
+
+QWidget* OverlayWindow::build_panel() {
+    auto* frame = new QWidget(content);
+    frame->setAttribute(Qt::WA_StyledBackground);
+    frame->setObjectName(QStringLiteral("panel"));
+    frame->setStyleSheet(QStringLiteral("#panel { background: %1; }").arg(palette::PANEL_BG));
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(10, 0, 10, 0);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(0);
+
+    int row = 0;
+    // Adds a widget with the given space above and below it.
+    auto add_row = [&](QWidget* widget, int above, int below, Qt::Alignment align = Qt::AlignLeft) {
+        if (above > 0) grid->addItem(new QSpacerItem(0, above, QSizePolicy::Minimum, QSizePolicy::Fixed), row++, 0);
+        grid->addWidget(widget, row++, 0, align);
+        if (below > 0) grid->addItem(new QSpacerItem(0, below, QSizePolicy::Minimum, QSizePolicy::Fixed), row++, 0);
+    };
+
+    auto make_combo = [&](auto on_choice) {
+        auto* combo = new QComboBox(frame);
+        combo->setMinimumContentsLength(26);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setFocusPolicy(Qt::NoFocus);
+        connect(combo, qOverload<int>(&QComboBox::activated), this, on_choice);
+        return combo;
+    };
+
+    add_row(caption(QStringLiteral("Controller Style"), frame), 8, 2);
+    profile_combo = make_combo([this](int index) { if (actions_.profile_chosen) actions_.profile_chosen(index); });
+    add_row(profile_combo, 0, 8);
+    add_row(caption(QStringLiteral("Detected Device"), frame), 0, 2);
+    device_combo = make_combo([this](int index) { if (actions_.device_chosen) actions_.device_chosen(index); });
+    add_row(device_combo, 0, 8);
+
+    auto* buttons = new QWidget(frame);
+    buttons->setStyleSheet(QStringLiteral("background: %1;").arg(palette::PANEL_BG));
+    auto* button_row = new QHBoxLayout(buttons);
+    button_row->setContentsMargins(0, 0, 0, 0);
+    button_row->setSpacing(8);
+    const QString row_padding = QStringLiteral("6px 10px");
+    calibrate_button = flat_button(QStringLiteral("Calibrate"), "#1b3048", "#1b3048", row_padding, buttons);
+    refresh_button = flat_button(QStringLiteral("Refresh"), "#1b3048", "#1b3048", row_padding, buttons);
+    edit_hotspots_button = flat_button(QStringLiteral("Edit Hotspots"), "#47246b", "#47246b", row_padding, buttons);
+    for (auto* button : {calibrate_button, refresh_button, edit_hotspots_button}) button_row->addWidget(button);
+    button_row->addStretch(1);
+    connect(calibrate_button, &QPushButton::clicked, this, [this] { if (actions_.toggle_calibration) actions_.toggle_calibration(); });
+    connect(refresh_button, &QPushButton::clicked, this, [this] { if (actions_.refresh_devices) actions_.refresh_devices(); });
+    connect(edit_hotspots_button, &QPushButton::clicked, this, [this] { if (actions_.open_hotspot_editor) actions_.open_hotspot_editor(); });
+    grid->addWidget(buttons, row++, 0);
+    grid->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), row++, 0);
+
+    add_row(caption(QStringLiteral("Special Move Trainer"), frame), 0, 2);
+    open_trainer_button = flat_button(QStringLiteral("Open Trainer Mode"), "#4724a7", "#4724a7", QStringLiteral("8px 10px"), frame);
+    connect(open_trainer_button, &QPushButton::clicked, this, [this] { if (actions_.launch_trainer_mode) actions_.launch_trainer_mode(); });
+    add_row(open_trainer_button, 0, 8);
+    trainer_hint_label = wrapped_label(
+        QStringLiteral("Boot into the full Vidave trainer window for move drills and live input feedback."),
+        QStringLiteral("#ca9cff"), ui_font(9, true), frame);
+    add_row(trainer_hint_label, 0, 8);
+    status_label = wrapped_label(QStringLiteral("Connect a controller, pick a profile, then calibrate."),
+                                 palette::PANEL_FG, ui_font(9), frame);
+    add_row(status_label, 0, 10);
+    return frame;
+}
+
+QWidget* OverlayWindow::build_handle_strip() {
+    auto* strip = new QWidget(this);
+    auto* layout = new QVBoxLayout(strip);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    close_button = flat_button(QStringLiteral("X"), "#7a1f2d", "#9c2638", QStringLiteral("0px"), strip);
+    close_button->setFont(ui_font(9, true));
+    size_in_characters(close_button, 2, 1);
+    connect(close_button, &QPushButton::clicked, this, [this] { if (actions_.close_app) actions_.close_app(); });
+
+    handle = flat_button(QString(QChar(0x276F)), "#122030", "#1b3048", QStringLiteral("0px"), strip);
+    handle->setFont(ui_font(10, true));
+    size_in_characters(handle, 2, 2);
+    connect(handle, &QPushButton::clicked, this, [this] { if (actions_.toggle_slide) actions_.toggle_slide(); });
+
+    layout->addWidget(close_button, 0, Qt::AlignRight);
+    layout->addWidget(handle, 0, Qt::AlignRight);
+    return strip;
+}
+
+void OverlayWindow::set_panel_shown(bool shown) {
+    panel->setVisible(shown);
+    handle->setText(QString(QChar(shown ? 0x276F : 0x276E)));
+    relayout();
+}
+
+bool OverlayWindow::panel_shown() const { return !panel->isHidden(); }
+
+int OverlayWindow::panel_requested_height() const { return panel->sizeHint().height(); }
+
+void OverlayWindow::set_status(const QString& text) {
+    if (status_label->text() == text) return;
+    status_label->setText(text);
+    fit_wrapped_height(status_label);
+    if (isVisible()) relayout();
+}
+
+QString OverlayWindow::status() const { return status_label->text(); }
+
+void OverlayWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void OverlayWindow::relayout() {
+    if (content == nullptr) return;
+    // The canvas may just have changed its size: settle pending layout work before measuring.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize strip_size = handle_strip_->sizeHint();
+    const int strip_left = width() - strip_size.width();
+    handle_strip_->setGeometry(strip_left, 12, strip_size.width(), strip_size.height());
+    content->adjustSize();
+    const QSize content_size = content->sizeHint();
+    content->setGeometry(strip_left - content_size.width(), 0, content_size.width(), content_size.height());
+}
+
+void OverlayWindow::keyPressEvent(QKeyEvent* event) {
+    const bool alt_f4 = event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier);
+    if (event->key() == Qt::Key_Escape || alt_f4) {
+        if (actions_.close_app) actions_.close_app();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OverlayWindow::closeEvent(QCloseEvent* event) {
+    // The system's close request ends the program; close_app decides how.
+    event->ignore();
+    if (actions_.close_app) actions_.close_app();
+}
+
+bool OverlayWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == resize_grip) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && actions_.start_resize) actions_.start_resize(mouse->globalPosition().toPoint());
+            return true;
+        }
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if ((mouse->buttons() & Qt::LeftButton) && actions_.on_resize_drag) actions_.on_resize_drag(mouse->globalPosition().toPoint());
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && actions_.end_resize) actions_.end_resize();
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace zorodiv

@@ -1,5 +1,0 @@
-if(WIN32)
-  target_sources(zorodiv_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/window_style_win32.cpp)
-else()
-  target_sources(zorodiv_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/window_style_stub.cpp)
-endif()

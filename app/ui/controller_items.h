@@ -1,0 +1,68 @@
+#pragma once
+// The controls drawn over the controller body, their hidden highlight items, the heads-up
+// boxes, and the highlight rule that shows a control's items exactly while it is pressed.
+#include "model/profile.h"
+#include "ui/canvas.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zorodiv {
+
+struct InputState;
+
+// The items that light one control: halo, lit body and (for labelled controls) the label.
+struct ControlItems {
+    ItemId glow = 0;
+    ItemId shape = 0;
+    ItemId text = 0;  // 0 when the control has no label
+};
+
+// Control key -> its highlight items, in the order of the profile's shapes.
+using CanvasItemRegistry = std::vector<std::pair<std::string, ControlItems>>;
+
+struct HudItems {
+    ItemId apm_box = 0;
+    ItemId apm_text = 0;
+    std::optional<ItemId> trainer_box;   // only while training
+    std::optional<ItemId> trainer_text;
+};
+
+QColor highlight_color(const std::string& profile_key, const std::string& control);
+QColor static_fill(const std::string& profile_key);
+QColor static_outline(const std::string& profile_key);
+QColor static_label_color(const std::string& profile_key, const std::string& label);
+
+// Maps profile pixels onto a canvas: (offset + (p - crop) * scale).
+struct CanvasMapping {
+    double offset_x = 0.0;
+    double offset_y = 0.0;
+    double scale = 1.0;
+    double crop_left = 0.0;
+    double crop_top = 0.0;
+
+    double x(double px) const { return offset_x + (px - crop_left) * scale; }
+    double y(double py) const { return offset_y + (py - crop_top) * scale; }
+};
+
+// Static controls and hidden highlight items of every control, at `scale` with no offset.
+CanvasItemRegistry draw_overlay_shapes(Canvas& canvas, const Profile& profile, double scale);
+void draw_static_control(Canvas& canvas, const Profile& profile, const Shape& shape, double scale);
+// The d-pad base and the static controls of a profile on any canvas (the trainer's panel).
+void draw_static_overlay_controls(Canvas& canvas, const Profile& profile, const CanvasMapping& mapping);
+// The cross under the four direction controls; nothing when one of them is missing.
+void draw_dpad_base(Canvas& canvas, const Profile& profile, const CanvasMapping& mapping);
+
+// The actions-per-minute box and, while training, the move box with its hint.
+HudItems draw_hud(Canvas& canvas, int width, int height, const QString& apm_text,
+                  const std::optional<QString>& training_hint);
+
+// Shows the items of every pressed control and hides the others.
+void update_canvas_overlay_state(Canvas& canvas, const CanvasItemRegistry& items,
+                                 const InputState& state, const ButtonMap& mapping);
+
+}  // namespace zorodiv

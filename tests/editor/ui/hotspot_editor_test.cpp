@@ -1,0 +1,415 @@
+// The hotspot editor under a real display: window and list, hit testing and dragging through
+// the canvas's mouse hooks, corner handles and the slider, wheel, arrow keys, save and reset.
+#include "editor/ui/hotspot_editor.h"
+#include "media/picture_cache.h"
+#include "model/json_file.h"
+#include "model/settings.h"
+#include "ui/canvas.h"
+#include "support/gui_app.h"
+#include "support/test_support.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace zorodiv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HotspotEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::gui_app();
+        fs::create_directories(settings.asset_dir());
+        for (const auto& entry : fs::directory_iterator(test::source_dir() / "assets")) {
+            if (entry.path().extension() == ".png") {
+                fs::copy_file(entry.path(), settings.asset_dir() / entry.path().filename());
+            }
+        }
+        settings.load();
+        editor = make_editor();
+    }
+
+    std::unique_ptr<HotspotEditor> make_editor() {
+        HotspotEditor::Hooks hooks;
+        hooks.rebuild_overlay = [this] { ++rebuilds; };
+        hooks.show_status = [this](const QString& text) { status = text; };
+        hooks.refresh_profile_selectors = [this] { ++selector_refreshes; };
+        return std::make_unique<HotspotEditor>(settings, pictures, std::move(hooks));
+    }
+
+    void open() {
+        editor->open_hotspot_editor();
+        settle();
+    }
+
+    static void settle() {
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    }
+
+    Profile& genesis() { return *settings.profiles.find("genesis"); }
+
+    // Canvas position of a profile point.
+    QPointF at(double x, double y) const {
+        const EditorTransform t = editor->hotspot_editor_transform();
+        return {t.ox + x * t.s, t.oy + y * t.s};
+    }
+    QPointF centre_of(const std::string& control) {
+        const Shape* shape = genesis().shape(control);
+        return at(shape->x, shape->y);
+    }
+
+    void press(QPointF p) { editor->canvas()->on_press(PointerEvent{p, p}); }
+    void move(QPointF p) { editor->canvas()->on_motion(PointerEvent{p, p}); }
+    void release(QPointF p) { editor->canvas()->on_release(PointerEvent{p, p}); }
+
+    QStringList list_texts() const {
+        QStringList texts;
+        for (int i = 0; i < editor->control_list()->count(); ++i) texts << editor->control_list()->item(i)->text();
+        return texts;
+    }
+
+    test::TempDir dir;
+    Settings settings{dir.path()};
+    PictureCache pictures{settings.asset_dir()};
+    int rebuilds = 0;
+    int selector_refreshes = 0;
+    QString status;
+    std::unique_ptr<HotspotEditor> editor;
+};
+
+TEST_F(HotspotEditorTest, OpensOnTheOverlayProfileWithTheFirstEntrySelected) {
+    open();
+    ASSERT_TRUE(editor->is_open());
+    QWidget* window = editor->window();
+    EXPECT_EQ(window->windowTitle(), "Zorodiv Hotspot Editor");
+    EXPECT_EQ(window->minimumSize(), QSize(1120, 680));
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    EXPECT_EQ(editor->profile_combo()->count(), 7);
+    EXPECT_EQ(editor->profile_combo()->currentText(), "Sega Genesis 6 Button");
+    EXPECT_EQ(list_texts(), (QStringList{"dpad", "buttons", "start"}));
+    EXPECT_EQ(editor->control_list()->currentRow(), 0);
+    EXPECT_EQ(editor->editor_selected_control(), std::string(DPAD_GROUP_ID));
+    EXPECT_EQ(editor->drag_mode_button()->text(), "Drag Image: Off");
+    EXPECT_EQ(editor->scale_slider()->value(), 100);
+    EXPECT_EQ(editor->scale_slider()->minimum(), 40);
+    EXPECT_EQ(editor->scale_slider()->maximum(), 220);
+
+    // The canvas is laid out and shows the picture, the group box with its handles and shapes.
+    Canvas* canvas = editor->canvas();
+    EXPECT_GT(canvas->width(), 700);
+    EXPECT_GT(canvas->height(), 600);
+    EXPECT_EQ(canvas->find_withtag("editor-image").size(), 1u);
+    EXPECT_EQ(canvas->find_withtag("editor-group-highlight").size(), 2u);
+    EXPECT_EQ(canvas->find_withtag("editor-handle").size(), 4u);
+    EXPECT_EQ(canvas->find_withtag("editor-overlay").size(), 2 * genesis().shapes.size());
+    EXPECT_EQ(canvas->find_withtag("editor:start").size(), 2u);
+
+    // Opening again only raises the window; the selection stays.
+    editor->control_list()->setCurrentRow(2);
+    EXPECT_EQ(editor->editor_selected_control(), "start");
+    editor->open_hotspot_editor();
+    EXPECT_EQ(editor->window(), window);
+    EXPECT_EQ(editor->editor_selected_control(), "start");
+
+    // Escape closes it and forgets the selection.
+    QTest::keyClick(editor->control_list(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(editor->is_open());
+    EXPECT_FALSE(editor->editor_selected_control());
+    EXPECT_EQ(editor->canvas(), nullptr);
+}
+
+TEST_F(HotspotEditorTest, WithoutAPictureTheFrameOutlineIsDrawn) {
+    fs::remove(settings.asset_dir() / "segagenesis.png");
+    open();
+    EXPECT_TRUE(editor->canvas()->find_withtag("editor-image").empty());
+    EXPECT_EQ(editor->canvas()->find_withtag("editor-overlay").size(), 2 * genesis().shapes.size());
+}
+
+TEST_F(HotspotEditorTest, PressSelectsGroupsBeforeNearerControls) {
+    open();
+    // Select "start" first so that every group hit below is a change.
+    press(centre_of("start"));
+    EXPECT_EQ(editor->editor_selected_control(), "start");
+    EXPECT_EQ(editor->control_list()->currentRow(), 2);
+
+    const auto dpad = editor_group_bounds(genesis(), {"up", "down", "left", "right"});
+    ASSERT_TRUE(dpad);
+    press(at(dpad->left, dpad->centre_y()));  // exactly on the box's edge
+    EXPECT_EQ(editor->editor_selected_control(), std::string(DPAD_GROUP_ID));
+    EXPECT_EQ(editor->control_list()->currentItem()->text(), "dpad");
+
+    // Move "start" so its centre sits just inside the d-pad box: the group still wins.
+    Shape* start = const_cast<Shape*>(genesis().shape("start"));
+    start->x = dpad->right - 1;
+    start->y = dpad->centre_y();
+    editor->draw_hotspot_editor();
+    press(at(dpad->right - 2, dpad->centre_y()));
+    EXPECT_EQ(editor->editor_selected_control(), std::string(DPAD_GROUP_ID));
+
+    press(centre_of("a"));
+    EXPECT_EQ(editor->editor_selected_control(), std::string(BUTTONS_GROUP_ID));
+
+    // A press on empty canvas changes nothing.
+    press(QPointF(2, 2));
+    EXPECT_EQ(editor->editor_selected_control(), std::string(BUTTONS_GROUP_ID));
+}
+
+TEST_F(HotspotEditorTest, EqualDistancesGoToTheEarlierControl) {
+    open();
+    editor->profile_combo()->setCurrentIndex(settings.profiles.index_of("snes"));
+    editor->on_hotspot_editor_profile_change();
+    Profile& snes = *settings.profiles.find("snes");
+    auto* select = const_cast<Shape*>(snes.shape("select"));
+    auto* start = const_cast<Shape*>(snes.shape("start"));
+    // Tall and narrow, so the press points lie far from the selection's corner handles.
+    for (Shape* shape : {select, start}) {
+        shape->y = 900;
+        shape->w = 20;
+        shape->h = 200;
+    }
+    select->x = 650;
+    start->x = 810;
+    editor->draw_hotspot_editor();
+    const EditorTransform t = editor->hotspot_editor_transform();
+    press(QPointF(t.ox + 730 * t.s, t.oy + 900 * t.s));
+    EXPECT_EQ(editor->editor_selected_control(), "select");  // "select" comes first in the shapes
+    press(QPointF(t.ox + 731 * t.s, t.oy + 900 * t.s));
+    EXPECT_EQ(editor->editor_selected_control(), "start");
+    EXPECT_EQ(settings.profile_key, "genesis");
+}
+
+TEST_F(HotspotEditorTest, DraggingMovesTheGrabbedGroupOrControlAndReleasePublishes) {
+    open();
+    const double s = editor->hotspot_editor_transform().s;
+    const Profile before = genesis();
+
+    const QPointF grab = centre_of("up") + QPointF(3, 2);
+    press(grab);
+    move(grab + QPointF(20, 10));
+    move(grab + QPointF(40, 20));
+    for (const char* key : {"up", "down", "left", "right"}) {
+        EXPECT_NEAR(genesis().shape(key)->x - before.shape(key)->x, 40 / s, 0.02) << key;
+        EXPECT_NEAR(genesis().shape(key)->y - before.shape(key)->y, 20 / s, 0.02) << key;
+        EXPECT_EQ(genesis().shape(key)->w, before.shape(key)->w);
+    }
+    EXPECT_EQ(*genesis().shape("a"), *before.shape("a"));
+    EXPECT_EQ(rebuilds, 0);
+
+    ASSERT_GT(pictures.image_count(), 0u);
+    release(grab + QPointF(40, 20));
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(pictures.image_count(), 0u);
+
+    // A single control: its centre follows the pointer minus the grab offset, in hundredths.
+    const QPointF start = centre_of("start") + QPointF(-4, 1);
+    press(start);
+    move(start + QPointF(-30, 15));
+    const EditorTransform t = editor->hotspot_editor_transform();
+    const QPointF offset = start - at(before.shape("start")->x, before.shape("start")->y);
+    EXPECT_DOUBLE_EQ(genesis().shape("start")->x, round2((start.x() - 30 - offset.x() - t.ox) / t.s));
+    EXPECT_DOUBLE_EQ(genesis().shape("start")->y, round2((start.y() + 15 - offset.y() - t.oy) / t.s));
+    release(start);
+}
+
+TEST_F(HotspotEditorTest, CornerHandleScalesTheSelectionAboutItsCentre) {
+    open();
+    const Profile before = genesis();
+    const auto bounds = editor->editor_selection_bounds();
+    ASSERT_TRUE(bounds);
+    const QPointF centre = at(bounds->centre_x(), bounds->centre_y());
+    const QPointF corner = at(bounds->right, bounds->bottom);
+    EXPECT_EQ(editor->editor_resize_handle_at(corner.x() + 8, corner.y() + 8), "se");
+    EXPECT_FALSE(editor->editor_resize_handle_at(corner.x() + 12, corner.y()));
+
+    press(corner);
+    move(centre + 2 * (corner - centre));
+    EXPECT_EQ(editor->scale_slider()->value(), 200);
+    for (const char* key : {"up", "down", "left", "right"}) {
+        const Shape& old = *before.shape(key);
+        const Shape& now = *genesis().shape(key);
+        EXPECT_DOUBLE_EQ(now.w, round2(old.w * 2)) << key;
+        EXPECT_NEAR(now.x, bounds->centre_x() + (old.x - bounds->centre_x()) * 2, 0.011) << key;
+        EXPECT_NEAR(now.y, bounds->centre_y() + (old.y - bounds->centre_y()) * 2, 0.011) << key;
+    }
+    // Towards the centre the factor stops at 0.25.
+    move(centre);
+    EXPECT_EQ(editor->scale_slider()->value(), 40);  // the slider's own floor; the factor is 0.25
+    EXPECT_DOUBLE_EQ(genesis().shape("up")->w, std::max(8.0, round2(before.shape("up")->w * 0.25)));
+    // And outwards at 3.0.
+    move(centre + 10 * (corner - centre));
+    EXPECT_DOUBLE_EQ(genesis().shape("up")->w, round2(before.shape("up")->w * 3));
+
+    release(corner);
+    EXPECT_EQ(editor->scale_slider()->value(), 100);
+    EXPECT_EQ(rebuilds, 1);
+}
+
+TEST_F(HotspotEditorTest, SliderScalesFromTheSnapshot) {
+    open();
+    const Profile before = genesis();
+    editor->control_list()->setCurrentRow(2);  // "start": a list choice takes the snapshot
+    ASSERT_EQ(editor->editor_selected_control(), "start");
+    editor->scale_slider()->setValue(220);
+    const Shape& start = *genesis().shape("start");
+    EXPECT_DOUBLE_EQ(start.w, round2(before.shape("start")->w * 2.2));
+    EXPECT_DOUBLE_EQ(start.h, round2(before.shape("start")->h * 2.2));
+    EXPECT_DOUBLE_EQ(start.x, before.shape("start")->x);
+    editor->scale_slider()->setValue(100);
+    EXPECT_EQ(start, *before.shape("start"));
+
+    editor->control_list()->setCurrentRow(0);  // the d-pad shrinks toward its centre
+    EXPECT_EQ(editor->scale_slider()->value(), 100);
+    const auto bounds = editor_group_bounds(before, {"up", "down", "left", "right"});
+    editor->scale_slider()->setValue(40);
+    for (const char* key : {"up", "down", "left", "right"}) {
+        const Shape& old = *before.shape(key);
+        EXPECT_DOUBLE_EQ(genesis().shape(key)->w, std::max(8.0, round2(old.w * 0.4))) << key;
+        EXPECT_NEAR(genesis().shape(key)->x, bounds->centre_x() + (old.x - bounds->centre_x()) * 0.4, 0.011);
+    }
+    EXPECT_EQ(rebuilds, 0);
+}
+
+TEST_F(HotspotEditorTest, WheelResizesShapesOrScalesThePicture) {
+    open();
+    editor->control_list()->setCurrentRow(2);
+    Shape* start = const_cast<Shape*>(genesis().shape("start"));
+    start->w = 9;
+    start->h = 9;
+    editor->canvas()->on_wheel(-120, PointerEvent{});
+    EXPECT_EQ(start->w, 8);
+    editor->canvas()->on_wheel(-120, PointerEvent{});
+    EXPECT_EQ(start->h, 8);
+    editor->canvas()->on_wheel(120, PointerEvent{});
+    EXPECT_EQ(start->w, 10);
+
+    editor->drag_mode_button()->click();
+    EXPECT_TRUE(editor->editor_drag_image_mode());
+    EXPECT_EQ(editor->drag_mode_button()->text(), "Drag Image: On");
+    genesis().image_scale = 2.48;
+    editor->canvas()->on_wheel(120, PointerEvent{});
+    EXPECT_DOUBLE_EQ(genesis().image_scale, 2.5);
+    editor->canvas()->on_wheel(120, PointerEvent{});
+    EXPECT_DOUBLE_EQ(genesis().image_scale, 2.5);
+    genesis().image_scale = 0.37;
+    editor->canvas()->on_wheel(-5, PointerEvent{});
+    EXPECT_DOUBLE_EQ(genesis().image_scale, 0.35);
+    EXPECT_EQ(start->w, 10);  // shapes are left alone in picture mode
+    EXPECT_EQ(rebuilds, 0);
+
+    // Picture mode survives closing (by the window's close button) and reopening.
+    editor->window()->close();
+    settle();
+    EXPECT_FALSE(editor->is_open());
+    open();
+    EXPECT_EQ(editor->drag_mode_button()->text(), "Drag Image: On");
+}
+
+TEST_F(HotspotEditorTest, PictureDragMovesTheOnePictureItemAndStopsAtTheEdge) {
+    editor->toggle_hotspot_editor_drag_mode();
+    open();
+    const Profile before = genesis();
+    const EditorTransform t = editor->hotspot_editor_transform();
+    const ItemId image = editor->canvas()->find_withtag("editor-image").at(0);
+    press(QPointF(300, 300));
+    move(QPointF(330, 290));
+    EXPECT_DOUBLE_EQ(genesis().image_offset_x, round2(30 / t.s));
+    EXPECT_DOUBLE_EQ(genesis().image_offset_y, round2(-10 / t.s));
+    EXPECT_EQ(editor->canvas()->find_withtag("editor-image").at(0), image);
+    EXPECT_NEAR(editor->canvas()->coords(image).at(0).x(), t.ox + genesis().image_offset_x * t.s, 1e-9);
+    EXPECT_EQ(genesis().shapes, before.shapes);
+
+    // Far to the right at most a fifth of the picture stays on the canvas.
+    move(QPointF(5000, 290));
+    const double rendered = genesis().width * t.s;
+    EXPECT_NEAR(t.ox + genesis().image_offset_x * t.s, editor->canvas()->width() - 0.2 * rendered, t.s);
+    release(QPointF(5000, 290));
+    EXPECT_EQ(rebuilds, 1);
+}
+
+TEST_F(HotspotEditorTest, ArrowKeysNudgeTheSelectedGroupAndRebuild) {
+    open();
+    const Profile before = genesis();
+    QTest::keyClick(editor->control_list(), Qt::Key_Right);
+    QTest::keyClick(editor->scale_slider(), Qt::Key_Up, Qt::ShiftModifier);  // same step with a modifier
+    for (const char* key : {"up", "down", "left", "right"}) {
+        EXPECT_DOUBLE_EQ(genesis().shape(key)->x, before.shape(key)->x + 1) << key;
+        EXPECT_DOUBLE_EQ(genesis().shape(key)->y, before.shape(key)->y - 1) << key;
+    }
+    EXPECT_EQ(editor->control_list()->currentRow(), 0);
+    EXPECT_EQ(editor->scale_slider()->value(), 100);
+    EXPECT_EQ(rebuilds, 2);
+}
+
+TEST_F(HotspotEditorTest, SaveWritesRealsAndResetReturnsToTheLastSave) {
+    open();
+    const fs::path file = settings.profile_dir() / "genesis.json";
+    const Json factory = read_json(file).value();
+    EXPECT_EQ(factory["shapes"]["start"]["x"].dump(), "767");  // written by start-up as whole numbers
+
+    editor->control_list()->setCurrentRow(2);
+    editor->nudge_hotspot_editor(1, 0);
+    editor->canvas()->on_wheel(120, PointerEvent{});
+    const Profile saved = genesis();
+    editor->save_hotspot_editor_profile();
+    EXPECT_EQ(status, "Saved hotspot profile for Sega Genesis 6 Button.");
+    EXPECT_GE(selector_refreshes, 1);
+    const Json written = read_json(file).value();
+    EXPECT_EQ(written, profile_to_dict(saved));
+    EXPECT_EQ(written["shapes"]["start"]["x"].dump(), "768.0");
+    EXPECT_TRUE(written["shapes"]["start"]["w"].is_number_float());
+
+    editor->nudge_hotspot_editor(5, 5);
+    editor->reset_hotspot_editor_profile();
+    EXPECT_EQ(genesis(), saved);
+    EXPECT_EQ(read_json(file).value(), profile_to_dict(saved));
+    EXPECT_EQ(editor->editor_selected_control(), "start");
+
+    // A new editor starts from the factory content again.
+    editor.reset();
+    editor = make_editor();
+    editor->reset_hotspot_editor_profile();
+    EXPECT_EQ(genesis(), profile_from_dict(default_profile_data()["genesis"], "genesis"));
+}
+
+TEST_F(HotspotEditorTest, ResetOfAProfileKnownOnlyFromItsFileDoesNothing) {
+    Profile custom = genesis();
+    custom.key = "custom";
+    custom.label = "Custom Pad";
+    settings.profiles.put(custom);
+    open();
+    editor->profile_combo()->setCurrentIndex(settings.profiles.index_of("custom"));
+    editor->on_hotspot_editor_profile_change();
+    EXPECT_EQ(editor->editor_profile_key(), "custom");
+    EXPECT_EQ(list_texts(), (QStringList{"dpad", "x", "y", "z", "a", "b", "c", "start"}));
+    editor->nudge_hotspot_editor(3, 0);
+    const Profile edited = *settings.profiles.find("custom");
+    editor->reset_hotspot_editor_profile();
+    EXPECT_EQ(*settings.profiles.find("custom"), edited);
+    EXPECT_FALSE(fs::exists(settings.profile_dir() / "custom.json"));
+    EXPECT_EQ(settings.profile_key, "genesis");  // the overlay's profile is not changed
+}
+
+// Pictures of the editor window for a person to look at: the d-pad group selected, then a
+// single control with picture mode on.
+TEST_F(HotspotEditorTest, ShotsOfTheEditor) {
+    const QString shot_dir = qEnvironmentVariable("ZORODIV_SHOT_DIR");
+    if (shot_dir.isEmpty()) GTEST_SKIP() << "ZORODIV_SHOT_DIR not set";
+    open();
+    EXPECT_TRUE(editor->window()->grab().save(shot_dir + "/hotspot-editor-dpad.png"));
+    press(centre_of("start"));
+    editor->toggle_hotspot_editor_drag_mode();
+    settle();
+    EXPECT_TRUE(editor->window()->grab().save(shot_dir + "/hotspot-editor-start.png"));
+}
+
+}  // namespace
+}  // namespace zorodiv

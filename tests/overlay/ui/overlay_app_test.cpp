@@ -1,0 +1,283 @@
+// The application object under a real display: start-up, device refresh, profile changes,
+// drawing sizes and live highlighting driven through an SDL virtual joystick.
+#include "input/joystick_manager.h"
+#include "model/json_file.h"
+#include "ui/canvas.h"
+#include "overlay/ui/overlay_app.h"
+#include "overlay/ui/overlay_window.h"
+#include "support/gui_app.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace zorodiv {
+namespace {
+
+// A virtual pad with two axes, 16 buttons and a hat, attached for the fixture's lifetime.
+class VirtualPad {
+public:
+    VirtualPad() {
+        SDL_Init(SDL_INIT_JOYSTICK);
+        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 1);
+        joystick_ = SDL_JoystickOpen(index_);
+    }
+    ~VirtualPad() {
+        SDL_JoystickClose(joystick_);
+        SDL_JoystickDetachVirtual(index_);
+    }
+    void button(int index, bool down) { SDL_JoystickSetVirtualButton(joystick_, index, down ? 1 : 0); }
+    void axis(int index, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, index, value); }
+
+private:
+    int index_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+class OverlayAppTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::gui_app(); }
+
+    std::unique_ptr<OverlayApp> start() {
+        return std::make_unique<OverlayApp>(OverlayApp::Options{dir.path(), false});
+    }
+
+    static int screen_width() { return QGuiApplication::primaryScreen()->geometry().width(); }
+
+    test::TempDir dir;
+};
+
+TEST_F(OverlayAppTest, StartsWithoutControllerAndSavesFreshSettings) {
+    auto app = start();
+    EXPECT_EQ(app->device_text(), "No controller detected");
+    EXPECT_EQ(app->status_text(), "No controller detected. Connect one and click Refresh.");
+    EXPECT_EQ(test::read_file(dir / "config.json"),
+              "{\r\n  \"profile\": \"genesis\",\r\n  \"device_id\": null,\r\n  \"mappings\": {},\r\n"
+              "  \"scale\": 0.82,\r\n  \"dpad_source\": \"axis\",\r\n  \"pos_x\": null,\r\n  \"pos_y\": null\r\n}");
+
+    QStringList labels;
+    for (int i = 0; i < app->window().profile_combo->count(); ++i) labels << app->window().profile_combo->itemText(i);
+    EXPECT_EQ(labels, (QStringList{"Game Boy", "Game Gear", "Sega Genesis 6 Button", "Nintendo 64",
+                                   "PlayStation 1", "Sega Saturn", "SNES Controller"}));
+    EXPECT_EQ(app->window().profile_combo->currentText(), "Sega Genesis 6 Button");
+
+    EXPECT_EQ(app->display_width(), 385);
+    EXPECT_EQ(app->display_height(), 257);
+    const QRect geometry = app->window().geometry();
+    EXPECT_EQ(geometry.width(), 423);
+    EXPECT_EQ(geometry.x(), screen_width() - 423 - 12);
+    EXPECT_EQ(geometry.y(), 12);
+    EXPECT_TRUE(app->window().isVisible());
+    EXPECT_EQ(app->window().windowTitle(), "Zorodiv");
+    EXPECT_TRUE(app->window().windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(app->window().windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(OverlayAppTest, CanvasSizeFollowsProfileAndScale) {
+    auto app = start();
+    struct Case {
+        const char* profile;
+        double scale;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"genesis", 0.82, 385, 257}, {"snes", 0.82, 369, 246},   {"n64", 0.82, 352, 235},
+        {"ps1", 0.82, 385, 256},     {"gameboy", 0.82, 245, 163}, {"gamegear", 0.82, 352, 282},
+        {"saturn", 0.82, 352, 282},  {"gameboy", 0.55, 165, 110}, {"genesis", 2.25, 1057, 705},
+    };
+    for (const auto& c : cases) {
+        app->settings().profile_key = c.profile;
+        app->settings().scale_factor = c.scale;
+        app->load_profile_art();
+        EXPECT_EQ(app->display_width(), c.width) << c.profile << " at " << c.scale;
+        EXPECT_EQ(app->display_height(), c.height) << c.profile << " at " << c.scale;
+        EXPECT_EQ(app->canvas().width(), c.width);
+        EXPECT_EQ(app->window().width(), c.width + 38);
+        const int apm_width = std::max(86, static_cast<int>(c.width * 0.16));
+        EXPECT_DOUBLE_EQ(app->canvas().coords(app->hud().apm_box)[1].x(), 8 + apm_width);
+        EXPECT_FALSE(app->hud().trainer_box.has_value());
+    }
+}
+
+TEST_F(OverlayAppTest, HeadsUpBoxesScaleWithTheCanvas) {
+    struct Case {
+        int width, apm_width, move_width;
+    };
+    const Case cases[] = {{245, 86, 160}, {165, 86, 145}, {1057, 169, 507}, {385, 86, 184}};
+    for (const auto& c : cases) {
+        Canvas canvas;
+        canvas.set_size(c.width, 300);
+        const HudItems idle = draw_hud(canvas, c.width, 300, "APM 0", std::nullopt);
+        EXPECT_FALSE(idle.trainer_box.has_value());
+        EXPECT_DOUBLE_EQ(canvas.coords(idle.apm_box)[1].x() - 8, c.apm_width) << c.width;
+        const HudItems training = draw_hud(canvas, c.width, 300, "APM 0", QStringLiteral("Down / A"));
+        ASSERT_TRUE(training.trainer_box.has_value());
+        const auto box = canvas.coords(*training.trainer_box);
+        EXPECT_DOUBLE_EQ(box[1].x() - 8, c.move_width) << c.width;
+        EXPECT_DOUBLE_EQ(box[0].y(), 300 - 40);
+        EXPECT_EQ(canvas.text(*training.trainer_text), "Down / A");
+    }
+}
+
+TEST_F(OverlayAppTest, ProfileChangeSnapsCollapsesAndSaves) {
+    auto app = start();
+    app->window().profile_combo->setCurrentIndex(6);  // SNES Controller
+    app->on_profile_change();
+    EXPECT_EQ(app->settings().profile_key, "snes");
+    EXPECT_EQ(app->status_text(), "SNES Controller selected. Calibrate for best accuracy.");
+    EXPECT_FALSE(app->window().panel_shown());
+    EXPECT_EQ(app->window().handle->text(), QString(QChar(0x276E)));
+    EXPECT_EQ(app->window().y(), 0);
+    EXPECT_EQ(app->window().x() + app->window().width(), screen_width() - 12);
+    const Json saved = read_json(dir / "config.json", Json());
+    EXPECT_EQ(saved["profile"], "snes");
+    EXPECT_EQ(saved["pos_y"], 0);
+    EXPECT_EQ(saved["pos_x"], screen_width() - 369 - 38 - 12);
+}
+
+TEST_F(OverlayAppTest, ButtonAndStickLightTheirControlsOnly) {
+    VirtualPad pad;
+    auto app = start();
+    ASSERT_FALSE(app->devices().empty());
+    EXPECT_EQ(app->status_text(), QStringLiteral("Using %1. Click Calibrate to map this profile.").arg(app->device_text()));
+    app->tick();  // the first sample at rest becomes the stick's resting position
+
+    auto lit = [&](const std::string& control) {
+        for (const auto& [key, items] : app->canvas_items()) {
+            if (key == control) return !app->canvas().is_hidden(items.glow) && !app->canvas().is_hidden(items.shape);
+        }
+        ADD_FAILURE() << "no items for " << control;
+        return false;
+    };
+
+    pad.button(0, true);  // genesis maps "a" to button 0
+    app->tick();
+    EXPECT_TRUE(lit("a"));
+    EXPECT_FALSE(lit("b"));
+    EXPECT_FALSE(lit("up"));
+
+    // The lit button shows its highlight colour; a corner outside the controller stays clear.
+    QImage picture(app->canvas().size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    static_cast<QWidget&>(app->canvas()).render(&picture);
+    const double scale = app->scale();
+    const QColor centre = picture.pixelColor(static_cast<int>(972 * scale), static_cast<int>(589 * scale) + 6);
+    EXPECT_GT(centre.alpha(), 200);
+    EXPECT_GT(centre.lightness(), 150) << "the lit A button is bright";
+    EXPECT_EQ(picture.pixelColor(1, picture.height() - 2).alpha(), 0) << "outside the controller is see-through";
+
+    pad.button(0, false);
+    pad.axis(1, -32768);  // stick up
+    app->tick();
+    EXPECT_FALSE(lit("a"));
+    EXPECT_TRUE(lit("up"));
+    EXPECT_FALSE(lit("down"));
+}
+
+TEST_F(OverlayAppTest, EveryCloseRequestEndsTheProgram) {
+    const std::vector<std::pair<const char*, std::function<void(OverlayApp&)>>> requests = {
+        {"Escape", [](OverlayApp& app) {
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&app.window(), &key);
+         }},
+        {"Alt-F4", [](OverlayApp& app) {
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+             QApplication::sendEvent(&app.window(), &key);
+         }},
+        {"close button", [](OverlayApp& app) { app.window().close_button->click(); }},
+        {"system close", [](OverlayApp& app) { app.window().close(); }},
+    };
+    for (const auto& [name, request] : requests) {
+        auto app = start();
+        request(*app);
+        EXPECT_TRUE(app->closed()) << name;
+    }
+}
+
+TEST_F(OverlayAppTest, EditHotspotsOpensTheEditorAndClosingTheProgramClosesIt) {
+    auto app = start();
+    EXPECT_FALSE(app->editor().is_open());
+    app->window().edit_hotspots_button->click();
+    EXPECT_TRUE(app->editor().is_open());
+    app->close_app();
+    EXPECT_FALSE(app->editor().is_open());
+}
+
+TEST_F(OverlayAppTest, CalibrationThroughThePanelSavesTheMapping) {
+    {
+        auto app = start();  // no device yet
+        app->window().calibrate_button->click();
+        EXPECT_EQ(app->status_text(), "Connect a controller before calibrating.");
+        EXPECT_EQ(app->window().calibrate_button->text(), "Calibrate");
+    }
+    VirtualPad pad;
+    auto app = start();
+    app->window().calibrate_button->click();
+    EXPECT_EQ(app->window().calibrate_button->text(), "Cancel");
+    EXPECT_EQ(app->status_text(), "Calibration started. Press the physical A button now.");
+    const int presses[] = {3, 0, 1, 4, 5, 2, 9};
+    for (const int bit : presses) {
+        pad.button(bit, true);
+        app->tick();
+        if (bit == 3) {
+            EXPECT_EQ(app->status_text(), "Saved A to button 3. Press B next.");
+        }
+        pad.button(bit, false);
+        app->tick();
+    }
+    EXPECT_EQ(app->status_text(), "Calibration saved for this controller and profile.");
+    EXPECT_EQ(app->window().calibrate_button->text(), "Calibrate");
+    const Json saved = read_json(dir / "config.json", Json());
+    const std::string key = "genesis::" + std::to_string(*app->settings().device_id);
+    EXPECT_EQ(saved["mappings"][key].dump(), R"({"a":3,"b":0,"c":1,"x":4,"y":5,"z":2,"start":9})");
+
+    // The saved mapping drives the highlights at once: button 3 now lights "a".
+    pad.button(3, true);
+    app->tick();
+    for (const auto& [control, items] : app->canvas_items()) {
+        if (control == "a") {
+            EXPECT_FALSE(app->canvas().is_hidden(items.shape));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zorodiv
+
+namespace zorodiv {
+namespace {
+
+// Pictures of the overlay for every profile with every control lit, for a person to look at;
+// runs only when ZORODIV_SHOT_DIR names a folder.
+TEST_F(OverlayAppTest, ShotsOfEveryProfileLit) {
+    const char* shot_dir = std::getenv("ZORODIV_SHOT_DIR");
+    if (shot_dir == nullptr) GTEST_SKIP() << "set ZORODIV_SHOT_DIR to write the pictures";
+    std::filesystem::create_directories(dir / "assets");
+    for (const auto& entry : std::filesystem::directory_iterator(test::source_dir() / "assets")) {
+        if (entry.is_regular_file()) std::filesystem::copy(entry.path(), dir / "assets" / entry.path().filename());
+    }
+    auto app = start();
+    for (const auto& profile : app->settings().profiles) {
+        app->settings().profile_key = profile.key;
+        app->load_profile_art();
+        for (const bool lit : {false, true}) {
+            InputState state;
+            state.buttons_mask = lit ? 0xFFFFFFFFu : 0u;
+            state.x_adj = lit ? 0.8 : 0.0;
+            state.y_adj = lit ? -0.8 : 0.0;  // up and right together
+            app->update_overlay(state);
+            QImage picture(app->window().size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(QColor("#3a4a5a"));  // a desktop-like backdrop under the see-through parts
+            app->window().render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            picture.save(QString::fromStdString(std::string(shot_dir) + "/overlay-" + profile.key + (lit ? "-lit" : "") + ".png"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zorodiv

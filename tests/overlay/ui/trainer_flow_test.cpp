@@ -1,0 +1,113 @@
+// A training session driven end to end: an SDL virtual pad rolls Hadouken through the main
+// loop, the session counts it, and the cues reach the real mixer (SDL's disk audio driver).
+#include "overlay/ui/overlay_app.h"
+#include "platform/mci.h"
+#include "support/gui_app.h"
+#include "support/test_support.h"
+#include "support/audio_support.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace zorodiv {
+namespace {
+
+class TrainerFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::DiskOutput::instance();  // before the first sound opens the audio device
+        test::gui_app();
+        // The shipped sounds, without letting the program write into the source tree.
+        std::filesystem::create_directories(dir / "assets");
+        std::filesystem::create_directory_symlink(test::source_dir() / "assets" / "trainer-media",
+                                                  dir / "assets" / "trainer-media");
+        SDL_Init(SDL_INIT_JOYSTICK);
+        pad_index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 1);
+        pad = SDL_JoystickOpen(pad_index);
+        app = std::make_unique<OverlayApp>(OverlayApp::Options{dir.path(), false});
+        app->tick();  // resting position
+    }
+
+    void TearDown() override {
+        app.reset();
+        SDL_JoystickClose(pad);
+        SDL_JoystickDetachVirtual(pad_index);
+    }
+
+    // One main-loop round with the stick at (x, y) and button 0 (genesis "a") up or down.
+    void round(Sint16 x, Sint16 y, bool a = false) {
+        SDL_JoystickSetVirtualAxis(pad, 0, x);
+        SDL_JoystickSetVirtualAxis(pad, 1, y);
+        SDL_JoystickSetVirtualButton(pad, 0, a ? 1 : 0);
+        app->tick();
+    }
+
+    void hadouken() {
+        constexpr Sint16 FULL = 32767;
+        round(0, FULL);
+        round(FULL, FULL);
+        round(FULL, 0);
+        round(FULL, 0, true);
+        round(0, 0);
+    }
+
+    // Lets queued timers (delayed cues) fire for the given time.
+    static void run_events_for(int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+    }
+
+    test::TempDir dir;
+    int pad_index = -1;
+    SDL_Joystick* pad = nullptr;
+    std::unique_ptr<OverlayApp> app;
+};
+
+TEST_F(TrainerFlowTest, HadoukenFourTimesCompletesWithSoundsPlayed) {
+    TrainingSession& session = app->training();
+    session.toggle_training();
+    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 0/4 next Down");
+    ASSERT_TRUE(app->hud().trainer_text.has_value()) << "training shows the move box";
+    EXPECT_EQ(app->canvas().text(*app->hud().trainer_text), "Down / Down-Right / Right / A");
+
+    for (int success = 1; success <= 3; ++success) {
+        hadouken();
+        EXPECT_EQ(session.trainer_success_count(), success);
+        run_events_for(300);  // this success's delayed cue plays
+    }
+    platform::clear_mci_command_log();
+    const auto mark = test::DiskOutput::instance().mark();
+    hadouken();
+    const std::string status = session.trainer_status_var();
+    EXPECT_TRUE(std::regex_match(status, std::regex(R"(Hadouken complete in \d+\.\d\ds \(4/4\)\. Choose another move or return to the main menu\.)")))
+        << status;
+    EXPECT_FALSE(session.trainer_active());
+    EXPECT_FALSE(app->hud().trainer_text.has_value()) << "completion rebuilds the overlay without the move box";
+
+    app->tick();
+    EXPECT_NE(session.apm_var(), "APM 0");
+    EXPECT_EQ(app->canvas().text(app->hud().apm_text), QString::fromStdString(session.apm_var()))
+        << "the overlay's APM box follows the count";
+
+    run_events_for(700);
+    std::vector<std::string> played;
+    for (const auto& command : platform::mci_command_log()) {
+        const std::string text = *platform::wide_to_utf8(command);
+        const auto slash = text.rfind('/');
+        if (text.rfind("open ", 0) == 0 && slash != std::string::npos) played.push_back(text.substr(slash + 1, text.find('"', slash) - slash - 1));
+    }
+    EXPECT_EQ(played, (std::vector<std::string>{"round-4.mp3", "hadouken.mp3", "success-chime.mp3"}));
+
+    const auto samples = test::DiskOutput::instance().read_after_sound(mark, 4410);
+    EXPECT_GE(test::first_sound(samples), 0) << "the cues are heard in the mixed output";
+}
+
+}  // namespace
+}  // namespace zorodiv

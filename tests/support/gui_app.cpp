@@ -1,0 +1,67 @@
+#include "support/gui_app.h"
+
+#include "ui/canvas.h"
+#include "ui/styles.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace zorodiv::test {
+
+namespace {
+
+std::unique_ptr<QApplication> app;
+
+// Takes the application down after the last test, before static destruction begins.
+class GuiAppEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        if (!app) return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+    }
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new GuiAppEnvironment);
+
+}  // namespace
+
+QApplication& gui_app()
+{
+    if (app) return *app;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int argc = 1;
+    static char name[] = "zorodiv-tests";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QApplication>(argc, argv);
+    register_font_substitutions();
+    return *app;
+}
+
+QImage grab_image(QWidget& widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QString pixel_hex(const QImage& image, int x, int y)
+{
+    return QColor(image.pixel(x, y)).name();
+}
+
+bool save_shot(const QImage& image, const QString& name)
+{
+    const QByteArray dir = qgetenv("ZORODIV_SHOT_DIR");
+    if (dir.isEmpty()) return false;
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    return image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+}
+
+}  // namespace zorodiv::test
