@@ -4,8 +4,8 @@
 #include "input/calibration.h"
 #include "input/input_interpreter.h"
 #include "input/joystick_manager.h"
-#include "support/virtual_pad.h"
 #include "support/test_support.h"
+#include "support/virtual_pad.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,14 +16,12 @@ namespace {
 
 using namespace zorodiv;
 
-void BM_InputRound(benchmark::State& bench)
-{
+void BM_InputRound(benchmark::State& bench) {
     test::VirtualPad pad("Zorodiv Bench Pad");
     JoystickManager joysticks;
     const std::vector<DeviceInfo> devices = joysticks.list_devices();
-    const auto device = std::find_if(devices.begin(), devices.end(), [](const DeviceInfo& d) {
-        return d.name == "Zorodiv Bench Pad";
-    });
+    const auto device = std::find_if(devices.begin(), devices.end(),
+                                     [](const DeviceInfo& d) { return d.name == "Zorodiv Bench Pad"; });
     if (device == devices.end()) throw std::runtime_error("virtual pad not listed");
 
     test::TempDir dir;
@@ -51,10 +49,7 @@ void BM_InputRound(benchmark::State& bench)
     benchmark::DoNotOptimize(pressed);
     if (!calibration.running()) throw std::runtime_error("calibration should still be running");
 }
-BENCHMARK(BM_InputRound)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_InputRound)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -53,21 +53,28 @@ void BM_DecodeFit(benchmark::State& state, QSize box) {
     state.counters["frames"] = static_cast<double>(frames);
 }
 BENCHMARK_CAPTURE(BM_DecodeFit, row, ROW_MEDIA_SIZE)
-    ->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_DecodeFit, preview, PREVIEW_BOX)
-    ->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
 
 void BM_ComposedMedia(benchmark::State& state, QSize box, int min_delay_ms) {
     for (auto _ : state) {
-        const AnimatedMedia media =
-            decode_animated_media(g_media, box, min_delay_ms, MediaLayout::Composed);
+        const AnimatedMedia media = decode_animated_media(g_media, box, min_delay_ms, MediaLayout::Composed);
         benchmark::DoNotOptimize(media.frames.data());
     }
 }
 BENCHMARK_CAPTURE(BM_ComposedMedia, row, ROW_MEDIA_SIZE, ROW_MEDIA_MIN_DELAY_MS)
-    ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_ComposedMedia, preview, PREVIEW_BOX, PREVIEW_MIN_DELAY_MS)
-    ->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 void BM_LoopingFrame(benchmark::State& state) {
     const AnimatedMedia media =

@@ -8,8 +8,8 @@
 // Runs on Qt's offscreen platform when no display is set. Medians are printed.
 #include "overlay/ui/overlay_app.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
 #include <cstdlib>
 #include <filesystem>
@@ -68,7 +68,8 @@ void BM_HighlightPass(benchmark::State& state) {
     bool toggle = false;
     for (auto _ : state) {
         toggle = !toggle;
-        update_canvas_overlay_state(overlay.canvas(), overlay.canvas_items(), toggle ? pressed : released, mapping);
+        update_canvas_overlay_state(overlay.canvas(), overlay.canvas_items(), toggle ? pressed : released,
+                                    mapping);
     }
 }
 BENCHMARK(BM_HighlightPass)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);

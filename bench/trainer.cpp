@@ -19,7 +19,7 @@ struct QuietListener : TrainingListener {
 };
 
 // A Genesis-sized effective mapping, handed out by value as the settings do.
-const ButtonMap MAPPING{{"a", 0}, {"b", 1}, {"c", 2}, {"x", 3},
+const ButtonMap MAPPING{{"a", 0}, {"b", 1}, {"c", 2},     {"x", 3},
                         {"y", 4}, {"z", 5}, {"start", 6}, {"mode", 7}};
 
 InputState prepared(double x, double y, std::uint32_t buttons) {
@@ -33,7 +33,9 @@ InputState prepared(double x, double y, std::uint32_t buttons) {
 }
 
 struct Bench {
-    Bench() : session(listener, [this] { return now += 0.016; }, [] { return MAPPING; }) {
+    Bench()
+        : session(
+              listener, [this] { return now += 0.016; }, [] { return MAPPING; }) {
         session.toggle_training();
     }
     double now = 1000.0;

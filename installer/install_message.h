@@ -22,9 +22,7 @@ struct InstallMessage {
         return {Kind::Progress, percent, std::move(status), std::move(detail), {}};
     }
     static InstallMessage done() { return {Kind::Done, 0, {}, {}, {}}; }
-    static InstallMessage failure(std::string text) {
-        return {Kind::Error, 0, {}, {}, std::move(text)};
-    }
+    static InstallMessage failure(std::string text) { return {Kind::Error, 0, {}, {}, std::move(text)}; }
 };
 
 // First-in first-out, safe to push from one thread while another drains.

@@ -43,18 +43,17 @@ InstallPaths derive_install_paths(const EnvLookup& env, const fs::path& home) {
     InstallPaths paths;
     paths.install_dir = local / "Programs" / from_utf8(INSTALL_SUBDIR);
     paths.exe_path = paths.install_dir / from_utf8(EXE_NAME);
-    paths.start_menu_dir = roaming / "Microsoft" / "Windows" / "Start Menu" / "Programs" /
-                           from_utf8(COMPANY_NAME);
+    paths.start_menu_dir =
+        roaming / "Microsoft" / "Windows" / "Start Menu" / "Programs" / from_utf8(COMPANY_NAME);
     paths.desktop_dir = profile / "Desktop";
-    paths.taskbar_dir = roaming / "Microsoft" / "Internet Explorer" / "Quick Launch" /
-                        "User Pinned" / "TaskBar";
+    paths.taskbar_dir =
+        roaming / "Microsoft" / "Internet Explorer" / "Quick Launch" / "User Pinned" / "TaskBar";
     return paths;
 }
 
 fs::path install_dir_from_text(const std::string& text, const fs::path& home) {
     fs::path dir;
-    if (!text.empty() && text[0] == '~' &&
-        (text.size() == 1 || text[1] == '/' || text[1] == '\\')) {
+    if (!text.empty() && text[0] == '~' && (text.size() == 1 || text[1] == '/' || text[1] == '\\')) {
         dir = home;
         if (text.size() > 2) dir /= from_utf8(text.substr(2));
     } else {
@@ -78,8 +77,7 @@ fs::path home_dir(const EnvLookup& env) {
 
 fs::path bundled_path(std::string_view name, const fs::path& data_root, const fs::path& own_dir) {
     const fs::path file = from_utf8(name);
-    const fs::path candidates[] = {data_root / "assets" / file, data_root / file,
-                                   own_dir / "assets" / file};
+    const fs::path candidates[] = {data_root / "assets" / file, data_root / file, own_dir / "assets" / file};
     for (const fs::path& candidate : candidates) {
         std::error_code ec;
         if (fs::exists(candidate, ec)) return candidate;

@@ -31,8 +31,7 @@ InstallPaths derive_install_paths(const EnvLookup& env, const std::filesystem::p
 
 // The install folder typed by the user: a leading "~" stands for home, a relative path is
 // taken from the working folder (an empty text means the working folder itself).
-std::filesystem::path install_dir_from_text(const std::string& text,
-                                            const std::filesystem::path& home);
+std::filesystem::path install_dir_from_text(const std::string& text, const std::filesystem::path& home);
 
 // The user's home folder (HOME, else USERPROFILE, else the working folder).
 std::filesystem::path home_dir(const EnvLookup& env);

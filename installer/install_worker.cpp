@@ -66,8 +66,8 @@ void move_folder(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 std::string support_note_text() {
-    return std::string(APP_NAME) + "\r\nSupport Email: " + std::string(CONTACT_EMAIL) +
-           "\r\nInstalled by " + std::string(COMPANY_NAME) + " setup.\r\n";
+    return std::string(APP_NAME) + "\r\nSupport Email: " + std::string(CONTACT_EMAIL) + "\r\nInstalled by " +
+           std::string(COMPANY_NAME) + " setup.\r\n";
 }
 
 InstallWorker::InstallWorker(InstallPaths paths, fs::path payload, MessageQueue& queue,
@@ -77,8 +77,7 @@ InstallWorker::InstallWorker(InstallPaths paths, fs::path payload, MessageQueue&
       queue_(queue),
       shortcuts_(std::move(shortcuts)) {}
 
-void InstallWorker::send_progress(int value, std::string status,
-                                  std::optional<std::string> detail) {
+void InstallWorker::send_progress(int value, std::string status, std::optional<std::string> detail) {
     queue_.push(InstallMessage::progress(value, std::move(status), std::move(detail)));
 }
 
@@ -92,10 +91,8 @@ void InstallWorker::run() {
 }
 
 void InstallWorker::install() {
-    if (!fs::exists(payload_))
-        throw PayloadError("Missing installer payload: " + utf8(payload_));
-    if (!is_zip_archive(payload_))
-        throw PayloadError("Bundled payload is invalid: " + utf8(payload_));
+    if (!fs::exists(payload_)) throw PayloadError("Missing installer payload: " + utf8(payload_));
+    if (!is_zip_archive(payload_)) throw PayloadError("Bundled payload is invalid: " + utf8(payload_));
 
     send_progress(8, "Preparing installation folders...",
                   location_text("Install location", paths_.install_dir));
@@ -127,8 +124,10 @@ void InstallWorker::replace_install_dir(const fs::path& staging) {
         if (!fs::is_directory(dir))
             throw std::runtime_error("The install location is a file, not a folder: " + utf8(dir));
         if (!may_replace(dir))
-            throw std::runtime_error("The install folder already holds other files and is not an "
-                               "earlier Zorodiv installation: " + utf8(dir));
+            throw std::runtime_error(
+                "The install folder already holds other files and is not an "
+                "earlier Zorodiv installation: " +
+                utf8(dir));
         fs::remove_all(dir);
     }
     move_folder(staging, dir);

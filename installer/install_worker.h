@@ -27,8 +27,7 @@ public:
 
 private:
     void install();
-    void send_progress(int value, std::string status,
-                       std::optional<std::string> detail = std::nullopt);
+    void send_progress(int value, std::string status, std::optional<std::string> detail = std::nullopt);
     void replace_install_dir(const std::filesystem::path& staging);
     void write_support_note() const;
 

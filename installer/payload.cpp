@@ -84,8 +84,7 @@ std::string unsafe_reason(archive_entry* entry) {
     if (!is_contained_entry_path(name)) return name;
     if (const char* link = archive_entry_hardlink(entry); link && !is_contained_entry_path(link))
         return name + " -> " + link;
-    if (const char* link = archive_entry_symlink(entry);
-        link && (is_rooted(link) || has_dotdot(link)))
+    if (const char* link = archive_entry_symlink(entry); link && (is_rooted(link) || has_dotdot(link)))
         return name + " -> " + link;
     return {};
 }
@@ -100,12 +99,10 @@ void check_entries(const fs::path& path) {
     while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK ||
            status == ARCHIVE_WARN) {
         if (std::string reason = unsafe_reason(entry); !reason.empty())
-            throw PayloadError("The installer payload holds an entry outside the install folder: " +
-                               reason);
+            throw PayloadError("The installer payload holds an entry outside the install folder: " + reason);
     }
     if (status != ARCHIVE_EOF)
-        throw PayloadError("Bundled payload is damaged: " +
-                           error_text(reader.get(), "unreadable entry"));
+        throw PayloadError("Bundled payload is damaged: " + error_text(reader.get(), "unreadable entry"));
 }
 
 // libarchive resolves entry paths against the working folder; its secure checks refuse
@@ -160,9 +157,8 @@ void extract_zip(const fs::path& archive_path, const fs::path& dest) {
     if (!reader) throw PayloadError("Bundled payload is invalid: " + utf8(source));
     Writer writer(archive_write_disk_new());
     archive_write_disk_set_options(
-        writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
-                          ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                          ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
+        writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                          ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
     archive_write_disk_set_standard_lookup(writer.get());
 
     ScopedWorkingFolder in_dest(dest);
@@ -179,8 +175,7 @@ void extract_zip(const fs::path& archive_path, const fs::path& dest) {
                                error_text(writer.get(), "refused"));
     }
     if (status != ARCHIVE_EOF)
-        throw PayloadError("Bundled payload is damaged: " +
-                           error_text(reader.get(), "unreadable entry"));
+        throw PayloadError("Bundled payload is damaged: " + error_text(reader.get(), "unreadable entry"));
     if (archive_write_close(writer.get()) != ARCHIVE_OK)
         throw PayloadError(error_text(writer.get(), "Cannot finish unpacking."));
 }

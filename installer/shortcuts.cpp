@@ -6,9 +6,9 @@
 #include <fstream>
 
 #ifdef _WIN32
+#include <windows.h>
 #include <QProcess>
 #include <QStringList>
-#include <windows.h>
 #endif
 
 namespace zorodiv::installer {
@@ -23,8 +23,7 @@ std::string powershell_escape(const std::string& value) {
         const unsigned char c = static_cast<unsigned char>(value[i]);
         if (c == '\'') {
             out += "''";
-        } else if (c == 0xE2 && i + 2 < value.size() &&
-                   static_cast<unsigned char>(value[i + 1]) == 0x80 &&
+        } else if (c == 0xE2 && i + 2 < value.size() && static_cast<unsigned char>(value[i + 1]) == 0x80 &&
                    static_cast<unsigned char>(value[i + 2]) >= 0x98 &&
                    static_cast<unsigned char>(value[i + 2]) <= 0x9B) {
             const std::string quote = value.substr(i, 3);
@@ -41,9 +40,9 @@ std::string powershell_shortcut_command(const fs::path& link, const Shortcut& sh
     auto quoted = [](const fs::path& p) { return powershell_escape(utf8(p)); };
     return "$shell = New-Object -ComObject WScript.Shell; $shortcut = $shell.CreateShortcut('" +
            quoted(link) + "'); $shortcut.TargetPath = '" + quoted(shortcut.target) +
-           "'; $shortcut.WorkingDirectory = '" + quoted(shortcut.workdir) +
-           "'; $shortcut.IconLocation = '" + quoted(shortcut.icon) + "'; $shortcut.Description = '" +
-           powershell_escape(shortcut.description) + "'; $shortcut.Save();";
+           "'; $shortcut.WorkingDirectory = '" + quoted(shortcut.workdir) + "'; $shortcut.IconLocation = '" +
+           quoted(shortcut.icon) + "'; $shortcut.Description = '" + powershell_escape(shortcut.description) +
+           "'; $shortcut.Save();";
 }
 
 namespace {
@@ -53,11 +52,20 @@ std::string entry_string(const std::string& value) {
     std::string out;
     for (char c : value) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -95,8 +103,7 @@ public:
             throw ShortcutError("Could not start PowerShell to create " + utf8(link));
         process.waitForFinished(-1);
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-            throw ShortcutError("Creating the shortcut " + utf8(link) +
-                                " failed (PowerShell exit status " +
+            throw ShortcutError("Creating the shortcut " + utf8(link) + " failed (PowerShell exit status " +
                                 std::to_string(process.exitCode()) + ").");
     }
 };
@@ -115,8 +122,7 @@ public:
             if (!out) throw ShortcutError("Could not write the shortcut " + utf8(file));
         }
         // Desktop environments start only launchers marked executable.
-        fs::permissions(file,
-                        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+        fs::permissions(file, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                         fs::perm_options::add);
     }
 };
@@ -127,11 +133,21 @@ public:
 std::string desktop_entry_text(const Shortcut& shortcut, const std::string& name) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=" + entry_string(name) + "\n"
-           "Comment=" + entry_string(shortcut.description) + "\n"
-           "Exec=" + exec_argument(utf8(shortcut.target)) + "\n"
-           "Path=" + entry_string(utf8(shortcut.workdir)) + "\n"
-           "Icon=" + entry_string(utf8(shortcut.icon)) + "\n"
+           "Name=" +
+           entry_string(name) +
+           "\n"
+           "Comment=" +
+           entry_string(shortcut.description) +
+           "\n"
+           "Exec=" +
+           exec_argument(utf8(shortcut.target)) +
+           "\n"
+           "Path=" +
+           entry_string(utf8(shortcut.workdir)) +
+           "\n"
+           "Icon=" +
+           entry_string(utf8(shortcut.icon)) +
+           "\n"
            "Terminal=false\n";
 }
 

@@ -40,8 +40,7 @@ std::unique_ptr<ShortcutWriter> make_platform_shortcut_writer();
 std::string powershell_escape(const std::string& value);
 
 // The -Command text that writes one shell link; every path is escaped and single-quoted.
-std::string powershell_shortcut_command(const std::filesystem::path& link,
-                                        const Shortcut& shortcut);
+std::string powershell_shortcut_command(const std::filesystem::path& link, const Shortcut& shortcut);
 
 // The text of a .desktop launcher for the shortcut.
 std::string desktop_entry_text(const Shortcut& shortcut, const std::string& name);

@@ -89,8 +89,8 @@ std::optional<EditorBounds> editor_group_bounds(const Profile& profile,
 EditorTransform editor_transform_for(const Profile& profile, int canvas_width, int canvas_height) {
     const double w = std::max(100, canvas_width);
     const double h = std::max(100, canvas_height);
-    const double base = std::min((w - 40.0) / std::max(1, profile.width),
-                                 (h - 40.0) / std::max(1, profile.height));
+    const double base =
+        std::min((w - 40.0) / std::max(1, profile.width), (h - 40.0) / std::max(1, profile.height));
     const double s = base * std::max(0.2, profile.image_scale);
     return {s, (w - profile.width * s) / 2.0, (h - profile.height * s) / 2.0};
 }

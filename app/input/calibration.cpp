@@ -1,6 +1,5 @@
 #include "input/calibration.h"
 
-
 #include <bit>
 #include <cctype>
 
@@ -8,23 +7,20 @@ namespace zorodiv {
 namespace {
 
 // A control key as the prompts write it: "cLeft" -> "CLEFT".
-std::string caps(const std::string& control)
-{
+std::string caps(const std::string& control) {
     std::string out = control;
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
-CalibrationTexts same_text(std::string text, CalibrationTone tone)
-{
+CalibrationTexts same_text(std::string text, CalibrationTone tone) {
     std::string trainer_text = text;
     return CalibrationTexts{std::move(text), std::move(trainer_text), tone};
 }
 
 }  // namespace
 
-std::optional<CalibrationTexts> Calibration::toggle_calibration()
-{
+std::optional<CalibrationTexts> Calibration::toggle_calibration() {
     if (!settings_.device_id) {
         return same_text("Connect a controller before calibrating.", CalibrationTone::Error);
     }
@@ -39,12 +35,10 @@ std::optional<CalibrationTexts> Calibration::toggle_calibration()
     session_.emplace();
     const std::string first = caps(order.front());
     return CalibrationTexts{"Calibration started. Press the physical " + first + " button now.",
-                            "Calibration started. Press " + first + " now.",
-                            CalibrationTone::Prompt};
+                            "Calibration started. Press " + first + " now.", CalibrationTone::Prompt};
 }
 
-std::optional<CalibrationTexts> Calibration::process_calibration(const InputState& state)
-{
+std::optional<CalibrationTexts> Calibration::process_calibration(const InputState& state) {
     if (!session_) return std::nullopt;
     const std::uint32_t rising = state.buttons_mask & ~session_->previous_mask;
     session_->previous_mask = state.buttons_mask;
@@ -70,8 +64,7 @@ std::optional<CalibrationTexts> Calibration::process_calibration(const InputStat
             return same_text("Calibration applied, but the settings file could not be written.",
                              CalibrationTone::Error);
         }
-        return same_text("Calibration saved for this controller and profile.",
-                         CalibrationTone::Success);
+        return same_text("Calibration saved for this controller and profile.", CalibrationTone::Success);
     }
     const std::string saved = caps(control);
     const std::string next = caps(order[session_->step]);

@@ -13,9 +13,9 @@
 namespace zorodiv {
 
 struct CalibrationSession {
-    std::size_t step = 0;              // index into calibration_order of the control asked next
-    Json mapping = Json::object();     // control key -> button number, in the order answered
-    std::uint32_t previous_mask = 0;   // button mask of the last state seen
+    std::size_t step = 0;             // index into calibration_order of the control asked next
+    Json mapping = Json::object();    // control key -> button number, in the order answered
+    std::uint32_t previous_mask = 0;  // button mask of the last state seen
 };
 
 // How a calibration message reads: a prompt for the next control, a saved calibration, or a

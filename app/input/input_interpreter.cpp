@@ -8,8 +8,7 @@ namespace {
 
 enum Direction : unsigned { UP = 1, RIGHT = 2, DOWN = 4, LEFT = 8 };
 
-std::optional<Direction> parse_direction(std::string_view text)
-{
+std::optional<Direction> parse_direction(std::string_view text) {
     if (text == "up") return UP;
     if (text == "down") return DOWN;
     if (text == "left") return LEFT;
@@ -19,30 +18,31 @@ std::optional<Direction> parse_direction(std::string_view text)
 
 // The directions the hat points to: the nearest of its eight 45-degree positions, clockwise
 // from up. Centred (or any value beyond a full turn) points nowhere.
-unsigned hat_directions(std::uint32_t pov)
-{
-    static constexpr std::array<unsigned, 8> SECTORS = {
-        UP, UP | RIGHT, RIGHT, DOWN | RIGHT, DOWN, DOWN | LEFT, LEFT, UP | LEFT};
+unsigned hat_directions(std::uint32_t pov) {
+    static constexpr std::array<unsigned, 8> SECTORS = {UP,   UP | RIGHT,  RIGHT, DOWN | RIGHT,
+                                                        DOWN, DOWN | LEFT, LEFT,  UP | LEFT};
     if (pov >= 36000) return 0;
     return SECTORS[((pov + 2250) / 4500) % 8];
 }
 
 // The stick rule on the corrected axes: beyond the threshold on its own axis and not clearly
 // smaller than the other axis.
-bool stick_points(double own, double other, bool negative)
-{
-    const bool beyond = negative ? own < -InputInterpreter::DIRECTION_THRESHOLD
-                                 : own > InputInterpreter::DIRECTION_THRESHOLD;
+bool stick_points(double own, double other, bool negative) {
+    const bool beyond =
+        negative ? own < -InputInterpreter::DIRECTION_THRESHOLD : own > InputInterpreter::DIRECTION_THRESHOLD;
     return beyond && std::abs(own) >= std::abs(other) - InputInterpreter::DIAGONAL_TOLERANCE;
 }
 
-double corrected_x(const InputState& state) { return state.x_adj.value_or(state.x); }
-double corrected_y(const InputState& state) { return state.y_adj.value_or(state.y); }
+double corrected_x(const InputState& state) {
+    return state.x_adj.value_or(state.x);
+}
+double corrected_y(const InputState& state) {
+    return state.y_adj.value_or(state.y);
+}
 
 }  // namespace
 
-InputState InputInterpreter::prepare_state(const InputState& raw, std::optional<int> device_id)
-{
+InputState InputInterpreter::prepare_state(const InputState& raw, std::optional<int> device_id) {
     AxisBaseline& baseline = get_axis_baseline(device_id);
     if (!baseline.ready) {
         // The first sample near the centre is the resting position. A stick already pushed
@@ -65,23 +65,19 @@ InputState InputInterpreter::prepare_state(const InputState& raw, std::optional<
     return prepared;
 }
 
-std::string InputInterpreter::axis_baseline_key(std::optional<int> device_id)
-{
+std::string InputInterpreter::axis_baseline_key(std::optional<int> device_id) {
     return device_id ? std::to_string(*device_id) : std::string("none");
 }
 
-AxisBaseline& InputInterpreter::get_axis_baseline(std::optional<int> device_id)
-{
+AxisBaseline& InputInterpreter::get_axis_baseline(std::optional<int> device_id) {
     return axis_baselines_[axis_baseline_key(device_id)];
 }
 
-bool InputInterpreter::raw_button_pressed(std::uint32_t mask, int index)
-{
+bool InputInterpreter::raw_button_pressed(std::uint32_t mask, int index) {
     return index >= 0 && index < 32 && ((mask >> index) & 1u) != 0;
 }
 
-bool InputInterpreter::direction_pressed(const InputState& state, std::string_view direction)
-{
+bool InputInterpreter::direction_pressed(const InputState& state, std::string_view direction) {
     const std::optional<Direction> wanted = parse_direction(direction);
     if (!wanted) return false;
     // Most pads report their d-pad only through the hat, so the hat counts as well as the stick.
@@ -89,17 +85,20 @@ bool InputInterpreter::direction_pressed(const InputState& state, std::string_vi
     const double x = corrected_x(state);
     const double y = corrected_y(state);
     switch (*wanted) {
-    case UP: return stick_points(y, x, true);
-    case DOWN: return stick_points(y, x, false);
-    case LEFT: return stick_points(x, y, true);
-    case RIGHT: return stick_points(x, y, false);
+        case UP:
+            return stick_points(y, x, true);
+        case DOWN:
+            return stick_points(y, x, false);
+        case LEFT:
+            return stick_points(x, y, true);
+        case RIGHT:
+            return stick_points(x, y, false);
     }
     return false;
 }
 
 bool InputInterpreter::control_pressed(const InputState& state, std::string_view control,
-                                       const ButtonMap& mapping)
-{
+                                       const ButtonMap& mapping) {
     if (parse_direction(control)) return direction_pressed(state, control);
     if (control == "stick") {
         const double x = corrected_x(state);

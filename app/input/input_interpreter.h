@@ -42,18 +42,14 @@ public:
     static std::string axis_baseline_key(std::optional<int> device_id);
     // The device's baseline, created as {0, 0, not ready} the first time it is asked for.
     AxisBaseline& get_axis_baseline(std::optional<int> device_id);
-    const std::unordered_map<std::string, AxisBaseline>& axis_baselines() const
-    {
-        return axis_baselines_;
-    }
+    const std::unordered_map<std::string, AxisBaseline>& axis_baselines() const { return axis_baselines_; }
 
     // Bit `index` of `mask`; an index outside 0..31 is never pressed.
     static bool raw_button_pressed(std::uint32_t mask, int index);
     // "up", "down", "left" or "right" held, from the corrected stick or the hat.
     static bool direction_pressed(const InputState& state, std::string_view direction);
     // One control key of the selected profile; `mapping` is the effective mapping.
-    static bool control_pressed(const InputState& state, std::string_view control,
-                                const ButtonMap& mapping);
+    static bool control_pressed(const InputState& state, std::string_view control, const ButtonMap& mapping);
 
 private:
     std::unordered_map<std::string, AxisBaseline> axis_baselines_;

@@ -9,10 +9,10 @@
 namespace zorodiv {
 
 struct InputState {
-    std::uint32_t buttons_mask = 0;              // bit n set while button n is down
+    std::uint32_t buttons_mask = 0;                 // bit n set while button n is down
     std::uint32_t pov = platform::JOY_POVCENTERED;  // hundredths of a degree from up; 65535 centred
-    double x = 0.0;                              // -1 full left .. +1 full right
-    double y = 0.0;                              // -1 full up .. +1 full down
+    double x = 0.0;                                 // -1 full left .. +1 full right
+    double y = 0.0;                                 // -1 full up .. +1 full down
     // Drift-corrected axes, added by InputInterpreter::prepare_state.
     std::optional<double> x_adj;
     std::optional<double> y_adj;

@@ -5,8 +5,7 @@
 
 namespace zorodiv {
 
-std::vector<DeviceInfo> JoystickManager::list_devices()
-{
+std::vector<DeviceInfo> JoystickManager::list_devices() {
     std::vector<DeviceInfo> devices;
     const std::uint32_t count = platform::joyGetNumDevs();
     for (std::uint32_t id = 0; id < count; ++id) {
@@ -23,8 +22,7 @@ std::vector<DeviceInfo> JoystickManager::list_devices()
     return devices;
 }
 
-std::optional<InputState> JoystickManager::poll(std::optional<int> id) const
-{
+std::optional<InputState> JoystickManager::poll(std::optional<int> id) const {
     if (!id || *id < 0) return std::nullopt;
     platform::JOYINFOEX info{};
     info.dwSize = sizeof info;
@@ -46,8 +44,7 @@ std::optional<InputState> JoystickManager::poll(std::optional<int> id) const
     return state;
 }
 
-double JoystickManager::_normalize_axis(std::int64_t value, std::int64_t low, std::int64_t high)
-{
+double JoystickManager::_normalize_axis(std::int64_t value, std::int64_t low, std::int64_t high) {
     // The differences are exact in 64 bits; value - midpoint = (value - low) - span / 2.
     const std::int64_t span = std::max<std::int64_t>(high - low, 1);
     const double half = static_cast<double>(span) / 2.0;
@@ -55,8 +52,7 @@ double JoystickManager::_normalize_axis(std::int64_t value, std::int64_t low, st
     return clamp(normalised, -1.0, 1.0);
 }
 
-const platform::JOYCAPSW* JoystickManager::cached_caps(int id) const
-{
+const platform::JOYCAPSW* JoystickManager::cached_caps(int id) const {
     const auto it = caps_cache_.find(id);
     return it == caps_cache_.end() ? nullptr : &it->second;
 }

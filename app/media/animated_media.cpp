@@ -56,8 +56,7 @@ bool loader_reads_pages(const std::string& bytes) {
 // Stated delay in ms of each of `pages` frames: vips' "delay" metadata where present. vips
 // reports a GIF frame without a graphic control block as 100 ms; the file's own blocks tell
 // those frames apart, which then count as stating nothing.
-std::vector<std::optional<int>> stated_delays(const VImage& image, int pages,
-                                              const std::string& bytes) {
+std::vector<std::optional<int>> stated_delays(const VImage& image, int pages, const std::string& bytes) {
     std::vector<std::optional<int>> delays(static_cast<std::size_t>(pages));
     if (image.get_typeof("delay") != 0) {
         const std::vector<int> vips_delays = image.get_array_int("delay");
@@ -97,13 +96,11 @@ QSize fit_media_size(QSize picture, QSize box) {
     };
     if (box_w / box_h >= aspect) {
         // The height limits; the width follows.
-        const int width = closer(box_h * aspect,
-                                 [&](double w) { return std::abs(aspect - w / box_h); });
+        const int width = closer(box_h * aspect, [&](double w) { return std::abs(aspect - w / box_h); });
         return {width, box.height()};
     }
-    const int height = closer(box_w / aspect, [&](double h) {
-        return h == 0.0 ? 0.0 : std::abs(aspect - box_w / h);
-    });
+    const int height =
+        closer(box_w / aspect, [&](double h) { return h == 0.0 ? 0.0 : std::abs(aspect - box_w / h); });
     return {box.width(), height};
 }
 
@@ -152,35 +149,35 @@ std::optional<std::vector<std::optional<int>>> gif_stated_delays(std::string_vie
     std::optional<int> pending;  // from a graphic control block, for the next image
     while (pos < bytes.size()) {
         switch (at(pos++)) {
-        case 0x21: {  // extension
-            if (pos >= bytes.size()) {
+            case 0x21: {  // extension
+                if (pos >= bytes.size()) {
+                    return std::nullopt;
+                }
+                const unsigned char label = at(pos++);
+                if (label == 0xF9 && pos + 3 < bytes.size() && at(pos) >= 3) {
+                    pending = (at(pos + 2) | (at(pos + 3) << 8)) * 10;  // hundredths -> ms
+                }
+                if (!skip_sub_blocks()) {
+                    return std::nullopt;
+                }
+                break;
+            }
+            case 0x2C: {  // image: descriptor, local colour table, LZW code size, data
+                if (pos + 9 > bytes.size()) {
+                    return std::nullopt;
+                }
+                pos += 9 + colour_table_size(at(pos + 8)) + 1;
+                if (!skip_sub_blocks()) {
+                    return std::nullopt;
+                }
+                delays.push_back(pending);
+                pending.reset();
+                break;
+            }
+            case 0x3B:  // trailer
+                return delays;
+            default:
                 return std::nullopt;
-            }
-            const unsigned char label = at(pos++);
-            if (label == 0xF9 && pos + 3 < bytes.size() && at(pos) >= 3) {
-                pending = (at(pos + 2) | (at(pos + 3) << 8)) * 10;  // hundredths -> ms
-            }
-            if (!skip_sub_blocks()) {
-                return std::nullopt;
-            }
-            break;
-        }
-        case 0x2C: {  // image: descriptor, local colour table, LZW code size, data
-            if (pos + 9 > bytes.size()) {
-                return std::nullopt;
-            }
-            pos += 9 + colour_table_size(at(pos + 8)) + 1;
-            if (!skip_sub_blocks()) {
-                return std::nullopt;
-            }
-            delays.push_back(pending);
-            pending.reset();
-            break;
-        }
-        case 0x3B:  // trailer
-            return delays;
-        default:
-            return std::nullopt;
         }
     }
     return delays;  // no trailer: the images read so far
@@ -216,9 +213,8 @@ MediaImages decode_media_images(const std::filesystem::path& path, QSize box, in
         media.delays.reserve(static_cast<std::size_t>(pages));
         for (int page = 0; page < pages; ++page) {
             // A view of the page inside the strip, without copying.
-            const QImage frame(strip.constScanLine(page * page_height), strip.width(),
-                               page_height, strip.bytesPerLine(),
-                               QImage::Format_RGBA8888_Premultiplied);
+            const QImage frame(strip.constScanLine(page * page_height), strip.width(), page_height,
+                               strip.bytesPerLine(), QImage::Format_RGBA8888_Premultiplied);
             const QSize fitted_size = fit_media_size(frame.size(), box);
             QImage fitted = fitted_size == frame.size()
                                 ? frame.copy()
@@ -226,12 +222,11 @@ MediaImages decode_media_images(const std::filesystem::path& path, QSize box, in
             if (fitted.isNull()) {
                 return {};
             }
-            media.frames.push_back(layout == MediaLayout::Composed
-                                       ? compose_media_frame(fitted, box)
-                                       : std::move(fitted));
+            media.frames.push_back(layout == MediaLayout::Composed ? compose_media_frame(fitted, box)
+                                                                   : std::move(fitted));
             const auto delay = stated[static_cast<std::size_t>(page)];
-            media.delays.push_back(media_frame_delay(
-                delay ? std::optional<double>(*delay) : std::nullopt, min_delay_ms));
+            media.delays.push_back(
+                media_frame_delay(delay ? std::optional<double>(*delay) : std::nullopt, min_delay_ms));
         }
         return media;
     } catch (const vips::VError&) {
@@ -240,8 +235,8 @@ MediaImages decode_media_images(const std::filesystem::path& path, QSize box, in
     }
 }
 
-AnimatedMedia decode_animated_media(const std::filesystem::path& path, QSize box,
-                                    int min_delay_ms, MediaLayout layout) {
+AnimatedMedia decode_animated_media(const std::filesystem::path& path, QSize box, int min_delay_ms,
+                                    MediaLayout layout) {
     MediaImages images = decode_media_images(path, box, min_delay_ms, layout);
     AnimatedMedia media;
     media.frames.reserve(images.frames.size());
@@ -252,8 +247,8 @@ AnimatedMedia decode_animated_media(const std::filesystem::path& path, QSize box
     return media;
 }
 
-const QPixmap* animated_media_frame(const std::vector<QPixmap>& frames,
-                                    const std::vector<int>& delays, std::int64_t now_ms) {
+const QPixmap* animated_media_frame(const std::vector<QPixmap>& frames, const std::vector<int>& delays,
+                                    std::int64_t now_ms) {
     const auto index = looping_frame_index(delays, frames.size(), now_ms);
     return index ? &frames[*index] : nullptr;
 }

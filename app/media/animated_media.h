@@ -71,11 +71,11 @@ std::optional<std::vector<std::optional<int>>> gif_stated_delays(std::string_vie
 MediaImages decode_media_images(const std::filesystem::path& path, QSize box, int min_delay_ms,
                                 MediaLayout layout);
 // The same with drawable frames.
-AnimatedMedia decode_animated_media(const std::filesystem::path& path, QSize box,
-                                    int min_delay_ms, MediaLayout layout);
+AnimatedMedia decode_animated_media(const std::filesystem::path& path, QSize box, int min_delay_ms,
+                                    MediaLayout layout);
 
 // The frame of a looping animation at now_ms (see looping_frame_index); nullptr without frames.
-const QPixmap* animated_media_frame(const std::vector<QPixmap>& frames,
-                                    const std::vector<int>& delays, std::int64_t now_ms);
+const QPixmap* animated_media_frame(const std::vector<QPixmap>& frames, const std::vector<int>& delays,
+                                    std::int64_t now_ms);
 
 }  // namespace zorodiv

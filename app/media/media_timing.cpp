@@ -12,13 +12,13 @@ int media_frame_delay(std::optional<double> stated_ms, int minimum_ms) {
     if (std::isnan(stated)) {
         return std::max(DEFAULT_MEDIA_DELAY_MS, minimum_ms);
     }
-    const double whole = std::trunc(
-        std::clamp(stated, 0.0, static_cast<double>(std::numeric_limits<int>::max())));
+    const double whole =
+        std::trunc(std::clamp(stated, 0.0, static_cast<double>(std::numeric_limits<int>::max())));
     return std::max(static_cast<int>(whole), minimum_ms);
 }
 
-std::optional<std::size_t> looping_frame_index(std::span<const int> delays,
-                                               std::size_t frame_count, std::int64_t now_ms) {
+std::optional<std::size_t> looping_frame_index(std::span<const int> delays, std::size_t frame_count,
+                                               std::int64_t now_ms) {
     if (frame_count == 0) {
         return std::nullopt;
     }

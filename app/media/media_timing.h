@@ -24,8 +24,8 @@ int media_frame_delay(std::optional<double> stated_ms, int minimum_ms);
 // the cursor now_ms modulo the sum of the delays falls into the first frame whose running sum
 // of delays exceeds it (the last frame when none does). The first frame when the delays sum to
 // 0 or less; nullopt when frame_count is 0. Never an index at or past frame_count.
-std::optional<std::size_t> looping_frame_index(std::span<const int> delays,
-                                               std::size_t frame_count, std::int64_t now_ms);
+std::optional<std::size_t> looping_frame_index(std::span<const int> delays, std::size_t frame_count,
+                                               std::int64_t now_ms);
 
 // The preview's play-once animation: either stopped on the first frame, or playing through its
 // frames once, each for its own delay, and then stopped on the first frame again.

@@ -32,8 +32,8 @@ VImage to_rgba8(VImage image) {
         VImage grey = colour.extract_band(0);
         colour = grey.bandjoin({grey, grey});
     }
-    return colour.bandjoin(alpha.cast(VIPS_FORMAT_UCHAR)).copy(
-        VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    return colour.bandjoin(alpha.cast(VIPS_FORMAT_UCHAR))
+        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
 // Copies a uchar vips image (4 bands, or 3 for Format_RGB888) into a QImage. The buffer that
@@ -80,21 +80,20 @@ void ensure_vips_started() {
         vips_cache_set_max(0);
         // A broken picture is an expected case (the caller falls back to a drawing); keep vips'
         // warnings about it off the console.
-        g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING,
-                          [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+        g_log_set_handler(
+            "VIPS", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {},
+            nullptr);
     });
 }
 
 QImage vips_to_premultiplied_rgba(const VImage& image) {
     // 8-bit sRGB, the usual case: take the pixels as decoded and let Qt add the alpha and
     // premultiply in one pass; the vips band operations of to_rgba8 cost several passes.
-    if (image.format() == VIPS_FORMAT_UCHAR &&
-        image.interpretation() == VIPS_INTERPRETATION_sRGB &&
+    if (image.format() == VIPS_FORMAT_UCHAR && image.interpretation() == VIPS_INTERPRETATION_sRGB &&
         (image.bands() == 3 || image.bands() == 4)) {
-        const QImage decoded = to_qimage(
-            image, image.bands() == 3 ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
-        return decoded.isNull() ? decoded
-                                : decoded.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        const QImage decoded =
+            to_qimage(image, image.bands() == 3 ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+        return decoded.isNull() ? decoded : decoded.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     }
     QImage rgba = to_qimage(to_rgba8(image), QImage::Format_RGBA8888);
     // Qt's straight -> premultiplied conversion is a vectorised 8-bit pass, far cheaper than
@@ -108,8 +107,8 @@ QImage vips_to_premultiplied_rgba(const VImage& image) {
 std::optional<QImage> decode_picture(const std::filesystem::path& path) {
     ensure_vips_started();
     try {
-        VImage image = VImage::new_from_file(
-            path.string().c_str(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        VImage image = VImage::new_from_file(path.string().c_str(),
+                                             VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
         QImage rgba = vips_to_premultiplied_rgba(image);
         if (rgba.isNull()) {
             return std::nullopt;
@@ -144,20 +143,17 @@ QImage resize_picture(const QImage& premultiplied, int width, int height) {
         // Wraps the QImage's pixels without copying; `source` outlives the pipeline, which
         // runs inside write_to_memory().
         VImage in = VImage::new_from_memory(const_cast<uchar*>(source.constBits()),
-                                            static_cast<size_t>(source.sizeInBytes()),
-                                            source.width(), source.height(), 4,
-                                            VIPS_FORMAT_UCHAR);
+                                            static_cast<size_t>(source.sizeInBytes()), source.width(),
+                                            source.height(), 4, VIPS_FORMAT_UCHAR);
         const double hscale = static_cast<double>(width) / source.width();
         const double vscale = static_cast<double>(height) / source.height();
         // gap 0: a true Lanczos3 convolution, no box pre-shrink.
-        VImage out = in.resize(hscale, VImage::option()
-                                           ->set("vscale", vscale)
-                                           ->set("kernel", VIPS_KERNEL_LANCZOS3)
-                                           ->set("gap", 0.0));
+        VImage out = in.resize(
+            hscale,
+            VImage::option()->set("vscale", vscale)->set("kernel", VIPS_KERNEL_LANCZOS3)->set("gap", 0.0));
         // Rounding inside vips can be one pixel off; make the size exact.
         if (out.width() != width || out.height() != height) {
-            out = out.embed(0, 0, width, height,
-                            VImage::option()->set("extend", VIPS_EXTEND_COPY));
+            out = out.embed(0, 0, width, height, VImage::option()->set("extend", VIPS_EXTEND_COPY));
         }
         QImage result = to_qimage(out, QImage::Format_RGBA8888_Premultiplied);
         clamp_to_alpha(result);
@@ -219,8 +215,7 @@ std::optional<CropBox> alpha_crop_box(const QImage& premultiplied, int alpha_thr
 }
 
 QImage crop_picture(const QImage& premultiplied, const CropBox& box) {
-    const QRect rect = QRect(box.left, box.top, box.width(), box.height())
-                           .intersected(premultiplied.rect());
+    const QRect rect = QRect(box.left, box.top, box.width(), box.height()).intersected(premultiplied.rect());
     return premultiplied.copy(rect);
 }
 

@@ -60,8 +60,7 @@ std::optional<CropBox> PictureCache::profile_crop_box(const Profile& profile, in
     return box;
 }
 
-std::optional<QPixmap> PictureCache::get_scaled_profile_image(const Profile& profile, int width,
-                                                              int height,
+std::optional<QPixmap> PictureCache::get_scaled_profile_image(const Profile& profile, int width, int height,
                                                               std::string_view cache_prefix) {
     if (width <= 0 || height <= 0 || !profile_image_path(profile)) {
         return std::nullopt;

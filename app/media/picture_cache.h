@@ -84,7 +84,7 @@ public:
 
 private:
     using ImageKey = std::tuple<std::string, std::string, int, int>;  // prefix, key, w, h
-    using CropKey = std::tuple<std::string, int>;                        // key, threshold
+    using CropKey = std::tuple<std::string, int>;                     // key, threshold
 
     std::optional<QImage> decoded(const Profile& profile);
 

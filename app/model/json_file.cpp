@@ -51,7 +51,9 @@ bool nesting_within_limit(std::string_view text) {
 
 constexpr const char* kNewline = "\r\n";
 
-void append_indent(std::string& out, int level) { out.append(static_cast<std::size_t>(level) * 2, ' '); }
+void append_indent(std::string& out, int level) {
+    out.append(static_cast<std::size_t>(level) * 2, ' ');
+}
 
 void append_u_escape(std::string& out, unsigned unit) {
     static constexpr char hex[] = "0123456789abcdef";
@@ -97,12 +99,28 @@ void append_string(std::string& out, std::string_view text) {
             continue;
         }
         switch (byte) {
-            case '\n': out += "\\n"; ++i; continue;
-            case '\r': out += "\\r"; ++i; continue;
-            case '\t': out += "\\t"; ++i; continue;
-            case '\b': out += "\\b"; ++i; continue;
-            case '\f': out += "\\f"; ++i; continue;
-            default: break;
+            case '\n':
+                out += "\\n";
+                ++i;
+                continue;
+            case '\r':
+                out += "\\r";
+                ++i;
+                continue;
+            case '\t':
+                out += "\\t";
+                ++i;
+                continue;
+            case '\b':
+                out += "\\b";
+                ++i;
+                continue;
+            case '\f':
+                out += "\\f";
+                ++i;
+                continue;
+            default:
+                break;
         }
         const unsigned cp = byte < 0x80 ? (++i, byte) : decode_utf8(text, i);
         if (cp > 0xFFFF) {
@@ -204,9 +222,8 @@ void append_value(std::string& out, const Json& value, int level) {
             });
             return;
         case Json::value_t::array:
-            append_container(out, value, level, '[', ']', [&](const Json& element) {
-                append_value(out, element, level + 1);
-            });
+            append_container(out, value, level, '[', ']',
+                             [&](const Json& element) { append_value(out, element, level + 1); });
             return;
         case Json::value_t::string:
             append_string(out, value.get_ref<const std::string&>());
@@ -289,8 +306,7 @@ bool write_json(const std::filesystem::path& path, const Json& value) {
     temp += ".tmp";
     std::FILE* file = open_for_writing(temp);
     if (!file) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-              std::fflush(file) == 0;
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
     ok = std::fclose(file) == 0 && ok;
     ok = ok && replace_file(temp, path);
     if (!ok) {

@@ -137,10 +137,9 @@ double to_real(const Json& value, std::string_view what) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty() || text.front() == '+') fail(what, "not a number");
     double result = 0.0;
-    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), result,
-                                        std::chars_format::general);
-    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() ||
-        !std::isfinite(result)) {
+    const auto parsed =
+        std::from_chars(text.data(), text.data() + text.size(), result, std::chars_format::general);
+    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || !std::isfinite(result)) {
         fail(what, "not a number");
     }
     return result;
@@ -302,9 +301,9 @@ struct BuiltinProfile {
     double sx = 0.0, sy = 0.0;
 };
 
-constexpr double kFourThirds = 1.3333333333333333;      // 1536/1152 and 1024/768
-constexpr double kGearSx = 1.4604166666666667;          // 1402/960
-constexpr double kGearSy = 1.5583333333333333;          // 1122/720
+constexpr double kFourThirds = 1.3333333333333333;  // 1536/1152 and 1024/768
+constexpr double kGearSx = 1.4604166666666667;      // 1402/960
+constexpr double kGearSy = 1.5583333333333333;      // 1122/720
 
 Profile make_profile(const BuiltinProfile& entry) {
     Profile profile;
@@ -317,8 +316,7 @@ Profile make_profile(const BuiltinProfile& entry) {
     for (const auto& [control, button] : entry.mapping) profile.default_mapping[control] = button;
     for (const char* control : entry.calibration_order) profile.calibration_order.emplace_back(control);
     for (const auto& row : entry.shapes) {
-        Shape shape{row.kind, double(row.x), double(row.y), double(row.w), double(row.h),
-                    row.label, true};
+        Shape shape{row.kind, double(row.x), double(row.y), double(row.w), double(row.h), row.label, true};
         if (entry.sx != 0.0) shape = scale_shape(shape, entry.sx, entry.sy);
         profile.shapes.emplace_back(row.control, std::move(shape));
     }
@@ -329,7 +327,12 @@ Profile make_profile(const BuiltinProfile& entry) {
 
 ProfileTable builtin_profiles() {
     const BuiltinProfile table[] = {
-        {"genesis", "Sega Genesis 6 Button", "segagenesis.png", 1535, 1024, 470,
+        {"genesis",
+         "Sega Genesis 6 Button",
+         "segagenesis.png",
+         1535,
+         1024,
+         470,
          {{"a", 0}, {"b", 1}, {"c", 5}, {"x", 2}, {"y", 3}, {"z", 4}, {"start", 9}},
          {"a", "b", "c", "x", "y", "z", "start"},
          {{"up", "rect", 337, 384, 38, 38, ""},
@@ -343,7 +346,12 @@ ProfileTable builtin_profiles() {
           {"b", "oval", 1066, 523, 56, 56, "B"},
           {"c", "oval", 1158, 476, 56, 56, "C"},
           {"start", "capsule", 767, 495, 92, 34, "START"}}},
-        {"snes", "SNES Controller", "snes.png", 1536, 1024, 450,
+        {"snes",
+         "SNES Controller",
+         "snes.png",
+         1536,
+         1024,
+         450,
          {{"b", 0}, {"a", 1}, {"y", 2}, {"x", 3}, {"l", 4}, {"r", 5}, {"select", 8}, {"start", 9}},
          {"b", "a", "y", "x", "l", "r", "select", "start"},
          {{"l", "capsule", 364, 168, 170, 52, "L"},
@@ -358,9 +366,13 @@ ProfileTable builtin_profiles() {
           {"x", "oval", 1088, 394, 50, 50, "X"},
           {"b", "oval", 1088, 565, 50, 50, "B"},
           {"a", "oval", 1170, 479, 50, 50, "A"}}},
-        {"n64", "Nintendo 64", "n64.png", 1536, 1024, 430,
-         {{"a", 0}, {"b", 1}, {"cLeft", 2}, {"cUp", 3}, {"cRight", 4}, {"cDown", 5}, {"z", 6},
-          {"start", 9}},
+        {"n64",
+         "Nintendo 64",
+         "n64.png",
+         1536,
+         1024,
+         430,
+         {{"a", 0}, {"b", 1}, {"cLeft", 2}, {"cUp", 3}, {"cRight", 4}, {"cDown", 5}, {"z", 6}, {"start", 9}},
          {"a", "b", "cLeft", "cUp", "cRight", "cDown", "z", "start"},
          {{"up", "oval", 341, 417, 24, 24, ""},
           {"down", "oval", 341, 513, 24, 24, ""},
@@ -374,9 +386,22 @@ ProfileTable builtin_profiles() {
           {"cLeft", "oval", 1145, 388, 34, 34, "C"},
           {"cRight", "oval", 1223, 388, 34, 34, "C"},
           {"cDown", "oval", 1184, 436, 34, 34, "C"}}},
-        {"ps1", "PlayStation 1", "ps1.png", 1536, 1024, 470,
-         {{"cross", 0}, {"circle", 1}, {"square", 2}, {"triangle", 3}, {"select", 8},
-          {"start", 9}, {"l1", 4}, {"r1", 5}, {"l2", 6}, {"r2", 7}},
+        {"ps1",
+         "PlayStation 1",
+         "ps1.png",
+         1536,
+         1024,
+         470,
+         {{"cross", 0},
+          {"circle", 1},
+          {"square", 2},
+          {"triangle", 3},
+          {"select", 8},
+          {"start", 9},
+          {"l1", 4},
+          {"r1", 5},
+          {"l2", 6},
+          {"r2", 7}},
          {"cross", "circle", "square", "triangle", "l1", "r1", "l2", "r2", "select", "start"},
          {{"l2", "capsule", 238, 68, 86, 34, "L2"},
           {"r2", "capsule", 912, 68, 86, 34, "R2"},
@@ -392,8 +417,14 @@ ProfileTable builtin_profiles() {
           {"square", "oval", 787, 357, 42, 42, "S"},
           {"circle", "oval", 897, 357, 42, 42, "O"},
           {"cross", "oval", 842, 412, 42, 42, "X"}},
-         kFourThirds, kFourThirds},
-        {"gameboy", "Game Boy", "gameboy.png", 1536, 1024, 300,
+         kFourThirds,
+         kFourThirds},
+        {"gameboy",
+         "Game Boy",
+         "gameboy.png",
+         1536,
+         1024,
+         300,
          {{"b", 0}, {"a", 1}, {"select", 8}, {"start", 9}},
          {"b", "a", "select", "start"},
          {{"up", "oval", 392, 489, 46, 46, ""},
@@ -404,8 +435,14 @@ ProfileTable builtin_profiles() {
           {"a", "oval", 755, 523, 48, 48, "A"},
           {"select", "pill", 520, 646, 86, 30, "SELECT"},
           {"start", "pill", 624, 655, 86, 30, "START"}},
-         kFourThirds, kFourThirds},
-        {"gamegear", "Game Gear", "gamegear.png", 1402, 1122, 430,
+         kFourThirds,
+         kFourThirds},
+        {"gamegear",
+         "Game Gear",
+         "gamegear.png",
+         1402,
+         1122,
+         430,
          {{"1", 0}, {"2", 1}, {"start", 9}},
          {"1", "2", "start"},
          {{"up", "oval", 124, 317, 38, 38, ""},
@@ -415,10 +452,15 @@ ProfileTable builtin_profiles() {
           {"start", "oval", 760, 222, 36, 36, "S"},
           {"1", "oval", 736, 365, 50, 50, "1"},
           {"2", "oval", 814, 311, 50, 50, "2"}},
-         kGearSx, kGearSy},
-        {"saturn", "Sega Saturn", "saturn.png", 1402, 1122, 430,
-         {{"a", 0}, {"b", 1}, {"c", 5}, {"x", 2}, {"y", 3}, {"z", 4}, {"l", 6}, {"r", 7},
-          {"start", 9}},
+         kGearSx,
+         kGearSy},
+        {"saturn",
+         "Sega Saturn",
+         "saturn.png",
+         1402,
+         1122,
+         430,
+         {{"a", 0}, {"b", 1}, {"c", 5}, {"x", 2}, {"y", 3}, {"z", 4}, {"l", 6}, {"r", 7}, {"start", 9}},
          {"a", "b", "c", "x", "y", "z", "l", "r", "start"},
          {{"l", "capsule", 200, 132, 120, 44, "L"},
           {"r", "capsule", 760, 132, 120, 44, "R"},
@@ -433,7 +475,8 @@ ProfileTable builtin_profiles() {
           {"a", "oval", 687, 451, 40, 40, "A"},
           {"b", "oval", 756, 417, 40, 40, "B"},
           {"c", "oval", 823, 387, 40, 40, "C"}},
-         kGearSx, kGearSy},
+         kGearSx,
+         kGearSy},
     };
     std::vector<Profile> profiles;
     for (const auto& entry : table) profiles.push_back(make_profile(entry));

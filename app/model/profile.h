@@ -43,7 +43,7 @@ struct Profile {
     int width = 1000;
     int height = 1000;
     int display_width = 420;
-    Json default_mapping = Json::object();          // control key -> button number, as stored
+    Json default_mapping = Json::object();              // control key -> button number, as stored
     std::vector<std::pair<std::string, Shape>> shapes;  // drawing order
     std::vector<std::string> calibration_order;
     double image_scale = 1.0;

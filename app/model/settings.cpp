@@ -118,8 +118,7 @@ void Settings::load() {
 
     // Chosen against the built-in table: a key known only from a file is not restored.
     const Json* saved_profile = member(config, "profile");
-    profile_key = saved_profile && saved_profile->is_string() ? saved_profile->get<std::string>()
-                                                               : "genesis";
+    profile_key = saved_profile && saved_profile->is_string() ? saved_profile->get<std::string>() : "genesis";
     if (!profiles.contains(profile_key)) profile_key = "genesis";
 
     device_id = whole_number(member(config, "device_id"), /*truncate=*/false);

@@ -20,7 +20,7 @@ public:
     class Host {
     public:
         virtual ~Host() = default;
-        virtual int window_width() const = 0;   // as the toolkit reports it; 0 before mapping
+        virtual int window_width() const = 0;  // as the toolkit reports it; 0 before mapping
         virtual int window_height() const = 0;
         virtual int screen_width() const = 0;
         virtual int panel_requested_height() const = 0;

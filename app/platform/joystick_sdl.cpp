@@ -18,37 +18,42 @@ constexpr int MAX_BUTTONS = 32;
 
 // Hat position from SDL's direction bits (up 1, right 2, down 4, left 8) to hundredths of a
 // degree clockwise from up; impossible combinations count as centred.
-std::uint32_t pov_from_hat(Uint8 hat)
-{
+std::uint32_t pov_from_hat(Uint8 hat) {
     switch (hat) {
-    case SDL_HAT_UP: return 0;
-    case SDL_HAT_RIGHTUP: return 4500;
-    case SDL_HAT_RIGHT: return 9000;
-    case SDL_HAT_RIGHTDOWN: return 13500;
-    case SDL_HAT_DOWN: return 18000;
-    case SDL_HAT_LEFTDOWN: return 22500;
-    case SDL_HAT_LEFT: return 27000;
-    case SDL_HAT_LEFTUP: return 31500;
-    default: return JOY_POVCENTERED;
+        case SDL_HAT_UP:
+            return 0;
+        case SDL_HAT_RIGHTUP:
+            return 4500;
+        case SDL_HAT_RIGHT:
+            return 9000;
+        case SDL_HAT_RIGHTDOWN:
+            return 13500;
+        case SDL_HAT_DOWN:
+            return 18000;
+        case SDL_HAT_LEFTDOWN:
+            return 22500;
+        case SDL_HAT_LEFT:
+            return 27000;
+        case SDL_HAT_LEFTUP:
+            return 31500;
+        default:
+            return JOY_POVCENTERED;
     }
 }
 
 // SDL's -32768..32767 onto 0..65535.
-std::uint32_t axis_position(SDL_Joystick* joystick, int axis)
-{
+std::uint32_t axis_position(SDL_Joystick* joystick, int axis) {
     return static_cast<std::uint32_t>(SDL_JoystickGetAxis(joystick, axis) + 32768);
 }
 
 class SdlJoysticks {
 public:
-    static SdlJoysticks& instance()
-    {
+    static SdlJoysticks& instance() {
         static SdlJoysticks joysticks;
         return joysticks;
     }
 
-    std::uint32_t count()
-    {
+    std::uint32_t count() {
         if (!ensure_initialised()) return 0;
         SDL_JoystickUpdate();  // also detects devices attached or removed since the last call
         refresh_slots();
@@ -57,16 +62,14 @@ public:
 
     // The open joystick at `id` with its state brought up to date, or nullptr when the id is
     // unknown or its device has gone.
-    SDL_Joystick* updated_device(std::uint32_t id)
-    {
+    SDL_Joystick* updated_device(std::uint32_t id) {
         if (!ensure_initialised()) return nullptr;
         SDL_JoystickUpdate();
         return device(id);
     }
 
     // The open joystick at `id`, or nullptr when the id is unknown or its device has gone.
-    SDL_Joystick* device(std::uint32_t id)
-    {
+    SDL_Joystick* device(std::uint32_t id) {
         if (!ensure_initialised()) return nullptr;
         if (!listed_) refresh_slots();
         if (id >= slots_.size()) return nullptr;
@@ -87,23 +90,21 @@ public:
 private:
     SdlJoysticks() = default;
 
-    bool ensure_initialised()
-    {
+    bool ensure_initialised() {
         if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && initialised_) return true;
         // First use, or someone shut SDL down under us: start again from nothing.
         open_.clear();
         slots_.clear();
         listed_ = false;
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");  // read while unfocused
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // leave Ctrl+C to the program
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");                // leave Ctrl+C to the program
         initialised_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
         // Nobody drains SDL's event queue: read the state directly instead of queueing events.
         if (initialised_) SDL_JoystickEventState(SDL_IGNORE);
         return initialised_;
     }
 
-    void refresh_slots()
-    {
+    void refresh_slots() {
         const int n = std::max(SDL_NumJoysticks(), 0);
         slots_.resize(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
@@ -112,8 +113,7 @@ private:
         listed_ = true;
     }
 
-    static int device_index(SDL_JoystickID instance)
-    {
+    static int device_index(SDL_JoystickID instance) {
         const int n = SDL_NumJoysticks();
         for (int i = 0; i < n; ++i) {
             if (SDL_JoystickGetDeviceInstanceID(i) == instance) return i;
@@ -123,16 +123,17 @@ private:
 
     bool initialised_ = false;
     bool listed_ = false;
-    std::vector<SDL_JoystickID> slots_;                          // id -> SDL instance
-    std::unordered_map<SDL_JoystickID, SDL_Joystick*> open_;     // kept open once used
+    std::vector<SDL_JoystickID> slots_;                       // id -> SDL instance
+    std::unordered_map<SDL_JoystickID, SDL_Joystick*> open_;  // kept open once used
 };
 
 }  // namespace
 
-std::uint32_t joyGetNumDevs() { return SdlJoysticks::instance().count(); }
+std::uint32_t joyGetNumDevs() {
+    return SdlJoysticks::instance().count();
+}
 
-MMRESULT joyGetDevCapsW(std::uint32_t id, JOYCAPSW* caps, std::uint32_t size)
-{
+MMRESULT joyGetDevCapsW(std::uint32_t id, JOYCAPSW* caps, std::uint32_t size) {
     if (caps == nullptr || size != sizeof(JOYCAPSW)) return JOYERR_PARMS;
     SDL_Joystick* joystick = SdlJoysticks::instance().device(id);
     if (joystick == nullptr) return JOYERR_UNPLUGGED;
@@ -151,8 +152,7 @@ MMRESULT joyGetDevCapsW(std::uint32_t id, JOYCAPSW* caps, std::uint32_t size)
     return JOYERR_NOERROR;
 }
 
-MMRESULT joyGetPosEx(std::uint32_t id, JOYINFOEX* info)
-{
+MMRESULT joyGetPosEx(std::uint32_t id, JOYINFOEX* info) {
     if (info == nullptr || info->dwSize != sizeof(JOYINFOEX)) return JOYERR_PARMS;
     SDL_Joystick* joystick = SdlJoysticks::instance().updated_device(id);
     if (joystick == nullptr) return JOYERR_UNPLUGGED;
@@ -167,9 +167,8 @@ MMRESULT joyGetPosEx(std::uint32_t id, JOYINFOEX* info)
     }
     info->dwButtons = mask;
     info->dwButtonNumber = static_cast<std::uint32_t>(std::popcount(mask));
-    info->dwPOV = SDL_JoystickNumHats(joystick) > 0
-                      ? pov_from_hat(SDL_JoystickGetHat(joystick, 0))
-                      : JOY_POVCENTERED;
+    info->dwPOV =
+        SDL_JoystickNumHats(joystick) > 0 ? pov_from_hat(SDL_JoystickGetHat(joystick, 0)) : JOY_POVCENTERED;
     return JOYERR_NOERROR;
 }
 

@@ -4,8 +4,7 @@
 
 namespace zorodiv::platform {
 
-void utf8_to_utf16_field(std::string_view text, char16_t* out, std::size_t capacity)
-{
+void utf8_to_utf16_field(std::string_view text, char16_t* out, std::size_t capacity) {
     const std::size_t limit = capacity - 1;  // room for the NUL
     std::size_t n = 0;
     std::size_t pos = 0;
@@ -24,8 +23,7 @@ void utf8_to_utf16_field(std::string_view text, char16_t* out, std::size_t capac
     out[n] = u'\0';
 }
 
-std::string utf16_field_to_utf8(const char16_t* field, std::size_t capacity)
-{
+std::string utf16_field_to_utf8(const char16_t* field, std::size_t capacity) {
     std::string out;
     for (std::size_t i = 0; i < capacity && field[i] != u'\0'; ++i) {
         const char16_t unit = field[i];

@@ -2,8 +2,8 @@
 #include "platform/winmm_joystick.h"
 
 // After our header: winmm defines the JOY_* names as macros.
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 
 #include <cstddef>
 
@@ -16,15 +16,15 @@ static_assert(offsetof(::JOYCAPSW, szOEMVxD) == offsetof(JOYCAPSW, szOEMVxD));
 static_assert(sizeof(::JOYINFOEX) == sizeof(JOYINFOEX));
 static_assert(offsetof(::JOYINFOEX, dwPOV) == offsetof(JOYINFOEX, dwPOV));
 
-std::uint32_t joyGetNumDevs() { return ::joyGetNumDevs(); }
+std::uint32_t joyGetNumDevs() {
+    return ::joyGetNumDevs();
+}
 
-MMRESULT joyGetDevCapsW(std::uint32_t id, JOYCAPSW* caps, std::uint32_t size)
-{
+MMRESULT joyGetDevCapsW(std::uint32_t id, JOYCAPSW* caps, std::uint32_t size) {
     return ::joyGetDevCapsW(id, reinterpret_cast<::JOYCAPSW*>(caps), size);
 }
 
-MMRESULT joyGetPosEx(std::uint32_t id, JOYINFOEX* info)
-{
+MMRESULT joyGetPosEx(std::uint32_t id, JOYINFOEX* info) {
     return ::joyGetPosEx(id, reinterpret_cast<::JOYINFOEX*>(info));
 }
 

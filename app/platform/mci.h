@@ -20,8 +20,7 @@ namespace zorodiv::platform {
 
 // Sends one command string; 0 on success, an MCI error code otherwise. The stand-in writes an
 // empty answer into `return_buffer` when one is given and ignores `hwnd`.
-unsigned mciSendStringW(const wchar_t* command, wchar_t* return_buffer, unsigned return_length,
-                        void* hwnd);
+unsigned mciSendStringW(const wchar_t* command, wchar_t* return_buffer, unsigned return_length, void* hwnd);
 
 // The command strings sent through mciSendStringW, oldest first, as sent (also failed ones).
 // Only the most recent MCI_COMMAND_LOG_LIMIT are kept, so a long session does not grow it.
@@ -35,8 +34,7 @@ std::optional<std::string> wide_to_utf8(std::wstring_view text);
 
 namespace detail {
 // The backend behind mciSendStringW (winmm or the SDL2_mixer interpreter); `command` is not null.
-unsigned send_mci_command(const wchar_t* command, wchar_t* return_buffer, unsigned return_length,
-                          void* hwnd);
+unsigned send_mci_command(const wchar_t* command, wchar_t* return_buffer, unsigned return_length, void* hwnd);
 }  // namespace detail
 
 }  // namespace zorodiv::platform

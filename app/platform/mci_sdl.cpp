@@ -35,38 +35,35 @@ constexpr unsigned MCIERR_FILENAME_REQUIRED = MCIERR_BASE + 48;
 
 constexpr int INITIAL_CHANNELS = 32;
 constexpr std::size_t SOUND_CACHE_BYTES = 64 * 1024 * 1024;  // decoded samples kept for reuse
-constexpr int CHUNK_SAMPLES = 1024;  // about 23 ms at 44.1 kHz
+constexpr int CHUNK_SAMPLES = 1024;                          // about 23 ms at 44.1 kHz
 
 struct Token {
     std::string text;
     bool quoted = false;
 };
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-std::string ascii_lowered(std::string text)
-{
+std::string ascii_lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), ascii_lower);
     return text;
 }
 
-bool is_keyword(const Token& token, std::string_view keyword)
-{
+bool is_keyword(const Token& token, std::string_view keyword) {
     return !token.quoted && ascii_lowered(token.text) == keyword;
 }
 
 // Splits at runs of spaces. A token that starts with a quote runs to the next quote, which must
 // end the token; so a quoted path is exactly the text between its quotes and cannot carry
 // further words into the command.
-std::optional<std::vector<Token>> tokenize(std::string_view text, unsigned& error)
-{
+std::optional<std::vector<Token>> tokenize(std::string_view text, unsigned& error) {
     std::vector<Token> tokens;
     std::size_t i = 0;
     while (true) {
-        while (i < text.size() && text[i] == ' ')
-            ++i;
-        if (i == text.size())
-            return tokens;
+        while (i < text.size() && text[i] == ' ') ++i;
+        if (i == text.size()) return tokens;
         if (text[i] == '"') {
             const auto close = text.find('"', i + 1);
             if (close == std::string_view::npos) {
@@ -94,8 +91,7 @@ std::optional<std::vector<Token>> tokenize(std::string_view text, unsigned& erro
 
 class MixerMci {
 public:
-    static MixerMci& instance()
-    {
+    static MixerMci& instance() {
         static MixerMci mci;
         return mci;
     }
@@ -103,18 +99,14 @@ public:
     MixerMci(const MixerMci&) = delete;
     MixerMci& operator=(const MixerMci&) = delete;
 
-    unsigned send(std::string_view command)
-    {
+    unsigned send(std::string_view command) {
         unsigned error = 0;
         const auto tokens = tokenize(command, error);
-        if (!tokens)
-            return error;
-        if (tokens->empty())
-            return MCIERR_UNRECOGNIZED_COMMAND;
+        if (!tokens) return error;
+        if (tokens->empty()) return MCIERR_UNRECOGNIZED_COMMAND;
         const auto& t = *tokens;
         const auto verb = ascii_lowered(t[0].text);
-        if (t[0].quoted)
-            return MCIERR_UNRECOGNIZED_COMMAND;
+        if (t[0].quoted) return MCIERR_UNRECOGNIZED_COMMAND;
 
         if (verb == "open") {
             // open "{path}" type mpegvideo alias {alias}
@@ -125,14 +117,12 @@ public:
         }
         if (verb == "play") {
             // play {alias} [repeat]
-            if (t.size() < 2 || t.size() > 3 || t[1].quoted ||
-                (t.size() == 3 && !is_keyword(t[2], "repeat")))
+            if (t.size() < 2 || t.size() > 3 || t[1].quoted || (t.size() == 3 && !is_keyword(t[2], "repeat")))
                 return MCIERR_UNRECOGNIZED_KEYWORD;
             return play(ascii_lowered(t[1].text), t.size() == 3);
         }
         if (verb == "stop" || verb == "close") {
-            if (t.size() != 2 || t[1].quoted)
-                return MCIERR_UNRECOGNIZED_KEYWORD;
+            if (t.size() != 2 || t[1].quoted) return MCIERR_UNRECOGNIZED_KEYWORD;
             return verb == "stop" ? stop(ascii_lowered(t[1].text)) : close(ascii_lowered(t[1].text));
         }
         return MCIERR_UNRECOGNIZED_COMMAND;
@@ -157,10 +147,8 @@ private:
 
     MixerMci() = default;
 
-    ~MixerMci()
-    {
-        if (audio_ != AudioState::ready)
-            return;
+    ~MixerMci() {
+        if (audio_ != AudioState::ready) return;
         Mix_HaltChannel(-1);
         devices_.clear();
         cache_.clear();
@@ -170,13 +158,11 @@ private:
     }
 
     // Opens the audio device once; without a device every later "open" fails.
-    bool ensure_audio()
-    {
+    bool ensure_audio() {
         if (audio_ == AudioState::untried) {
             audio_ = AudioState::unavailable;
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-                return false;
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
             Mix_Init(MIX_INIT_MP3);
             if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, CHUNK_SAMPLES) != 0) {
                 Mix_Quit();
@@ -189,52 +175,41 @@ private:
         return audio_ == AudioState::ready;
     }
 
-    void add_channels(int count)
-    {
+    void add_channels(int count) {
         const int before = Mix_AllocateChannels(-1);
         const int after = Mix_AllocateChannels(before + count);
         for (int channel = after - 1; channel >= before; --channel)
             free_channels_.push_back(channel);  // lowest channel handed out first
     }
 
-    int take_channel()
-    {
-        if (free_channels_.empty())
-            add_channels(std::max(INITIAL_CHANNELS, Mix_AllocateChannels(-1)));
-        if (free_channels_.empty())
-            return -1;
+    int take_channel() {
+        if (free_channels_.empty()) add_channels(std::max(INITIAL_CHANNELS, Mix_AllocateChannels(-1)));
+        if (free_channels_.empty()) return -1;
         const int channel = free_channels_.back();
         free_channels_.pop_back();
         return channel;
     }
 
-    unsigned open(const std::string& path, const std::string& alias)
-    {
-        if (path.empty())
-            return MCIERR_FILENAME_REQUIRED;
-        if (devices_.contains(alias))
-            return MCIERR_DUPLICATE_ALIAS;
-        if (!ensure_audio())
-            return MCIERR_HARDWARE;
+    unsigned open(const std::string& path, const std::string& alias) {
+        if (path.empty()) return MCIERR_FILENAME_REQUIRED;
+        if (devices_.contains(alias)) return MCIERR_DUPLICATE_ALIAS;
+        if (!ensure_audio()) return MCIERR_HARDWARE;
         unsigned error = 0;
         Sound sound = load(path, error);
-        if (!sound)
-            return error;
+        if (!sound) return error;
         const int channel = take_channel();
-        if (channel < 0)
-            return MCIERR_DRIVER;
+        if (channel < 0) return MCIERR_DRIVER;
         devices_.emplace(alias, Device{std::move(sound), channel});
         return 0;
     }
 
     // The decoded sound of a file, from the cache when the file has not changed.
-    Sound load(const std::string& path, unsigned& error)
-    {
+    Sound load(const std::string& path, unsigned& error) {
         const std::filesystem::path file(std::u8string(path.begin(), path.end()));
         std::error_code failed;
         const auto file_size = std::filesystem::file_size(file, failed);
-        const auto file_time = failed ? std::filesystem::file_time_type{}
-                                      : std::filesystem::last_write_time(file, failed);
+        const auto file_time =
+            failed ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, failed);
         if (failed) {
             error = MCIERR_FILE_NOT_FOUND;
             return nullptr;
@@ -260,12 +235,10 @@ private:
     }
 
     // Forgets the least recently used sounds while the cache holds more than its budget.
-    void trim_cache()
-    {
+    void trim_cache() {
         const auto bytes = [this] {
             std::size_t total = 0;
-            for (const auto& [path, cached] : cache_)
-                total += cached.sound->alen;
+            for (const auto& [path, cached] : cache_) total += cached.sound->alen;
             return total;
         };
         while (cache_.size() > 1 && bytes() > SOUND_CACHE_BYTES) {
@@ -276,31 +249,23 @@ private:
         }
     }
 
-    unsigned play(const std::string& alias, bool repeat)
-    {
+    unsigned play(const std::string& alias, bool repeat) {
         const auto it = devices_.find(alias);
-        if (it == devices_.end())
-            return MCIERR_INVALID_DEVICE_NAME;
+        if (it == devices_.end()) return MCIERR_INVALID_DEVICE_NAME;
         const Device& device = it->second;
-        return Mix_PlayChannel(device.channel, device.sound.get(), repeat ? -1 : 0) < 0
-                   ? MCIERR_DRIVER
-                   : 0;
+        return Mix_PlayChannel(device.channel, device.sound.get(), repeat ? -1 : 0) < 0 ? MCIERR_DRIVER : 0;
     }
 
-    unsigned stop(const std::string& alias)
-    {
+    unsigned stop(const std::string& alias) {
         const auto it = devices_.find(alias);
-        if (it == devices_.end())
-            return MCIERR_INVALID_DEVICE_NAME;
+        if (it == devices_.end()) return MCIERR_INVALID_DEVICE_NAME;
         Mix_HaltChannel(it->second.channel);
         return 0;
     }
 
-    unsigned close(const std::string& alias)
-    {
+    unsigned close(const std::string& alias) {
         const auto it = devices_.find(alias);
-        if (it == devices_.end())
-            return MCIERR_INVALID_DEVICE_NAME;
+        if (it == devices_.end()) return MCIERR_INVALID_DEVICE_NAME;
         Mix_HaltChannel(it->second.channel);
         free_channels_.push_back(it->second.channel);
         devices_.erase(it);
@@ -316,14 +281,11 @@ private:
 
 }  // namespace
 
-unsigned detail::send_mci_command(const wchar_t* command, wchar_t* return_buffer,
-                                  unsigned return_length, void* /*hwnd*/)
-{
-    if (return_buffer != nullptr && return_length > 0)
-        return_buffer[0] = L'\0';
+unsigned detail::send_mci_command(const wchar_t* command, wchar_t* return_buffer, unsigned return_length,
+                                  void* /*hwnd*/) {
+    if (return_buffer != nullptr && return_length > 0) return_buffer[0] = L'\0';
     const auto text = wide_to_utf8(command);
-    if (!text)
-        return MCIERR_UNRECOGNIZED_KEYWORD;
+    if (!text) return MCIERR_UNRECOGNIZED_KEYWORD;
     return MixerMci::instance().send(*text);
 }
 

@@ -2,8 +2,7 @@
 
 namespace zorodiv::platform {
 
-std::optional<char32_t> next_utf8(std::string_view text, std::size_t& pos)
-{
+std::optional<char32_t> next_utf8(std::string_view text, std::size_t& pos) {
     const auto lead = static_cast<unsigned char>(text[pos++]);
     if (lead < 0x80) return lead;
     int extra = 0;
@@ -29,8 +28,7 @@ std::optional<char32_t> next_utf8(std::string_view text, std::size_t& pos)
     return cp;
 }
 
-void append_utf8(std::string& out, char32_t c)
-{
+void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {

@@ -9,7 +9,9 @@ namespace zorodiv::platform {
 
 inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 
-constexpr bool is_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+constexpr bool is_surrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
 
 // Decodes the code point at text[pos] and advances pos past it. A malformed sequence (overlong,
 // truncated, beyond U+10FFFF or a surrogate) gives nullopt, with pos past the bytes examined.

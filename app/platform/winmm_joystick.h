@@ -20,9 +20,8 @@ inline constexpr std::uint32_t JOY_RETURNU = 16;
 inline constexpr std::uint32_t JOY_RETURNV = 32;
 inline constexpr std::uint32_t JOY_RETURNPOV = 64;
 inline constexpr std::uint32_t JOY_RETURNBUTTONS = 128;
-inline constexpr std::uint32_t JOY_RETURNALL = JOY_RETURNX | JOY_RETURNY | JOY_RETURNZ |
-                                               JOY_RETURNR | JOY_RETURNU | JOY_RETURNV |
-                                               JOY_RETURNPOV | JOY_RETURNBUTTONS;
+inline constexpr std::uint32_t JOY_RETURNALL = JOY_RETURNX | JOY_RETURNY | JOY_RETURNZ | JOY_RETURNR |
+                                               JOY_RETURNU | JOY_RETURNV | JOY_RETURNPOV | JOY_RETURNBUTTONS;
 static_assert(JOY_RETURNALL == 255);
 
 inline constexpr std::uint32_t JOY_POVCENTERED = 65535;

@@ -58,14 +58,12 @@ std::optional<std::filesystem::path> find_art_by_stem(const std::filesystem::pat
                                                       std::string_view stem) {
     static constexpr std::array<std::string_view, 4> EXTENSIONS = {".png", ".jpg", ".jpeg", ".webp"};
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::filesystem::path& path = it->path();
         const std::string extension = path.extension().string();
         if (!equals_ignoring_case(path.stem().string(), stem)) continue;
-        if (std::any_of(EXTENSIONS.begin(), EXTENSIONS.end(), [&](std::string_view allowed) {
-                return equals_ignoring_case(extension, allowed);
-            })) {
+        if (std::any_of(EXTENSIONS.begin(), EXTENSIONS.end(),
+                        [&](std::string_view allowed) { return equals_ignoring_case(extension, allowed); })) {
             return path;
         }
     }
@@ -148,9 +146,9 @@ MoveMeta current_move_meta(const TrainerSelection& selection) {
             entry.sound_source};
 }
 
-std::optional<std::filesystem::path> trainer_game_art_path(
-    const std::filesystem::path& data_dir, const TrainerSelection& selection,
-    const std::optional<std::string>& art_key) {
+std::optional<std::filesystem::path> trainer_game_art_path(const std::filesystem::path& data_dir,
+                                                           const TrainerSelection& selection,
+                                                           const std::optional<std::string>& art_key) {
     const std::filesystem::path folder = resource_path(data_dir, {"assets", GAME_ART_DIR});
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) return std::nullopt;

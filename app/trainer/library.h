@@ -109,8 +109,7 @@ inline constexpr const char* DEFAULT_MOVE_VERB = "Lock in the motion and finish 
 
 // TRAINER_MOVE_META: the entry for (game, mode, move), else (game, move), else the plain move
 // name, else nullptr. Keys compare exactly; the character plays no part.
-const MoveMetaEntry* find_move_meta(std::string_view game, std::string_view mode,
-                                    std::string_view move);
+const MoveMetaEntry* find_move_meta(std::string_view game, std::string_view mode, std::string_view move);
 
 // GAME_INFO: the game card's data.
 struct GameInfo {
@@ -164,8 +163,8 @@ MoveMeta current_move_meta(const TrainerSelection& selection);
 // The selected game's cover art under data_dir/assets/game-art, or nullopt: the game's own
 // file when it exists, else the first file whose stem matches art_key or one of its fallbacks
 // (ignoring case) with a .png, .jpg, .jpeg or .webp extension.
-std::optional<std::filesystem::path> trainer_game_art_path(
-    const std::filesystem::path& data_dir, const TrainerSelection& selection,
-    const std::optional<std::string>& art_key);
+std::optional<std::filesystem::path> trainer_game_art_path(const std::filesystem::path& data_dir,
+                                                           const TrainerSelection& selection,
+                                                           const std::optional<std::string>& art_key);
 
 }  // namespace zorodiv

@@ -52,10 +52,12 @@ constexpr MoveRow MOVE_ROWS[] = {
     // Super Street Fighter 2 Turbo
     {"Super Street Fighter 2 Turbo", "Ryu / Ken", "Special Move", "Hadouken", "Down, Down-Right, Right, A"},
     {"Super Street Fighter 2 Turbo", "Ryu / Ken", "Special Move", "Shoryuken", "Right, Down, Down-Right, A"},
-    {"Super Street Fighter 2 Turbo", "Ryu / Ken", "Special Move", "Hurricane Kick", "Down, Down-Left, Left, B"},
+    {"Super Street Fighter 2 Turbo", "Ryu / Ken", "Special Move", "Hurricane Kick",
+     "Down, Down-Left, Left, B"},
     {"Super Street Fighter 2 Turbo", "Akuma", "Special Move", "Gou Hadoken", "Down, Down-Right, Right, A"},
     {"Super Street Fighter 2 Turbo", "Akuma", "Special Move", "Gou Shoryuken", "Right, Down, Down-Right, A"},
-    {"Super Street Fighter 2 Turbo", "Akuma", "Special Move", "Tatsumaki Zankukyaku", "Down, Down-Left, Left, B"},
+    {"Super Street Fighter 2 Turbo", "Akuma", "Special Move", "Tatsumaki Zankukyaku",
+     "Down, Down-Left, Left, B"},
     {"Super Street Fighter 2 Turbo", "Cammy", "Special Move", "Spiral Arrow", "Down, Down-Right, Right, A"},
     {"Super Street Fighter 2 Turbo", "Cammy", "Special Move", "Cannon Spike", "Right, Down, Down-Right, B"},
     {"Super Street Fighter 2 Turbo", "Fei Long", "Special Move", "Rekka Ken", "Down, Down-Right, Right, A"},
@@ -271,23 +273,20 @@ constexpr MetaContent META_SHORYUKEN{"#ff765a", "#ffe066", "Drive forward and ex
                                      "sf2-shoryuken.gif", "shoryuken.mp3"};
 constexpr MetaContent META_HURRICANE_KICK{"#c76bff", "#4cc9ff", "Sweep through the spin cleanly.",
                                           "sf2-hurricane-kick.gif", "hurricane-kick.mp3"};
-constexpr MetaContent META_SPEAR{"#ffb21f", "#ff4d6d", "Fire the spear straight and snap the pull.",
-                                 nullptr, "get-over-here.mp3"};
+constexpr MetaContent META_SPEAR{"#ffb21f", "#ff4d6d", "Fire the spear straight and snap the pull.", nullptr,
+                                 "get-over-here.mp3"};
 constexpr MetaContent META_ICE_SHATTER{"#63dcff", "#bfdfff",
                                        "Lock the finisher and freeze the stage cleanly.",
                                        "mk2-subzero-fatality.gif", "fatality.mp3"};
 constexpr MetaContent META_ICE_BLAST{"#63dcff", "#bfdfff", "Freeze the lane with a fast release.",
                                      "mk2-subzero-ice-ball.jpg", nullptr};
-constexpr MetaContent META_GROUND_FREEZE{"#63dcff", "#bfdfff",
-                                         "Set the ice trap low and hold the floor.",
+constexpr MetaContent META_GROUND_FREEZE{"#63dcff", "#bfdfff", "Set the ice trap low and hold the floor.",
                                          "mk2-subzero-ice-floor.gif", nullptr};
-constexpr MetaContent META_FLYING_KICK{"#ff7b41", "#ffe36e",
-                                       "Drive through the kick with fast commitment.",
+constexpr MetaContent META_FLYING_KICK{"#ff7b41", "#ffe36e", "Drive through the kick with fast commitment.",
                                        "mk-liu-kang-flying-kick.gif", "liu-kang-kick.mp3"};
 constexpr MetaContent META_LIU_KANG_FIREBALL{"#ff7b41", "#ffe36e", "Double tap forward into the strike.",
                                              "mk-liu-kang-fireball.jpg", nullptr};
-constexpr MetaContent META_BICYCLE_KICK{"#ff7b41", "#ffe36e",
-                                        "Spin through the rush kick with clean timing.",
+constexpr MetaContent META_BICYCLE_KICK{"#ff7b41", "#ffe36e", "Spin through the rush kick with clean timing.",
                                         "mk2-liu-kang-kick.gif", "bicycle-kick.mp3"};
 constexpr MetaContent META_FIREBALL{"#ff7b41", "#ffe36e", "Release the projectile cleanly.",
                                     "mk-liu-kang-fireball.jpg", nullptr};
@@ -355,18 +354,17 @@ constexpr GameInfoRow GAME_INFO_ROWS[] = {
     {"Street Fighter 2 Turbo", "Street Fighter II Turbo", "1992", "Arcade era / console ratings varied",
      "Arcade, SNES", "street_fighter_ii_turbo"},
     {"Super Street Fighter 2 Turbo", "Super Street Fighter II Turbo", "1994",
-     "Arcade era / console ratings varied", "Arcade, Saturn, PlayStation",
-     "super_street_fighter_ii_turbo"},
-    {"Mortal Kombat 1", "Mortal Kombat", "1992", "Home ratings varied by platform",
-     "Genesis, SNES, 32X", "mortal_kombat"},
-    {"Mortal Kombat 2", "Mortal Kombat II", "1993", "Home ratings varied by platform",
-     "Genesis, SNES", "mortal_kombat_ii"},
-    {"Mortal Kombat 3", "Mortal Kombat 3", "1995", "Home ratings varied by platform",
-     "Genesis, SNES", "mortal_kombat_3"},
+     "Arcade era / console ratings varied", "Arcade, Saturn, PlayStation", "super_street_fighter_ii_turbo"},
+    {"Mortal Kombat 1", "Mortal Kombat", "1992", "Home ratings varied by platform", "Genesis, SNES, 32X",
+     "mortal_kombat"},
+    {"Mortal Kombat 2", "Mortal Kombat II", "1993", "Home ratings varied by platform", "Genesis, SNES",
+     "mortal_kombat_ii"},
+    {"Mortal Kombat 3", "Mortal Kombat 3", "1995", "Home ratings varied by platform", "Genesis, SNES",
+     "mortal_kombat_3"},
     {"Ultimate Mortal Kombat 3", "Ultimate Mortal Kombat 3", "1995", "Home ratings varied by platform",
      "Genesis, Saturn, PlayStation", "ultimate_mortal_kombat_3"},
-    {"Killer Instinct", "Killer Instinct", "1994", "Home ratings varied by platform",
-     "Arcade, SNES", "killer_instinct"},
+    {"Killer Instinct", "Killer Instinct", "1994", "Home ratings varied by platform", "Arcade, SNES",
+     "killer_instinct"},
     {"Art of Fighting", "Art of Fighting", "1992", "Arcade era / console ratings varied",
      "Neo Geo, SNES, Genesis", "art_of_fighting"},
 };
@@ -431,9 +429,9 @@ std::optional<std::string> optional_text(const char* text) {
 }
 
 MoveMetaEntry meta_entry(const MetaContent& content) {
-    return {optional_text(content.accent),       optional_text(content.accent_2),
-            optional_text(content.verb),         optional_text(content.media),
-            optional_text(content.sound),        optional_text(content.media_source),
+    return {optional_text(content.accent),      optional_text(content.accent_2),
+            optional_text(content.verb),        optional_text(content.media),
+            optional_text(content.sound),       optional_text(content.media_source),
             optional_text(content.sound_source)};
 }
 
@@ -450,8 +448,7 @@ struct MoveMetaTable {
             if (row.game != nullptr && row.mode != nullptr) {
                 by_triple.emplace(Key{row.game, row.mode, row.move}, std::move(entry));
             } else if (row.game != nullptr) {
-                by_pair.emplace(std::pair<std::string, std::string>{row.game, row.move},
-                                std::move(entry));
+                by_pair.emplace(std::pair<std::string, std::string>{row.game, row.move}, std::move(entry));
             } else {
                 by_name.emplace(row.move, std::move(entry));
             }
@@ -477,16 +474,18 @@ const TrainerLibrary& trainer_library() {
     return library;
 }
 
-const OrderedMap<std::string>& token_aliases() { return cached_text_map<TOKEN_ALIAS_ROWS>(); }
+const OrderedMap<std::string>& token_aliases() {
+    return cached_text_map<TOKEN_ALIAS_ROWS>();
+}
 
-const OrderedMap<std::string>& display_tokens() { return cached_text_map<DISPLAY_TOKEN_ROWS>(); }
+const OrderedMap<std::string>& display_tokens() {
+    return cached_text_map<DISPLAY_TOKEN_ROWS>();
+}
 
-const MoveMetaEntry* find_move_meta(std::string_view game, std::string_view mode,
-                                    std::string_view move) {
+const MoveMetaEntry* find_move_meta(std::string_view game, std::string_view mode, std::string_view move) {
     const auto& table = move_meta_table();
     // The maps are small and looked up only on selection changes, so building keys is fine.
-    if (auto it = table.by_triple.find(MoveMetaTable::Key{game, mode, move});
-        it != table.by_triple.end()) {
+    if (auto it = table.by_triple.find(MoveMetaTable::Key{game, mode, move}); it != table.by_triple.end()) {
         return &it->second;
     }
     if (auto it = table.by_pair.find(std::pair<std::string, std::string>{game, move});
@@ -501,17 +500,21 @@ const OrderedMap<GameInfo>& game_info() {
     static const auto map = [] {
         OrderedMap<GameInfo> built;
         for (const auto& row : GAME_INFO_ROWS) {
-            built[row.game] = GameInfo{row.title,     row.release, GAME_GENRE,
-                                       row.rating,    row.platforms, row.art_key};
+            built[row.game] =
+                GameInfo{row.title, row.release, GAME_GENRE, row.rating, row.platforms, row.art_key};
         }
         return built;
     }();
     return map;
 }
 
-const OrderedMap<std::string>& game_version_notes() { return cached_text_map<GAME_VERSION_NOTE_ROWS>(); }
+const OrderedMap<std::string>& game_version_notes() {
+    return cached_text_map<GAME_VERSION_NOTE_ROWS>();
+}
 
-const OrderedMap<std::string>& game_art_files() { return cached_text_map<GAME_ART_FILE_ROWS>(); }
+const OrderedMap<std::string>& game_art_files() {
+    return cached_text_map<GAME_ART_FILE_ROWS>();
+}
 
 const OrderedMap<std::vector<std::string>>& game_art_fallbacks() {
     static const auto map = [] {

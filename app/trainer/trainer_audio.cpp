@@ -10,188 +10,144 @@ namespace zorodiv {
 
 namespace {
 
-std::wstring widen_ascii(std::string_view text) { return {text.begin(), text.end()}; }
+std::wstring widen_ascii(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
-void send(std::string_view verb, const std::string& alias, std::string_view tail = {})
-{
+void send(std::string_view verb, const std::string& alias, std::string_view tail = {}) {
     const auto command = widen_ascii(verb) + L' ' + widen_ascii(alias) + widen_ascii(tail);
     platform::mciSendStringW(command.c_str(), nullptr, 0, nullptr);
 }
 
-void send(const std::wstring& command)
-{
+void send(const std::wstring& command) {
     platform::mciSendStringW(command.c_str(), nullptr, 0, nullptr);
 }
 
 // "open "{path}" type mpegvideo alias {alias}", or nullopt when the path holds a quote (which
 // would end the quoted path early and let the rest be read as further command words) or is
 // not valid text.
-std::optional<std::wstring> open_command(const std::filesystem::path& path, const std::string& alias)
-{
+std::optional<std::wstring> open_command(const std::filesystem::path& path, const std::string& alias) {
     const auto u8 = path.u8string();
     const std::string utf8(u8.begin(), u8.end());
-    if (utf8.find('"') != std::string::npos)
-        return std::nullopt;
+    if (utf8.find('"') != std::string::npos) return std::nullopt;
     return platform::utf8_to_wide("open \"" + utf8 + "\" type mpegvideo alias " + alias);
 }
 
 }  // namespace
 
-std::string round_sound_name(int success_count)
-{
-    if (success_count < 1 || success_count > static_cast<int>(ROUND_SOUNDS.size()))
-        return {};
+std::string round_sound_name(int success_count) {
+    if (success_count < 1 || success_count > static_cast<int>(ROUND_SOUNDS.size())) return {};
     return ROUND_SOUNDS[static_cast<std::size_t>(success_count - 1)];
 }
 
-bool is_mortal_kombat_game(std::string_view game)
-{
+bool is_mortal_kombat_game(std::string_view game) {
     return game == "Mortal Kombat 1" || game == "Mortal Kombat 2" || game == "Mortal Kombat 3" ||
            game == "Ultimate Mortal Kombat 3";
 }
 
-std::string trainer_music_track_name(std::string_view game, std::string_view mode)
-{
-    if (mode == "Combos")
-        return COMBO_MUSIC_NAME;
-    if (mode == "Brutalities")
-        return BRUTALITY_MUSIC_NAME;
-    if (is_mortal_kombat_game(game) && mode == "Fatality")
-        return FATALITY_MUSIC_NAME;
+std::string trainer_music_track_name(std::string_view game, std::string_view mode) {
+    if (mode == "Combos") return COMBO_MUSIC_NAME;
+    if (mode == "Brutalities") return BRUTALITY_MUSIC_NAME;
+    if (is_mortal_kombat_game(game) && mode == "Fatality") return FATALITY_MUSIC_NAME;
     return TRAINER_MUSIC_NAME;
 }
 
-std::string trainer_announcement_name(std::string_view game, std::string_view mode)
-{
-    if (mode == "Combos")
-        return MENU_CHOOSE_COMBO_SOUND;
-    if (is_mortal_kombat_game(game) && mode == "Fatality")
-        return MENU_CHOOSE_FATALITY_SOUND;
+std::string trainer_announcement_name(std::string_view game, std::string_view mode) {
+    if (mode == "Combos") return MENU_CHOOSE_COMBO_SOUND;
+    if (is_mortal_kombat_game(game) && mode == "Fatality") return MENU_CHOOSE_FATALITY_SOUND;
     return MENU_CHOOSE_MODE_SOUND;
 }
 
-MusicButtonLook music_button_look(bool muted)
-{
-    if (muted)
-        return {"Unmute Music", "#6a3140", "#844152", "#ff86b5"};
+MusicButtonLook music_button_look(bool muted) {
+    if (muted) return {"Unmute Music", "#6a3140", "#844152", "#ff86b5"};
     return {"Mute Music", "#274b86", "#3464ad", "#78c7ff"};
 }
 
 TrainerAudio::TrainerAudio(std::filesystem::path media_dir, Scheduler scheduler)
     : media_dir_(std::move(media_dir)),
       scheduler_(std::move(scheduler)),
-      self_(std::make_shared<TrainerAudio*>(this))
-{
-    if (!scheduler_)
-        throw std::invalid_argument("TrainerAudio needs a scheduler for its timers");
+      self_(std::make_shared<TrainerAudio*>(this)) {
+    if (!scheduler_) throw std::invalid_argument("TrainerAudio needs a scheduler for its timers");
 }
 
-std::optional<std::filesystem::path> TrainerAudio::trainer_audio_path(
-    const std::string& audio_name) const
-{
-    if (audio_name.empty())
-        return std::nullopt;
+std::optional<std::filesystem::path> TrainerAudio::trainer_audio_path(const std::string& audio_name) const {
+    if (audio_name.empty()) return std::nullopt;
     return media_dir_ / audio_name;
 }
 
-std::optional<std::filesystem::path> TrainerAudio::existing_audio_path(
-    const std::string& audio_name) const
-{
+std::optional<std::filesystem::path> TrainerAudio::existing_audio_path(const std::string& audio_name) const {
     auto path = trainer_audio_path(audio_name);
     std::error_code error;
-    if (!path || !std::filesystem::is_regular_file(*path, error))
-        return std::nullopt;
+    if (!path || !std::filesystem::is_regular_file(*path, error)) return std::nullopt;
     return path;
 }
 
-void TrainerAudio::after(int delay_ms, std::function<void(TrainerAudio&)> action)
-{
+void TrainerAudio::after(int delay_ms, std::function<void(TrainerAudio&)> action) {
     scheduler_(delay_ms, [weak = std::weak_ptr<TrainerAudio*>(self_), action = std::move(action)] {
-        if (const auto self = weak.lock())
-            action(**self);
+        if (const auto self = weak.lock()) action(**self);
     });
 }
 
-void TrainerAudio::start_trainer_music(std::string_view game, std::string_view mode,
-                                       bool force_restart)
-{
-    if (trainer_music_muted_)
-        return;
+void TrainerAudio::start_trainer_music(std::string_view game, std::string_view mode, bool force_restart) {
+    if (trainer_music_muted_) return;
     const auto track = trainer_music_track_name(game, mode);
     const auto path = existing_audio_path(track);
-    if (!path)
-        return;  // a track that plays goes on playing
-    if (!force_restart && current_music_track_ == track)
-        return;
+    if (!path) return;  // a track that plays goes on playing
+    if (!force_restart && current_music_track_ == track) return;
     const auto open = open_command(*path, MUSIC_ALIAS);
-    if (!open)
-        return;
+    if (!open) return;
     current_music_track_ = track;
     send("close", MUSIC_ALIAS);
     send(*open);
     send("play", MUSIC_ALIAS, " repeat");
 }
 
-void TrainerAudio::stop_trainer_music()
-{
+void TrainerAudio::stop_trainer_music() {
     send("stop", MUSIC_ALIAS);
     send("close", MUSIC_ALIAS);
     current_music_track_.reset();
 }
 
-void TrainerAudio::play_effect(const std::string& sound_name)
-{
+void TrainerAudio::play_effect(const std::string& sound_name) {
     const auto path = existing_audio_path(sound_name);
-    if (!path)
-        return;
+    if (!path) return;
     auto alias = EFFECT_ALIAS_PREFIX + std::to_string(sfx_counter_);
     const auto open = open_command(*path, alias);
-    if (!open)
-        return;  // unusable like a missing file: no alias number is used up
+    if (!open) return;  // unusable like a missing file: no alias number is used up
     ++sfx_counter_;
-    if (sfx_aliases_.size() == RECENT_EFFECTS)
-        sfx_aliases_.pop_front();  // left to its own timer
+    if (sfx_aliases_.size() == RECENT_EFFECTS) sfx_aliases_.pop_front();  // left to its own timer
     sfx_aliases_.push_back(alias);
     send(*open);
     send("play", alias);
-    after(EFFECT_CLOSE_MS, [alias = std::move(alias)](TrainerAudio& audio) {
-        audio.close_effect_alias(alias);
-    });
+    after(EFFECT_CLOSE_MS,
+          [alias = std::move(alias)](TrainerAudio& audio) { audio.close_effect_alias(alias); });
 }
 
-void TrainerAudio::queue_effect(const std::string& sound_name, int delay_ms)
-{
-    if (sound_name.empty())
-        return;
+void TrainerAudio::queue_effect(const std::string& sound_name, int delay_ms) {
+    if (sound_name.empty()) return;
     if (delay_ms > 0)
         after(delay_ms, [sound_name](TrainerAudio& audio) { audio.play_effect(sound_name); });
     else
         play_effect(sound_name);
 }
 
-void TrainerAudio::close_effect_alias(const std::string& alias)
-{
+void TrainerAudio::close_effect_alias(const std::string& alias) {
     send("stop", alias);
     send("close", alias);
 }
 
-void TrainerAudio::stop_all_effects()
-{
-    for (const auto& alias : sfx_aliases_)
-        close_effect_alias(alias);
+void TrainerAudio::stop_all_effects() {
+    for (const auto& alias : sfx_aliases_) close_effect_alias(alias);
     sfx_aliases_.clear();
 }
 
-void TrainerAudio::update_trainer_audio_theme(std::string_view game, std::string_view mode,
-                                              bool announce, bool force_restart)
-{
+void TrainerAudio::update_trainer_audio_theme(std::string_view game, std::string_view mode, bool announce,
+                                              bool force_restart) {
     start_trainer_music(game, mode, force_restart);
-    if (announce)
-        queue_effect(trainer_announcement_name(game, mode));
+    if (announce) queue_effect(trainer_announcement_name(game, mode));
 }
 
-bool TrainerAudio::toggle_trainer_music(std::string_view game, std::string_view mode)
-{
+bool TrainerAudio::toggle_trainer_music(std::string_view game, std::string_view mode) {
     trainer_music_muted_ = !trainer_music_muted_;
     if (trainer_music_muted_)
         stop_trainer_music();

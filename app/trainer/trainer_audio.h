@@ -28,8 +28,8 @@ inline constexpr const char* TRAINING_OFF_SOUND = "trainingoff.mp3";
 inline constexpr const char* FAIL_SOUND = "fail.mp3";
 inline constexpr const char* SUCCESS_CHIME_SOUND = "success-chime.mp3";
 // The cue for success count 1 to 4 is ROUND_SOUNDS[count - 1]; see round_sound_name().
-inline constexpr std::array<const char*, 4> ROUND_SOUNDS = {"round-1.mp3", "round-2.mp3",
-                                                            "round-3.mp3", "round-4.mp3"};
+inline constexpr std::array<const char*, 4> ROUND_SOUNDS = {"round-1.mp3", "round-2.mp3", "round-3.mp3",
+                                                            "round-4.mp3"};
 
 // The round cue for a success count just reached, or empty when the count has none.
 std::string round_sound_name(int success_count);
@@ -72,8 +72,7 @@ public:
 
     // Starts the mode's music unless it is muted, its file is missing, or (without
     // `force_restart`) the same track already plays.
-    void start_trainer_music(std::string_view game, std::string_view mode,
-                             bool force_restart = false);
+    void start_trainer_music(std::string_view game, std::string_view mode, bool force_restart = false);
     void stop_trainer_music();
 
     // Plays one effect now under a fresh alias, closed EFFECT_CLOSE_MS later; a missing file
@@ -88,8 +87,8 @@ public:
 
     // Brings the music in line with the mode and, with `announce`, plays the mode's
     // announcement (also while the music is muted).
-    void update_trainer_audio_theme(std::string_view game, std::string_view mode,
-                                    bool announce = false, bool force_restart = false);
+    void update_trainer_audio_theme(std::string_view game, std::string_view mode, bool announce = false,
+                                    bool force_restart = false);
     // Mutes or unmutes; unmuting restarts the mode's track from its beginning. Returns the new
     // muted state (the caller restyles its button with music_button_look()).
     bool toggle_trainer_music(std::string_view game, std::string_view mode);

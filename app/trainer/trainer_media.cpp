@@ -29,8 +29,8 @@ std::optional<std::filesystem::path> TrainerMedia::existing_media_path(
     return path;
 }
 
-AnimatedMedia TrainerMedia::decode(const std::filesystem::path& path, QSize box,
-                                   int min_delay_ms, MediaLayout layout) {
+AnimatedMedia TrainerMedia::decode(const std::filesystem::path& path, QSize box, int min_delay_ms,
+                                   MediaLayout layout) {
     ++decode_count_;
     return decode_animated_media(path, box, min_delay_ms, layout);
 }
@@ -41,8 +41,7 @@ std::optional<QPixmap> TrainerMedia::move_thumb_image(const TrainerSelection& se
     if (!media) {
         return std::nullopt;
     }
-    if (const auto found = preview_thumb_images_.find(*media);
-        found != preview_thumb_images_.end()) {
+    if (const auto found = preview_thumb_images_.find(*media); found != preview_thumb_images_.end()) {
         return found->second;
     }
     const auto path = existing_media_path(media);
@@ -92,12 +91,10 @@ const AnimatedMedia* TrainerMedia::gallery_media(const std::string& media_name, 
     return &cached_media("gallery", media_name, *path, box, MediaLayout::Fitted);
 }
 
-void TrainerMedia::ensure_preview_media(const TrainerSelection& selection,
-                                        std::optional<QSize> target_size) {
+void TrainerMedia::ensure_preview_media(const TrainerSelection& selection, std::optional<QSize> target_size) {
     const QSize size = target_size.value_or(DEFAULT_PREVIEW_MEDIA_SIZE);
     std::optional<std::string> media = current_move_meta(selection).media;
-    PreviewMediaKey key{selection.game, selection.move, std::move(media), size.width(),
-                        size.height()};
+    PreviewMediaKey key{selection.game, selection.move, std::move(media), size.width(), size.height()};
     if (preview_media_key_ == key) {
         return;
     }
@@ -135,8 +132,7 @@ const QPixmap* TrainerMedia::preview_frame() const {
     if (preview_media_.empty()) {
         return nullptr;
     }
-    return &preview_media_.frames[std::min(playback_.frame_index(),
-                                           preview_media_.frames.size() - 1)];
+    return &preview_media_.frames[std::min(playback_.frame_index(), preview_media_.frames.size() - 1)];
 }
 
 }  // namespace zorodiv

@@ -47,15 +47,13 @@ public:
     // The first frame of the move's media (game and mode of `selection`) fitted into
     // MOVE_THUMB_SIZE, without a canvas. nullopt when the move has no media, the file is
     // missing or cannot be decoded; only successes are kept, so a failure is tried again.
-    std::optional<QPixmap> move_thumb_image(const TrainerSelection& selection,
-                                            std::string_view move_name);
+    std::optional<QPixmap> move_thumb_image(const TrainerSelection& selection, std::string_view move_name);
 
     // Every frame of the move's media composed into `size`, delays at least
     // ROW_MEDIA_MIN_DELAY_MS. nullptr when the move has no media or its file is missing; a
     // failed decode is kept as an empty record and not tried again. The record stays valid
     // and unchanged for the life of this object.
-    const AnimatedMedia* animated_row_media(const TrainerSelection& selection,
-                                            std::string_view move_name,
+    const AnimatedMedia* animated_row_media(const TrainerSelection& selection, std::string_view move_name,
                                             QSize size = ROW_MEDIA_SIZE);
 
     // Every frame of a media file fitted into `box` (not padded), delays at least
@@ -101,10 +99,8 @@ private:
     std::optional<std::filesystem::path> existing_media_path(
         const std::optional<std::string>& media_name) const;
     const AnimatedMedia& cached_media(std::string place, const std::string& media_name,
-                                      const std::filesystem::path& path, QSize box,
-                                      MediaLayout layout);
-    AnimatedMedia decode(const std::filesystem::path& path, QSize box, int min_delay_ms,
-                         MediaLayout layout);
+                                      const std::filesystem::path& path, QSize box, MediaLayout layout);
+    AnimatedMedia decode(const std::filesystem::path& path, QSize box, int min_delay_ms, MediaLayout layout);
 
     std::filesystem::path media_dir_;
     Clock clock_;

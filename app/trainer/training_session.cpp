@@ -18,10 +18,9 @@ struct ButtonTokenRow {
 
 // Controls whose token is not simply their name in upper case.
 constexpr ButtonTokenRow BUTTON_TOKENS[] = {
-    {"cross", "X"},       {"circle", "O"},        {"square", "S"},        {"triangle", "T"},
-    {"l", "L"},           {"r", "R"},             {"mode", "Mode"},       {"select", "Select"},
-    {"start", "Start"},   {"cUp", "C-Up"},        {"cDown", "C-Down"},    {"cLeft", "C-Left"},
-    {"cRight", "C-Right"}, {"1", "1"},            {"2", "2"},
+    {"cross", "X"},      {"circle", "O"},     {"square", "S"},       {"triangle", "T"},  {"l", "L"},
+    {"r", "R"},          {"mode", "Mode"},    {"select", "Select"},  {"start", "Start"}, {"cUp", "C-Up"},
+    {"cDown", "C-Down"}, {"cLeft", "C-Left"}, {"cRight", "C-Right"}, {"1", "1"},         {"2", "2"},
 };
 
 // "TIME 3.07s" / "3.07": seconds with exactly two decimals, rounded from the binary value.
@@ -60,8 +59,7 @@ std::size_t ActionLog::age(double now) {
 // ---------------------------------------------------------------------------------------------
 // Tokens
 
-TrainingSession::TrainingSession(TrainingListener& listener, Clock clock,
-                                 MappingSource effective_mapping)
+TrainingSession::TrainingSession(TrainingListener& listener, Clock clock, MappingSource effective_mapping)
     : listener_(listener), clock_(std::move(clock)), effective_mapping_(std::move(effective_mapping)) {}
 
 std::optional<std::string_view> TrainingSession::get_direction_token(const InputState& state) {

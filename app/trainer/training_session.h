@@ -61,7 +61,7 @@ private:
 
 class TrainingSession {
 public:
-    using Clock = std::function<double()>;            // wall-clock seconds
+    using Clock = std::function<double()>;             // wall-clock seconds
     using MappingSource = std::function<ButtonMap()>;  // the effective button mapping
 
     static constexpr int GOAL = 4;

@@ -16,8 +16,7 @@ namespace zorodiv {
 
 namespace boot {
 
-SplashLayout splash_layout(std::optional<PictureSize> picture)
-{
+SplashLayout splash_layout(std::optional<PictureSize> picture) {
     SplashLayout layout;
     if (picture) {
         const double aspect = static_cast<double>(picture->width) / std::max(1, picture->height);
@@ -44,14 +43,12 @@ SplashLayout splash_layout(std::optional<PictureSize> picture)
 }
 
 std::pair<int, int> splash_position(int screen_width, int screen_height, int splash_width,
-                                    int splash_height)
-{
+                                    int splash_height) {
     return {static_cast<int>((screen_width - splash_width) / 2.0),
             static_cast<int>((screen_height - splash_height) / 2.0)};
 }
 
-LoadingBar loading_bar(int splash_width, int splash_height)
-{
+LoadingBar loading_bar(int splash_width, int splash_height) {
     constexpr double inset = 8.0;  // from the frame to the first and last segment
     constexpr double gap = 4.0;
     LoadingBar bar;
@@ -71,25 +68,21 @@ LoadingBar loading_bar(int splash_width, int splash_height)
     return bar;
 }
 
-int filling_steps(int duration_ms, int step_delay_ms)
-{
+int filling_steps(int duration_ms, int step_delay_ms) {
     return std::max(MIN_FILLING_STEPS, duration_ms / std::max(1, step_delay_ms));
 }
 
-double lit_segments(int progress, int steps)
-{
+double lit_segments(int progress, int steps) {
     const double ratio = std::min(1.0, static_cast<double>(progress) / std::max(1, steps));
     const double eased = 1.0 - std::pow(1.0 - ratio, 2.2);
     return eased * SEGMENT_COUNT;
 }
 
-double segment_fraction(double lit, int index)
-{
+double segment_fraction(double lit, int index) {
     return std::clamp(lit - index, 0.0, 1.0);
 }
 
-std::string ramp_color(int index)
-{
+std::string ramp_color(int index) {
     const double mix = static_cast<double>(index) / std::max(1, SEGMENT_COUNT - 1);
     const int red = static_cast<int>(36 + 214 * mix);
     const int green = static_cast<int>(118 - 58 * mix);
@@ -99,8 +92,7 @@ std::string ramp_color(int index)
     return text;
 }
 
-double fade_opacity(int step)
-{
+double fade_opacity(int step) {
     return std::max(0.0, 1.0 - static_cast<double>(step) / FADE_STEPS);
 }
 
@@ -108,23 +100,20 @@ double fade_opacity(int step)
 
 namespace {
 
-Style solid(const char* fill)
-{
+Style solid(const char* fill) {
     Style style;
     style.fill = QColor(QString::fromLatin1(fill));
     return style;
 }
 
-Style frame(const char* outline, double width)
-{
+Style frame(const char* outline, double width) {
     Style style;
     style.outline = QColor(QString::fromLatin1(outline));
     style.outline_width = width;
     return style;
 }
 
-TextStyle font(const char* family, int point_size, const char* colour)
-{
+TextStyle font(const char* family, int point_size, const char* colour) {
     TextStyle style;
     style.family = QString::fromLatin1(family);
     style.point_size = point_size;
@@ -138,18 +127,14 @@ TextStyle font(const char* family, int point_size, const char* colour)
 }  // namespace
 
 BootScreen::BootScreen(std::filesystem::path asset_dir, QWidget* owner)
-    : asset_dir_(std::move(asset_dir)), owner_(owner)
-{
-}
+    : asset_dir_(std::move(asset_dir)), owner_(owner) {}
 
-BootScreen::~BootScreen()
-{
+BootScreen::~BootScreen() {
     delete boot_window_.data();
 }
 
 void BootScreen::play_boot_sequence(std::function<void()> callback, const std::string& image_name,
-                                    int duration_ms)
-{
+                                    int duration_ms) {
     if (boot_window_) {  // a boot still playing gives way to the new one
         QWidget* old = boot_window_;
         boot_window_ = nullptr;
@@ -165,8 +150,7 @@ void BootScreen::play_boot_sequence(std::function<void()> callback, const std::s
     show_boot_screen();
 }
 
-void BootScreen::show_boot_screen()
-{
+void BootScreen::show_boot_screen() {
     const bool trainer_boot = boot_image_name_ == TRAINER_BOOT_IMAGE_NAME;
 
     // The picture, when there is one that decodes; otherwise the text-only splash.
@@ -175,12 +159,10 @@ void BootScreen::show_boot_screen()
     std::error_code error;
     if (std::filesystem::exists(picture_path, error)) picture = decode_picture(picture_path);
     layout_ = boot::splash_layout(
-        picture ? std::optional(boot::PictureSize{picture->width(), picture->height()})
-                : std::nullopt);
+        picture ? std::optional(boot::PictureSize{picture->width(), picture->height()}) : std::nullopt);
     boot_image_ = QPixmap();
     if (layout_.has_picture) {
-        const QImage scaled =
-            resize_picture(*picture, layout_.picture_width, layout_.picture_height);
+        const QImage scaled = resize_picture(*picture, layout_.picture_width, layout_.picture_height);
         if (scaled.isNull()) {
             layout_ = boot::splash_layout(std::nullopt);
         } else {
@@ -192,11 +174,9 @@ void BootScreen::show_boot_screen()
 
     QRect screen_area;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) screen_area = screen->geometry();
-    const auto [left, top] =
-        boot::splash_position(screen_area.width(), screen_area.height(), width, height);
+    const auto [left, top] = boot::splash_position(screen_area.width(), screen_area.height(), width, height);
 
-    auto* window = new QWidget(owner_, Qt::SplashScreen | Qt::FramelessWindowHint |
-                                           Qt::WindowStaysOnTopHint);
+    auto* window = new QWidget(owner_, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, QColor(QString::fromLatin1(boot::BACKGROUND)));
     window->setPalette(palette);
@@ -236,8 +216,7 @@ void BootScreen::show_boot_screen()
     arm(boot::FIRST_STEP_DELAY_MS, [this] { animate_boot_screen(); });
 }
 
-void BootScreen::draw_boot_loading_bar(int splash_w, int splash_h)
-{
+void BootScreen::draw_boot_loading_bar(int splash_w, int splash_h) {
     const boot::LoadingBar bar = boot::loading_bar(splash_w, splash_h);
     boot_canvas_->create_rectangle(bar.left, bar.top, bar.right, bar.bottom, frame("#a52cff", 2));
     boot_canvas_->create_rectangle(bar.left + 4, bar.top + 4, bar.right - 4, bar.bottom - 4,
@@ -249,13 +228,11 @@ void BootScreen::draw_boot_loading_bar(int splash_w, int splash_h)
         boot_canvas_->create_rectangle(slot.left, bar.segment_top, slot.right, bar.segment_bottom,
                                        solid(boot::EMPTY_SEGMENT));
         boot_segments_.push_back(boot_canvas_->create_rectangle(
-            slot.left, bar.segment_top, slot.left, bar.segment_bottom,
-            solid(boot::INITIAL_SEGMENT_FILL)));
+            slot.left, bar.segment_top, slot.left, bar.segment_bottom, solid(boot::INITIAL_SEGMENT_FILL)));
     }
 }
 
-void BootScreen::animate_boot_screen()
-{
+void BootScreen::animate_boot_screen() {
     if (!boot_window_ || !boot_canvas_) return;
     ++boot_progress_;
     const int steps = boot::filling_steps(boot_duration_ms_, boot_step_delay_ms_);
@@ -267,8 +244,7 @@ void BootScreen::animate_boot_screen()
         const double fraction = boot::segment_fraction(lit, index);
         boot_canvas_->set_coords(boot_segments_[i], slot.left, top,
                                  slot.left + (slot.right - slot.left) * fraction, bottom);
-        boot_canvas_->set_fill(boot_segments_[i],
-                               QColor(QString::fromStdString(boot::ramp_color(index))));
+        boot_canvas_->set_fill(boot_segments_[i], QColor(QString::fromStdString(boot::ramp_color(index))));
     }
     if (boot_progress_ >= steps) {
         arm(boot::FULL_PAUSE_MS, [this] { fade_boot_screen(0); });
@@ -277,8 +253,7 @@ void BootScreen::animate_boot_screen()
     }
 }
 
-void BootScreen::fade_boot_screen(int step)
-{
+void BootScreen::fade_boot_screen(int step) {
     if (!boot_window_) return;
     boot_opacity_ = boot::fade_opacity(step);
     boot_window_->setWindowOpacity(boot_opacity_);
@@ -289,8 +264,7 @@ void BootScreen::fade_boot_screen(int step)
     }
 }
 
-void BootScreen::finish_boot_screen()
-{
+void BootScreen::finish_boot_screen() {
     if (boot_window_) {
         // This usually runs inside a timer of the splash's own chain, so the window is taken
         // down at the next turn of the event loop rather than under our feet.
@@ -303,8 +277,7 @@ void BootScreen::finish_boot_screen()
     if (callback) callback();
 }
 
-void BootScreen::arm(int delay_ms, std::function<void()> step)
-{
+void BootScreen::arm(int delay_ms, std::function<void()> step) {
     const QPointer<QWidget> armed_for = boot_window_;
     if (!armed_for) return;
     QTimer::singleShot(delay_ms, this, [this, armed_for, step = std::move(step)] {

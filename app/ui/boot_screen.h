@@ -28,7 +28,7 @@ namespace boot {
 
 inline constexpr int SPLASH_WIDTH = 960;
 inline constexpr int FOOTER_HEIGHT = 132;
-inline constexpr int TEXT_ONLY_HEIGHT = 420;     // picture area without a picture
+inline constexpr int TEXT_ONLY_HEIGHT = 420;  // picture area without a picture
 inline constexpr int MAX_PICTURE_HEIGHT = 560;
 inline constexpr int PICTURE_TOP = 8;
 inline constexpr int SEGMENT_COUNT = 28;
@@ -70,8 +70,7 @@ struct SplashLayout {
 SplashLayout splash_layout(std::optional<PictureSize> picture);
 
 // Top-left corner that centres a splash on a screen (truncated toward zero).
-std::pair<int, int> splash_position(int screen_width, int screen_height, int splash_width,
-                                    int splash_height);
+std::pair<int, int> splash_position(int screen_width, int screen_height, int splash_width, int splash_height);
 
 struct SegmentSlot {
     double left = 0.0;

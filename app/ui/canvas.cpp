@@ -31,15 +31,24 @@ enum class Kind { Rectangle, Oval, Polygon, Line, Text, Image };
 // Offset of a w x h box's top-left corner from its anchor point.
 QPointF anchor_offset(Anchor anchor, qreal w, qreal h) {
     switch (anchor) {
-    case Anchor::Center: return {-w / 2, -h / 2};
-    case Anchor::N: return {-w / 2, 0};
-    case Anchor::NE: return {-w, 0};
-    case Anchor::E: return {-w, -h / 2};
-    case Anchor::SE: return {-w, -h};
-    case Anchor::S: return {-w / 2, -h};
-    case Anchor::SW: return {0, -h};
-    case Anchor::W: return {0, -h / 2};
-    case Anchor::NW: return {0, 0};
+        case Anchor::Center:
+            return {-w / 2, -h / 2};
+        case Anchor::N:
+            return {-w / 2, 0};
+        case Anchor::NE:
+            return {-w, 0};
+        case Anchor::E:
+            return {-w, -h / 2};
+        case Anchor::SE:
+            return {-w, -h};
+        case Anchor::S:
+            return {-w / 2, -h};
+        case Anchor::SW:
+            return {0, -h};
+        case Anchor::W:
+            return {0, -h / 2};
+        case Anchor::NW:
+            return {0, 0};
     }
     return {0, 0};
 }
@@ -50,13 +59,15 @@ QBrush fill_brush(const QColor& fill, Stipple stipple) {
         return Qt::NoBrush;
     }
     switch (stipple) {
-    case Stipple::None: return QBrush(fill);
-    case Stipple::Gray50: return QBrush(fill, Qt::Dense4Pattern);
-    case Stipple::Gray25: {
-        // One pixel in four, staggered from row to row: x...  ..x.  x...  ..x.
-        static const uchar bits[] = {0x01, 0x04, 0x01, 0x04};
-        return QBrush(fill, QBitmap::fromData(QSize(4, 4), bits, QImage::Format_MonoLSB));
-    }
+        case Stipple::None:
+            return QBrush(fill);
+        case Stipple::Gray50:
+            return QBrush(fill, Qt::Dense4Pattern);
+        case Stipple::Gray25: {
+            // One pixel in four, staggered from row to row: x...  ..x.  x...  ..x.
+            static const uchar bits[] = {0x01, 0x04, 0x01, 0x04};
+            return QBrush(fill, QBitmap::fromData(QSize(4, 4), bits, QImage::Format_MonoLSB));
+        }
     }
     return QBrush(fill);
 }
@@ -224,8 +235,7 @@ struct Canvas::Item {
     int spline_steps = 12;
     Anchor anchor = Anchor::Center;
 
-    Item(Kind k, QGraphicsItem* g, std::vector<QPointF> c)
-        : kind(k), graphics(g), coords(std::move(c)) {}
+    Item(Kind k, QGraphicsItem* g, std::vector<QPointF> c) : kind(k), graphics(g), coords(std::move(c)) {}
     ~Item() { delete graphics; }
     Item(const Item&) = delete;
     Item& operator=(const Item&) = delete;
@@ -245,8 +255,7 @@ Canvas::Canvas(QWidget* parent) : QGraphicsView(parent), scene_(new QGraphicsSce
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setResizeAnchor(QGraphicsView::NoAnchor);
-    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                   QPainter::SmoothPixmapTransform);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     setInteractive(false);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(false);
@@ -298,10 +307,16 @@ void Canvas::set_resizable(bool resizable, int min_w, int min_h) {
     updateGeometry();
 }
 
-int Canvas::width() const { return size_.width(); }
-int Canvas::height() const { return size_.height(); }
+int Canvas::width() const {
+    return size_.width();
+}
+int Canvas::height() const {
+    return size_.height();
+}
 
-QSize Canvas::sizeHint() const { return size_; }
+QSize Canvas::sizeHint() const {
+    return size_;
+}
 
 void Canvas::set_background(const QColor& color) {
     background_ = color;
@@ -362,64 +377,64 @@ ItemId Canvas::add(std::unique_ptr<Item> item) {
 // (Re)builds an item's geometry and paint from its coordinates and options, at its origin.
 void Canvas::apply(Item& item) {
     switch (item.kind) {
-    case Kind::Rectangle:
-    case Kind::Oval: {
-        const Style& s = item.style;
-        const QPen pen = outline_pen(s.outline, s.outline_width, s.dash);
-        // The outline is drawn inside the box, so the item covers exactly its coordinates.
-        const qreal inset = pen.style() == Qt::NoPen ? 0.0 : s.outline_width / 2;
-        QRectF rect = box_of(item.coords);
-        rect.adjust(inset, inset, -inset, -inset);
-        if (rect.width() < 0) rect.setWidth(0);
-        if (rect.height() < 0) rect.setHeight(0);
-        auto* shape = static_cast<QAbstractGraphicsShapeItem*>(item.graphics);
-        shape->setPen(pen);
-        shape->setBrush(fill_brush(s.fill, s.stipple));
-        if (item.kind == Kind::Rectangle) {
-            static_cast<QGraphicsRectItem*>(shape)->setRect(rect);
-        } else {
-            static_cast<QGraphicsEllipseItem*>(shape)->setRect(rect);
+        case Kind::Rectangle:
+        case Kind::Oval: {
+            const Style& s = item.style;
+            const QPen pen = outline_pen(s.outline, s.outline_width, s.dash);
+            // The outline is drawn inside the box, so the item covers exactly its coordinates.
+            const qreal inset = pen.style() == Qt::NoPen ? 0.0 : s.outline_width / 2;
+            QRectF rect = box_of(item.coords);
+            rect.adjust(inset, inset, -inset, -inset);
+            if (rect.width() < 0) rect.setWidth(0);
+            if (rect.height() < 0) rect.setHeight(0);
+            auto* shape = static_cast<QAbstractGraphicsShapeItem*>(item.graphics);
+            shape->setPen(pen);
+            shape->setBrush(fill_brush(s.fill, s.stipple));
+            if (item.kind == Kind::Rectangle) {
+                static_cast<QGraphicsRectItem*>(shape)->setRect(rect);
+            } else {
+                static_cast<QGraphicsEllipseItem*>(shape)->setRect(rect);
+            }
+            item.graphics->setPos(0, 0);
+            break;
         }
-        item.graphics->setPos(0, 0);
-        break;
-    }
-    case Kind::Polygon: {
-        auto* path = static_cast<QGraphicsPathItem*>(item.graphics);
-        const Style& s = item.style;
-        QPen pen = outline_pen(s.outline, s.outline_width, s.dash);
-        pen.setJoinStyle(Qt::RoundJoin);
-        path->setPen(pen);
-        path->setBrush(fill_brush(s.fill, s.stipple));
-        path->setPath(item.smooth && item.coords.size() > 2
-                          ? smoothed_polygon(item.coords, item.spline_steps)
-                          : polyline(item.coords, {}, true));
-        item.graphics->setPos(0, 0);
-        break;
-    }
-    case Kind::Line: {
-        auto* path = static_cast<QGraphicsPathItem*>(item.graphics);
-        QPen pen = outline_pen(item.line.color, item.line.width, item.line.dash);
-        pen.setJoinStyle(Qt::RoundJoin);
-        path->setPen(pen);
-        path->setBrush(Qt::NoBrush);
-        // Odd whole-pixel widths sit on pixel centres so that straight lines stay crisp.
-        const bool odd = std::fmod(std::round(item.line.width), 2.0) == 1.0;
-        path->setPath(polyline(item.coords, odd ? QPointF(0.5, 0.5) : QPointF(), false));
-        item.graphics->setPos(0, 0);
-        break;
-    }
-    case Kind::Text: {
-        auto* text = static_cast<TextGraphics*>(item.graphics);
-        text->setPos(item.coords.at(0));
-        break;
-    }
-    case Kind::Image: {
-        auto* image = static_cast<QGraphicsPixmapItem*>(item.graphics);
-        const QPixmap pixmap = image->pixmap();
-        image->setOffset(anchor_offset(item.anchor, pixmap.width(), pixmap.height()));
-        image->setPos(item.coords.at(0));
-        break;
-    }
+        case Kind::Polygon: {
+            auto* path = static_cast<QGraphicsPathItem*>(item.graphics);
+            const Style& s = item.style;
+            QPen pen = outline_pen(s.outline, s.outline_width, s.dash);
+            pen.setJoinStyle(Qt::RoundJoin);
+            path->setPen(pen);
+            path->setBrush(fill_brush(s.fill, s.stipple));
+            path->setPath(item.smooth && item.coords.size() > 2
+                              ? smoothed_polygon(item.coords, item.spline_steps)
+                              : polyline(item.coords, {}, true));
+            item.graphics->setPos(0, 0);
+            break;
+        }
+        case Kind::Line: {
+            auto* path = static_cast<QGraphicsPathItem*>(item.graphics);
+            QPen pen = outline_pen(item.line.color, item.line.width, item.line.dash);
+            pen.setJoinStyle(Qt::RoundJoin);
+            path->setPen(pen);
+            path->setBrush(Qt::NoBrush);
+            // Odd whole-pixel widths sit on pixel centres so that straight lines stay crisp.
+            const bool odd = std::fmod(std::round(item.line.width), 2.0) == 1.0;
+            path->setPath(polyline(item.coords, odd ? QPointF(0.5, 0.5) : QPointF(), false));
+            item.graphics->setPos(0, 0);
+            break;
+        }
+        case Kind::Text: {
+            auto* text = static_cast<TextGraphics*>(item.graphics);
+            text->setPos(item.coords.at(0));
+            break;
+        }
+        case Kind::Image: {
+            auto* image = static_cast<QGraphicsPixmapItem*>(item.graphics);
+            const QPixmap pixmap = image->pixmap();
+            image->setOffset(anchor_offset(item.anchor, pixmap.width(), pixmap.height()));
+            image->setPos(item.coords.at(0));
+            break;
+        }
     }
 }
 
@@ -512,7 +527,9 @@ void Canvas::for_each_tagged(const QString& tag, Fn&& fn) {
 
 // --- state -------------------------------------------------------------------------------------
 
-bool Canvas::exists(ItemId id) const { return find(id) != nullptr; }
+bool Canvas::exists(ItemId id) const {
+    return find(id) != nullptr;
+}
 
 void Canvas::set_hidden(ItemId id, bool hidden) {
     if (Item* item = find(id)) {
@@ -552,14 +569,14 @@ void Canvas::set_coords(ItemId id, const std::vector<QPointF>& points) {
     if (item == nullptr) {
         return;
     }
-    const std::size_t needed = item->kind == Kind::Text || item->kind == Kind::Image ? 1
+    const std::size_t needed = item->kind == Kind::Text || item->kind == Kind::Image       ? 1
                                : item->kind == Kind::Rectangle || item->kind == Kind::Oval ? 2
-                                                                                          : 0;
+                                                                                           : 0;
     if (points.size() < std::max<std::size_t>(needed, 1)) {
         return;
     }
-    item->coords.assign(points.begin(), needed > 0 ? points.begin() + static_cast<long>(needed)
-                                                   : points.end());
+    item->coords.assign(points.begin(),
+                        needed > 0 ? points.begin() + static_cast<long>(needed) : points.end());
     apply(*item);
 }
 
@@ -596,10 +613,17 @@ void Canvas::set_fill(ItemId id, const QColor& fill) {
         return;
     }
     switch (item->kind) {
-    case Kind::Text: static_cast<TextGraphics*>(item->graphics)->set_color(fill); return;
-    case Kind::Line: item->line.color = fill; break;
-    case Kind::Image: return;
-    default: item->style.fill = fill; break;
+        case Kind::Text:
+            static_cast<TextGraphics*>(item->graphics)->set_color(fill);
+            return;
+        case Kind::Line:
+            item->line.color = fill;
+            break;
+        case Kind::Image:
+            return;
+        default:
+            item->style.fill = fill;
+            break;
     }
     apply(*item);
 }
@@ -672,9 +696,13 @@ void Canvas::lower_item(ItemId id) {
 
 // --- deleting ----------------------------------------------------------------------------------
 
-void Canvas::remove(ItemId id) { items_.erase(id); }
+void Canvas::remove(ItemId id) {
+    items_.erase(id);
+}
 
-void Canvas::delete_item(ItemId id) { remove(id); }
+void Canvas::delete_item(ItemId id) {
+    remove(id);
+}
 
 void Canvas::delete_withtag(const QString& tag) {
     std::erase_if(items_, [&](const auto& entry) { return entry.second->tags.contains(tag); });
@@ -726,8 +754,7 @@ std::vector<ItemId> Canvas::all_items() const {
 namespace {
 // Hands a left-button event to its hook; without a hook (or for other buttons) the event is
 // left unaccepted, so Qt passes it on to the parent widget.
-void dispatch(QMouseEvent* event, bool left_button,
-              const std::function<void(const PointerEvent&)>& hook) {
+void dispatch(QMouseEvent* event, bool left_button, const std::function<void(const PointerEvent&)>& hook) {
     if (left_button && hook) {
         hook(PointerEvent{event->position(), event->globalPosition()});
         event->accept();

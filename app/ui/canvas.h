@@ -104,8 +104,8 @@ public:
     // A closed polygon. When smooth, every vertex becomes the control point of a quadratic
     // Bezier arc from the midpoint of the edge before it to the midpoint of the edge after it,
     // drawn as spline_steps straight pieces.
-    ItemId create_polygon(const std::vector<QPointF>& points, const Style& style,
-                          bool smooth = false, int spline_steps = 12);
+    ItemId create_polygon(const std::vector<QPointF>& points, const Style& style, bool smooth = false,
+                          int spline_steps = 12);
     // An open polyline through the points.
     ItemId create_line(const std::vector<QPointF>& points, const LineStyle& style);
     ItemId create_line(double x1, double y1, double x2, double y2, const LineStyle& style);
@@ -167,7 +167,7 @@ public:
 
     // --- mouse (left button only; events without a hook pass on to the parent widget) ----
     std::function<void(const PointerEvent&)> on_press;
-    std::function<void(const PointerEvent&)> on_motion;   // while the left button is held
+    std::function<void(const PointerEvent&)> on_motion;  // while the left button is held
     std::function<void(const PointerEvent&)> on_release;
     std::function<void(int delta, const PointerEvent&)> on_wheel;  // delta: 120 per notch
     std::function<void(int w, int h)> on_resize;                   // resizable canvases only

@@ -4,41 +4,35 @@
 
 namespace zorodiv {
 
-double round_rect_radius(double x1, double y1, double x2, double y2, double radius)
-{
+double round_rect_radius(double x1, double y1, double x2, double y2, double radius) {
     return std::max(2.0, std::min({radius, (x2 - x1) / 2.0, (y2 - y1) / 2.0}));
 }
 
-std::vector<QPointF> round_rect_points(double x1, double y1, double x2, double y2, double radius)
-{
+std::vector<QPointF> round_rect_points(double x1, double y1, double x2, double y2, double radius) {
     const double r = round_rect_radius(x1, y1, x2, y2, radius);
     return {
-        {x1 + r, y1}, {x2 - r, y1}, {x2, y1},     {x2, y1 + r}, {x2, y2 - r}, {x2, y2},
-        {x2 - r, y2}, {x1 + r, y2}, {x1, y2},     {x1, y2 - r}, {x1, y1 + r}, {x1, y1},
+        {x1 + r, y1}, {x2 - r, y1}, {x2, y1}, {x2, y1 + r}, {x2, y2 - r}, {x2, y2},
+        {x2 - r, y2}, {x1 + r, y2}, {x1, y2}, {x1, y2 - r}, {x1, y1 + r}, {x1, y1},
     };
 }
 
-ItemId create_round_rect_on(Canvas& canvas, double x1, double y1, double x2, double y2,
-                            double radius, const Style& style)
-{
+ItemId create_round_rect_on(Canvas& canvas, double x1, double y1, double x2, double y2, double radius,
+                            const Style& style) {
     return canvas.create_polygon(round_rect_points(x1, y1, x2, y2, radius), style, true,
                                  ROUND_RECT_SPLINE_STEPS);
 }
 
-int generated_font_size(int minimum, double k, int height)
-{
+int generated_font_size(int minimum, double k, int height) {
     return std::max(minimum, static_cast<int>(k * height));
 }
 
 namespace {
 
-QColor colour(const char* hex)
-{
+QColor colour(const char* hex) {
     return QColor(QString::fromLatin1(hex));
 }
 
-Style shape_style(const char* fill, const char* outline, double outline_width = 1.0)
-{
+Style shape_style(const char* fill, const char* outline, double outline_width = 1.0) {
     Style style;
     if (fill) style.fill = colour(fill);
     if (outline) style.outline = colour(outline);
@@ -47,19 +41,16 @@ Style shape_style(const char* fill, const char* outline, double outline_width = 
 }
 
 // Fill colour with no outline at all.
-Style solid(const char* fill)
-{
+Style solid(const char* fill) {
     return shape_style(fill, nullptr);
 }
 
 // Outline only, nothing filled.
-Style ring(const char* outline, double outline_width)
-{
+Style ring(const char* outline, double outline_width) {
     return shape_style(nullptr, outline, outline_width);
 }
 
-LineStyle stroke(const char* color, double width)
-{
+LineStyle stroke(const char* color, double width) {
     LineStyle style;
     style.color = colour(color);
     style.width = width;
@@ -71,8 +62,7 @@ struct ShellColours {
     const char* outline;
 };
 
-ShellColours shell_colours(std::string_view key)
-{
+ShellColours shell_colours(std::string_view key) {
     if (key == "genesis") return {"#1d2025", "#474d56"};
     if (key == "snes") return {"#d6d8dd", "#9ca2aa"};
     if (key == "ps1") return {"#c7c9ce", "#9197a1"};
@@ -84,9 +74,7 @@ ShellColours shell_colours(std::string_view key)
 class Painter {
 public:
     Painter(Canvas& canvas, int width, int height)
-        : canvas_(canvas), height_(height), w_(width), h_(height)
-    {
-    }
+        : canvas_(canvas), height_(height), w_(width), h_(height) {}
 
     double x(double fraction) const { return fraction * w_; }
     double y(double fraction) const { return fraction * h_; }
@@ -94,35 +82,28 @@ public:
 
     int font(int minimum, double k) const { return generated_font_size(minimum, k, height_); }
 
-    void round_rect(double fx1, double fy1, double fx2, double fy2, double radius,
-                    const Style& style)
-    {
+    void round_rect(double fx1, double fy1, double fx2, double fy2, double radius, const Style& style) {
         create_round_rect_on(canvas_, x(fx1), y(fy1), x(fx2), y(fy2), radius, style);
     }
-    void rectangle(double fx1, double fy1, double fx2, double fy2, const Style& style)
-    {
+    void rectangle(double fx1, double fy1, double fx2, double fy2, const Style& style) {
         canvas_.create_rectangle(x(fx1), y(fy1), x(fx2), y(fy2), style);
     }
-    void oval(double fx1, double fy1, double fx2, double fy2, const Style& style)
-    {
+    void oval(double fx1, double fy1, double fx2, double fy2, const Style& style) {
         canvas_.create_oval(x(fx1), y(fy1), x(fx2), y(fy2), style);
     }
-    void line(double fx1, double fy1, double fx2, double fy2, const LineStyle& style)
-    {
+    void line(double fx1, double fy1, double fx2, double fy2, const LineStyle& style) {
         canvas_.create_line(x(fx1), y(fy1), x(fx2), y(fy2), style);
     }
     void polygon(std::initializer_list<std::pair<double, double>> fractions, const Style& style,
-                 bool smooth)
-    {
+                 bool smooth) {
         std::vector<QPointF> points;
         points.reserve(fractions.size());
         for (const auto& [fx, fy] : fractions) points.push_back(at(fx, fy));
         canvas_.create_polygon(points, style, smooth);
     }
     // Centred text; the lines of a several-line text are centred too.
-    void text(double fx, double fy, const char* text, const char* color, int point_size,
-              bool bold = true, double angle = 0.0)
-    {
+    void text(double fx, double fy, const char* text, const char* color, int point_size, bool bold = true,
+              double angle = 0.0) {
         TextStyle style;
         style.family = QStringLiteral("Segoe UI");
         style.point_size = point_size;
@@ -141,8 +122,7 @@ private:
     double h_;
 };
 
-void draw_gameboy(Painter& p)
-{
+void draw_gameboy(Painter& p) {
     const char* print_blue = "#33448d";
     p.round_rect(0.18, 0.05, 0.82, 0.95, p.x(0.03), shape_style("#d8d7cf", "#8d908c", 2));
     p.line(0.23, 0.07, 0.77, 0.07, stroke("#ece8df", 2));
@@ -160,8 +140,7 @@ void draw_gameboy(Painter& p)
     }
 }
 
-void draw_gamegear(Painter& p)
-{
+void draw_gamegear(Painter& p) {
     p.round_rect(0.05, 0.16, 0.95, 0.86, p.x(0.06), shape_style("#23262d", "#575d67", 2));
     p.polygon({{0.19, 0.22}, {0.29, 0.16}, {0.71, 0.16}, {0.81, 0.22}, {0.74, 0.66}, {0.26, 0.66}},
               shape_style("#0c1117", "#4b5059", 2), true);
@@ -174,26 +153,31 @@ void draw_gamegear(Painter& p)
     p.text(0.83, 0.24, "START", "#d8deeb", p.font(5, 0.016));
     for (int i = 0; i < 4; ++i) {  // speaker holes, column by column
         for (int j = 0; j < 3; ++j) {
-            p.oval(0.14 + 0.022 * i, 0.63 + 0.034 * j, 0.15 + 0.022 * i, 0.64 + 0.034 * j,
-                   solid("#0e1217"));
+            p.oval(0.14 + 0.022 * i, 0.63 + 0.034 * j, 0.15 + 0.022 * i, 0.64 + 0.034 * j, solid("#0e1217"));
         }
     }
 }
 
-void draw_n64(Painter& p)
-{
-    p.polygon({{0.2, 0.18}, {0.38, 0.04}, {0.62, 0.04}, {0.8, 0.18}, {0.94, 0.48}, {0.76, 0.92},
-               {0.58, 0.74}, {0.42, 0.74}, {0.24, 0.92}, {0.06, 0.48}},
+void draw_n64(Painter& p) {
+    p.polygon({{0.2, 0.18},
+               {0.38, 0.04},
+               {0.62, 0.04},
+               {0.8, 0.18},
+               {0.94, 0.48},
+               {0.76, 0.92},
+               {0.58, 0.74},
+               {0.42, 0.74},
+               {0.24, 0.92},
+               {0.06, 0.48}},
               shape_style("#9ca0a6", "#666d75", 2), true);
-    p.polygon({{0.35, 0.05}, {0.65, 0.05}, {0.59, 0.30}, {0.41, 0.30}},
-              shape_style("#abb0b6", "#7f868f", 2), false);
+    p.polygon({{0.35, 0.05}, {0.65, 0.05}, {0.59, 0.30}, {0.41, 0.30}}, shape_style("#abb0b6", "#7f868f", 2),
+              false);
     p.oval(0.14, 0.18, 0.40, 0.60, ring("#7b8088", 2));
     p.oval(0.66, 0.18, 0.92, 0.60, ring("#7b8088", 2));
     p.text(0.5, 0.14, "Nintendo", "#6f747d", p.font(8, 0.032));
 }
 
-void draw_shell(Painter& p, std::string_view key)
-{
+void draw_shell(Painter& p, std::string_view key) {
     const ShellColours colours = shell_colours(key);
     const Style shell = shape_style(colours.fill, colours.outline, 2);
     if (key == "snes") {
@@ -226,8 +210,7 @@ void draw_shell(Painter& p, std::string_view key)
 
 }  // namespace
 
-void draw_generated_body(Canvas& canvas, std::string_view profile_key, int width, int height)
-{
+void draw_generated_body(Canvas& canvas, std::string_view profile_key, int width, int height) {
     Painter painter(canvas, width, height);
     if (profile_key == "gameboy") {
         draw_gameboy(painter);
@@ -240,8 +223,7 @@ void draw_generated_body(Canvas& canvas, std::string_view profile_key, int width
     }
 }
 
-void draw_branding(Canvas& canvas, std::string_view profile_key, int width, int height)
-{
+void draw_branding(Canvas& canvas, std::string_view profile_key, int width, int height) {
     Painter painter(canvas, width, height);
     if (profile_key == "genesis") {
         painter.text(0.5, 0.28, "SEGA", "#b3bcc8", painter.font(10, 0.045));
@@ -250,9 +232,8 @@ void draw_branding(Canvas& canvas, std::string_view profile_key, int width, int 
     }
 }
 
-void draw_generated_controller(Canvas& canvas, std::string_view profile_key, int width,
-                               int height, const std::function<void()>& draw_dpad_base)
-{
+void draw_generated_controller(Canvas& canvas, std::string_view profile_key, int width, int height,
+                               const std::function<void()>& draw_dpad_base) {
     draw_generated_body(canvas, profile_key, width, height);
     if (draw_dpad_base) draw_dpad_base();
     draw_branding(canvas, profile_key, width, height);

@@ -26,8 +26,8 @@ inline constexpr int ROUND_RECT_SPLINE_STEPS = 18;
 
 // Draws a rounded rectangle on any canvas; style (fill, outline, outline width) is passed
 // through. Returns the polygon item.
-ItemId create_round_rect_on(Canvas& canvas, double x1, double y1, double x2, double y2,
-                            double radius, const Style& style);
+ItemId create_round_rect_on(Canvas& canvas, double x1, double y1, double x2, double y2, double radius,
+                            const Style& style);
 
 // Font size of the drawn lettering on a canvas `height` pixels tall: k x height points,
 // truncated, but at least `minimum`.
@@ -43,7 +43,7 @@ void draw_branding(Canvas& canvas, std::string_view profile_key, int width, int 
 // The whole substitute drawing: the body, then the d-pad base drawn by draw_dpad_base (which
 // may be empty, and is expected to draw nothing for profiles without the four directions),
 // then the brand lettering on top.
-void draw_generated_controller(Canvas& canvas, std::string_view profile_key, int width,
-                               int height, const std::function<void()>& draw_dpad_base);
+void draw_generated_controller(Canvas& canvas, std::string_view profile_key, int width, int height,
+                               const std::function<void()>& draw_dpad_base);
 
 }  // namespace zorodiv

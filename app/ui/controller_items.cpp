@@ -17,35 +17,35 @@ struct ColourEntry {
 
 // Highlight colours by profile and control; everything else lights white.
 constexpr std::array HIGHLIGHTS{
-    ColourEntry{"genesis", "x", "#eef4ff"}, ColourEntry{"genesis", "y", "#eef4ff"},
-    ColourEntry{"genesis", "z", "#eef4ff"}, ColourEntry{"genesis", "a", "#eef4ff"},
-    ColourEntry{"genesis", "b", "#eef4ff"}, ColourEntry{"genesis", "c", "#eef4ff"},
-    ColourEntry{"genesis", "start", "#eef4ff"},
-    ColourEntry{"saturn", "x", "#eef4ff"}, ColourEntry{"saturn", "y", "#eef4ff"},
-    ColourEntry{"saturn", "z", "#eef4ff"}, ColourEntry{"saturn", "a", "#eef4ff"},
-    ColourEntry{"saturn", "b", "#eef4ff"}, ColourEntry{"saturn", "c", "#eef4ff"},
-    ColourEntry{"saturn", "l", "#eef4ff"}, ColourEntry{"saturn", "r", "#eef4ff"},
-    ColourEntry{"saturn", "start", "#6fa2ff"},
-    ColourEntry{"snes", "x", "#68a4ff"}, ColourEntry{"snes", "y", "#64d86f"},
-    ColourEntry{"snes", "b", "#ffd84f"}, ColourEntry{"snes", "a", "#ff7282"},
-    ColourEntry{"snes", "l", "#eef4ff"}, ColourEntry{"snes", "r", "#eef4ff"},
-    ColourEntry{"ps1", "triangle", "#6ce8e1"}, ColourEntry{"ps1", "square", "#f0a2ea"},
-    ColourEntry{"ps1", "circle", "#ff8e8e"}, ColourEntry{"ps1", "cross", "#98bfff"},
-    ColourEntry{"n64", "a", "#67a2ff"}, ColourEntry{"n64", "b", "#49d76a"},
-    ColourEntry{"n64", "cUp", "#ffd65a"}, ColourEntry{"n64", "cLeft", "#ffd65a"},
-    ColourEntry{"n64", "cRight", "#ffd65a"}, ColourEntry{"n64", "cDown", "#ffd65a"},
-    ColourEntry{"n64", "z", "#eef4ff"},
-    ColourEntry{"gameboy", "a", "#ff73c7"}, ColourEntry{"gameboy", "b", "#ff73c7"},
-    ColourEntry{"gamegear", "1", "#6f7cff"}, ColourEntry{"gamegear", "2", "#6f7cff"},
+    ColourEntry{"genesis", "x", "#eef4ff"},     ColourEntry{"genesis", "y", "#eef4ff"},
+    ColourEntry{"genesis", "z", "#eef4ff"},     ColourEntry{"genesis", "a", "#eef4ff"},
+    ColourEntry{"genesis", "b", "#eef4ff"},     ColourEntry{"genesis", "c", "#eef4ff"},
+    ColourEntry{"genesis", "start", "#eef4ff"}, ColourEntry{"saturn", "x", "#eef4ff"},
+    ColourEntry{"saturn", "y", "#eef4ff"},      ColourEntry{"saturn", "z", "#eef4ff"},
+    ColourEntry{"saturn", "a", "#eef4ff"},      ColourEntry{"saturn", "b", "#eef4ff"},
+    ColourEntry{"saturn", "c", "#eef4ff"},      ColourEntry{"saturn", "l", "#eef4ff"},
+    ColourEntry{"saturn", "r", "#eef4ff"},      ColourEntry{"saturn", "start", "#6fa2ff"},
+    ColourEntry{"snes", "x", "#68a4ff"},        ColourEntry{"snes", "y", "#64d86f"},
+    ColourEntry{"snes", "b", "#ffd84f"},        ColourEntry{"snes", "a", "#ff7282"},
+    ColourEntry{"snes", "l", "#eef4ff"},        ColourEntry{"snes", "r", "#eef4ff"},
+    ColourEntry{"ps1", "triangle", "#6ce8e1"},  ColourEntry{"ps1", "square", "#f0a2ea"},
+    ColourEntry{"ps1", "circle", "#ff8e8e"},    ColourEntry{"ps1", "cross", "#98bfff"},
+    ColourEntry{"n64", "a", "#67a2ff"},         ColourEntry{"n64", "b", "#49d76a"},
+    ColourEntry{"n64", "cUp", "#ffd65a"},       ColourEntry{"n64", "cLeft", "#ffd65a"},
+    ColourEntry{"n64", "cRight", "#ffd65a"},    ColourEntry{"n64", "cDown", "#ffd65a"},
+    ColourEntry{"n64", "z", "#eef4ff"},         ColourEntry{"gameboy", "a", "#ff73c7"},
+    ColourEntry{"gameboy", "b", "#ff73c7"},     ColourEntry{"gamegear", "1", "#6f7cff"},
+    ColourEntry{"gamegear", "2", "#6f7cff"},
 };
 
 // Static label colours by profile and label text.
 constexpr std::array LABEL_COLOURS{
-    ColourEntry{"n64", "C", "#f5d86f"}, ColourEntry{"n64", "B", "#4ad06e"}, ColourEntry{"n64", "A", "#4b7cf7"},
-    ColourEntry{"ps1", "T", "#57dfde"}, ColourEntry{"ps1", "S", "#f0a0dd"},
-    ColourEntry{"ps1", "O", "#ff7b7b"}, ColourEntry{"ps1", "X", "#8ab4ff"},
-    ColourEntry{"snes", "X", "#4b88f5"}, ColourEntry{"snes", "Y", "#4cc95c"},
-    ColourEntry{"snes", "B", "#f2d245"}, ColourEntry{"snes", "A", "#ef4c5f"},
+    ColourEntry{"n64", "C", "#f5d86f"},  ColourEntry{"n64", "B", "#4ad06e"},
+    ColourEntry{"n64", "A", "#4b7cf7"},  ColourEntry{"ps1", "T", "#57dfde"},
+    ColourEntry{"ps1", "S", "#f0a0dd"},  ColourEntry{"ps1", "O", "#ff7b7b"},
+    ColourEntry{"ps1", "X", "#8ab4ff"},  ColourEntry{"snes", "X", "#4b88f5"},
+    ColourEntry{"snes", "Y", "#4cc95c"}, ColourEntry{"snes", "B", "#f2d245"},
+    ColourEntry{"snes", "A", "#ef4c5f"},
 };
 
 struct StaticLook {
@@ -55,8 +55,8 @@ struct StaticLook {
 };
 
 constexpr std::array STATIC_LOOKS{
-    StaticLook{"snes", "#6e7076", "#c4c6cb"}, StaticLook{"gameboy", "#23272d", "#6a7079"},
-    StaticLook{"ps1", "#2c3138", "#727984"},  StaticLook{"n64", "#178146", "#4a5159"},
+    StaticLook{"snes", "#6e7076", "#c4c6cb"},     StaticLook{"gameboy", "#23272d", "#6a7079"},
+    StaticLook{"ps1", "#2c3138", "#727984"},      StaticLook{"n64", "#178146", "#4a5159"},
     StaticLook{"gamegear", "#12161b", "#596270"},
 };
 constexpr StaticLook DEFAULT_STATIC_LOOK{"", "#15181d", "#5a616a"};
@@ -104,7 +104,9 @@ Box shape_box(const Shape& shape, const CanvasMapping& mapping) {
             mapping.x(shape.x + shape.w / 2), mapping.y(shape.y + shape.h / 2)};
 }
 
-bool has_oval(const std::string& kind) { return kind == "pill" || kind == "capsule" || kind == "oval"; }
+bool has_oval(const std::string& kind) {
+    return kind == "pill" || kind == "capsule" || kind == "oval";
+}
 
 }  // namespace
 
@@ -112,9 +114,13 @@ QColor highlight_color(const std::string& profile_key, const std::string& contro
     return QColor(lookup(HIGHLIGHTS, profile_key, control, "#ffffff"));
 }
 
-QColor static_fill(const std::string& profile_key) { return QColor(static_look(profile_key).fill); }
+QColor static_fill(const std::string& profile_key) {
+    return QColor(static_look(profile_key).fill);
+}
 
-QColor static_outline(const std::string& profile_key) { return QColor(static_look(profile_key).outline); }
+QColor static_outline(const std::string& profile_key) {
+    return QColor(static_look(profile_key).outline);
+}
 
 QColor static_label_color(const std::string& profile_key, const std::string& label) {
     return QColor(lookup(LABEL_COLOURS, profile_key, label, "#f1f5fb"));
@@ -158,9 +164,9 @@ CanvasItemRegistry draw_overlay_shapes(Canvas& canvas, const Profile& profile, d
         canvas.set_hidden(items.shape, true);
         if (!shape.label.empty()) {
             const int size = std::max(8, static_cast<int>(shape.h * scale * 0.32));
-            items.text = canvas.create_text((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2,
-                                            QString::fromStdString(shape.label),
-                                            label_style(QColor("#0d1520"), size, rotated_label(profile.key, shape.label)));
+            items.text = canvas.create_text(
+                (box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2, QString::fromStdString(shape.label),
+                label_style(QColor("#0d1520"), size, rotated_label(profile.key, shape.label)));
             canvas.set_hidden(items.text, true);
         }
         registry.emplace_back(control, items);
@@ -187,7 +193,8 @@ void draw_dpad_base(Canvas& canvas, const Profile& profile, const CanvasMapping&
     const Style style{QColor(light ? "#323741" : "#161a20"), QColor("#596270"), 1.0};
     canvas.create_rectangle(centre_x - arm_w / 2, top_edge, centre_x + arm_w / 2, bottom_edge, style);
     canvas.create_rectangle(left_edge, centre_y - arm_h / 2, right_edge, centre_y + arm_h / 2, style);
-    canvas.create_rectangle(centre_x - core / 2, centre_y - core / 2, centre_x + core / 2, centre_y + core / 2, style);
+    canvas.create_rectangle(centre_x - core / 2, centre_y - core / 2, centre_x + core / 2,
+                            centre_y + core / 2, style);
 }
 
 void draw_static_overlay_controls(Canvas& canvas, const Profile& profile, const CanvasMapping& mapping) {
@@ -200,7 +207,8 @@ void draw_static_overlay_controls(Canvas& canvas, const Profile& profile, const 
                            Style{static_fill(profile.key), static_outline(profile.key), 1.0});
         if (!shape.label.empty()) {
             const int size = std::max(7, static_cast<int>(shape.h * mapping.scale * 0.26));
-            canvas.create_text((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2, QString::fromStdString(shape.label),
+            canvas.create_text((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2,
+                               QString::fromStdString(shape.label),
                                label_style(static_label_color(profile.key, shape.label), size,
                                            rotated_label(profile.key, shape.label)));
         }
@@ -211,7 +219,8 @@ HudItems draw_hud(Canvas& canvas, int width, int height, const QString& apm_text
                   const std::optional<QString>& training_hint) {
     HudItems hud;
     const int apm_width = std::max(86, static_cast<int>(width * 0.16));
-    hud.apm_box = canvas.create_rectangle(8, 8, 8 + apm_width, 38, Style{QColor("#09111b"), QColor("#d7e5f6"), 1.0});
+    hud.apm_box =
+        canvas.create_rectangle(8, 8, 8 + apm_width, 38, Style{QColor("#09111b"), QColor("#d7e5f6"), 1.0});
     TextStyle apm_style = label_style(QColor("#f4f8fc"), 10, false);
     apm_style.anchor = Anchor::W;
     hud.apm_text = canvas.create_text(16, 23, apm_text, apm_style);

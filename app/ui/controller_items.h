@@ -28,7 +28,7 @@ using CanvasItemRegistry = std::vector<std::pair<std::string, ControlItems>>;
 struct HudItems {
     ItemId apm_box = 0;
     ItemId apm_text = 0;
-    std::optional<ItemId> trainer_box;   // only while training
+    std::optional<ItemId> trainer_box;  // only while training
     std::optional<ItemId> trainer_text;
 };
 
@@ -62,7 +62,7 @@ HudItems draw_hud(Canvas& canvas, int width, int height, const QString& apm_text
                   const std::optional<QString>& training_hint);
 
 // Shows the items of every pressed control and hides the others.
-void update_canvas_overlay_state(Canvas& canvas, const CanvasItemRegistry& items,
-                                 const InputState& state, const ButtonMap& mapping);
+void update_canvas_overlay_state(Canvas& canvas, const CanvasItemRegistry& items, const InputState& state,
+                                 const ButtonMap& mapping);
 
 }  // namespace zorodiv

@@ -7,7 +7,9 @@
 #include <mutex>
 
 // Resources of a static library are registered by hand, outside any namespace.
-static void init_ui_resources() { Q_INIT_RESOURCE(ui); }
+static void init_ui_resources() {
+    Q_INIT_RESOURCE(ui);
+}
 
 namespace zorodiv {
 

@@ -2,10 +2,10 @@
 
 #include "installer/install_worker.h"
 #include "installer/installer_constants.h"
+#include "installer/ui/progress_model.h"
 #include "media/picture.h"
 #include "ui/canvas.h"
 #include "ui/styles.h"
-#include "installer/ui/progress_model.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -36,7 +36,9 @@ constexpr const char* EMPTY_FILL = "#0a1730";
 constexpr const char* EMPTY_OUTLINE = "#17375d";
 constexpr const char* INSTALLED_BG = "#1f5f39";
 
-QString to_qstring(const fs::path& path) { return QString::fromStdString(utf8(path)); }
+QString to_qstring(const fs::path& path) {
+    return QString::fromStdString(utf8(path));
+}
 QString to_qstring(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
@@ -48,8 +50,7 @@ QFont consolas(int points, bool bold = false) {
 }
 
 // A label on a panel: its own colours and font, aligned left.
-QLabel* make_label(QWidget* parent, const QString& text, const char* fg, const char* bg,
-                   const QFont& font) {
+QLabel* make_label(QWidget* parent, const QString& text, const char* fg, const char* bg, const QFont& font) {
     auto* label = new QLabel(text, parent);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -68,8 +69,8 @@ QString button_style(const char* bg, int pad_x, int pad_y) {
         .arg(TEXT_MUTED);
 }
 
-QPushButton* styled_button(QWidget* parent, const QString& text, const char* bg, int pad_x,
-                           int pad_y, const QFont& font) {
+QPushButton* styled_button(QWidget* parent, const QString& text, const char* bg, int pad_x, int pad_y,
+                           const QFont& font) {
     auto* button = new QPushButton(text, parent);
     button->setFont(font);
     button->setStyleSheet(button_style(bg, pad_x, pad_y));
@@ -105,7 +106,9 @@ InstallerApp::InstallerApp(fs::path own_dir, EnvLookup env)
     connect(&rebuild_timer_, &QTimer::timeout, this, [this] { build_progress_segments(); });
 }
 
-InstallerApp::~InstallerApp() { join_worker(); }
+InstallerApp::~InstallerApp() {
+    join_worker();
+}
 
 void InstallerApp::join_worker() {
     if (worker_.joinable()) worker_.join();
@@ -154,42 +157,40 @@ void InstallerApp::build_ui() {
 
     auto* info = new QFrame(container);
     info->setObjectName(QStringLiteral("infoPanel"));
-    info->setStyleSheet(QStringLiteral("QFrame#infoPanel { background: %1; border: 1px solid #16365d; }")
-                            .arg(PANEL_BG));
+    info->setStyleSheet(
+        QStringLiteral("QFrame#infoPanel { background: %1; border: 1px solid #16365d; }").arg(PANEL_BG));
     column->addWidget(info, 1);
     auto* panel = new QVBoxLayout(info);
     panel->setContentsMargins(23, 18, 23, 1);
     panel->setSpacing(0);
 
-    panel->addWidget(make_label(info, QStringLiteral("Zorodiv Setup"), TEXT_PRIMARY, PANEL_BG,
-                                consolas(22, true)));
+    panel->addWidget(
+        make_label(info, QStringLiteral("Zorodiv Setup"), TEXT_PRIMARY, PANEL_BG, consolas(22, true)));
     panel->addSpacing(6);
     panel->addWidget(make_label(info,
                                 QStringLiteral("Install the full Vidave package with app resources, "
                                                "Start Menu shortcut, and taskbar-ready shortcut."),
                                 TEXT_SECONDARY, PANEL_BG, consolas(11)));
     panel->addSpacing(10);
-    panel->addWidget(make_label(info, QStringLiteral("Support Email: ") + to_qstring(CONTACT_EMAIL),
-                                WARNING, PANEL_BG, consolas(10, true)));
+    panel->addWidget(make_label(info, QStringLiteral("Support Email: ") + to_qstring(CONTACT_EMAIL), WARNING,
+                                PANEL_BG, consolas(10, true)));
     panel->addSpacing(4);
-    detail_label_ = make_label(info, QStringLiteral("Install location: ") +
-                                         to_qstring(paths_.install_dir),
+    detail_label_ = make_label(info, QStringLiteral("Install location: ") + to_qstring(paths_.install_dir),
                                TEXT_MUTED, PANEL_BG, consolas(10));
     panel->addWidget(detail_label_);
     panel->addSpacing(14);
 
-    panel->addWidget(make_label(info, QStringLiteral("Install To"), TEXT_SECONDARY, PANEL_BG,
-                                consolas(10, true)));
+    panel->addWidget(
+        make_label(info, QStringLiteral("Install To"), TEXT_SECONDARY, PANEL_BG, consolas(10, true)));
     panel->addSpacing(6);
     auto* input_row = new QHBoxLayout();
     input_row->setSpacing(10);
     path_field_ = new QLineEdit(to_qstring(paths_.install_dir), info);
     path_field_->setFont(consolas(10));
     path_field_->setFrame(false);
-    path_field_->setStyleSheet(
-        QStringLiteral("QLineEdit { background: #071121; color: %1; border: none; "
-                       "padding: 8px 6px; selection-background-color: #1d3f68; }")
-            .arg(TEXT_PRIMARY));
+    path_field_->setStyleSheet(QStringLiteral("QLineEdit { background: #071121; color: %1; border: none; "
+                                              "padding: 8px 6px; selection-background-color: #1d3f68; }")
+                                   .arg(TEXT_PRIMARY));
     input_row->addWidget(path_field_, 1);
     browse_button_ = make_button(info, QStringLiteral("Browse"), "#1d3f68");
     connect(browse_button_, &QPushButton::clicked, this, [this] { browse_install_dir(); });
@@ -230,8 +231,8 @@ void InstallerApp::build_ui() {
     panel->addWidget(bar_frame);
     panel->addSpacing(10);
 
-    status_label_ = make_label(info, QStringLiteral("Ready to install Zorodiv."), TEXT_PRIMARY,
-                               PANEL_BG, consolas(12, true));
+    status_label_ = make_label(info, QStringLiteral("Ready to install Zorodiv."), TEXT_PRIMARY, PANEL_BG,
+                               consolas(12, true));
     panel->addWidget(status_label_);
     panel->addSpacing(6);
     auto* footer = make_label(info,
@@ -279,8 +280,8 @@ void InstallerApp::resizeEvent(QResizeEvent* event) {
 void InstallerApp::browse_install_dir() {
     const QString current = path_field_->text();
     const QString start = current.isEmpty() ? to_qstring(home_) : current;
-    const QString chosen = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Choose Zorodiv install folder"), start);
+    const QString chosen =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Choose Zorodiv install folder"), start);
     if (chosen.isEmpty()) return;
     const fs::path dir = from_utf8(chosen.toStdString()) / from_utf8(INSTALL_SUBDIR);
     path_field_->setText(QDir::toNativeSeparators(to_qstring(dir)));
@@ -337,10 +338,11 @@ void InstallerApp::redraw_progress_bar() {
                       QString::number(static_cast<int>(displayed_progress_)) + QStringLiteral("%"));
 }
 
-void InstallerApp::set_detail(const QString& text) { detail_label_->setText(text); }
+void InstallerApp::set_detail(const QString& text) {
+    detail_label_->setText(text);
+}
 
-void InstallerApp::set_progress(int value, const QString& status,
-                                const std::optional<QString>& detail) {
+void InstallerApp::set_progress(int value, const QString& status, const std::optional<QString>& detail) {
     progress_value_ = std::clamp(value, 0, 100);
     status_label_->setText(status);
     if (detail && !detail->isEmpty()) set_detail(*detail);
@@ -443,8 +445,8 @@ void InstallerApp::show_error_dialog(const QString& error_message) {
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(0);
-    layout->addWidget(make_label(frame, QStringLiteral("Zorodiv could not be installed."), ERROR,
-                                 bg, consolas(14, true)));
+    layout->addWidget(
+        make_label(frame, QStringLiteral("Zorodiv could not be installed."), ERROR, bg, consolas(14, true)));
     layout->addSpacing(8);
     auto* text = make_label(frame, error_message, TEXT_PRIMARY, bg, consolas(10));
     text->setWordWrap(true);
@@ -467,8 +469,8 @@ void InstallerApp::show_success_dialog() {
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(18, 18, 18, 18);
     layout->setSpacing(0);
-    layout->addWidget(make_label(frame, QStringLiteral("Zorodiv installed successfully."), SUCCESS,
-                                 bg, consolas(15, true)));
+    layout->addWidget(make_label(frame, QStringLiteral("Zorodiv installed successfully."), SUCCESS, bg,
+                                 consolas(15, true)));
     layout->addSpacing(8);
     auto* text = make_label(frame,
                             QStringLiteral("Installed to:\n") + to_qstring(paths_.install_dir) +
@@ -480,14 +482,13 @@ void InstallerApp::show_success_dialog() {
     layout->addSpacing(18);
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
-    auto* launch = styled_button(frame, QStringLiteral("Launch Zorodiv"), "#1f6a46", 18, 10,
-                                 consolas(10, true));
+    auto* launch =
+        styled_button(frame, QStringLiteral("Launch Zorodiv"), "#1f6a46", 18, 10, consolas(10, true));
     connect(launch, &QPushButton::clicked, this, [this, dialog] {
         dialog->close();
         launch_app();
     });
-    auto* later = styled_button(frame, QStringLiteral("Not Now"), "#29415f", 18, 10,
-                                consolas(10, true));
+    auto* later = styled_button(frame, QStringLiteral("Not Now"), "#29415f", 18, 10, consolas(10, true));
     connect(later, &QPushButton::clicked, dialog, &QDialog::close);
     row->addWidget(launch);
     row->addWidget(later);
@@ -502,8 +503,8 @@ void InstallerApp::launch_app() {
     std::error_code ec;
     if (!fs::is_regular_file(paths_.exe_path, ec)) return;
     // An argument list, no shell: the path is never parsed as a command.
-    const bool started = QProcess::startDetached(to_qstring(paths_.exe_path), QStringList{},
-                                                 to_qstring(paths_.install_dir));
+    const bool started =
+        QProcess::startDetached(to_qstring(paths_.exe_path), QStringList{}, to_qstring(paths_.install_dir));
     if (started) close();
 }
 

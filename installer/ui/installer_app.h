@@ -18,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-
 class QLabel;
 class QLineEdit;
 class QPushButton;

@@ -4,10 +4,10 @@
 #include "model/profile.h"
 #include "model/settings.h"
 #include "platform/mci.h"
+#include "support/audio_support.h"
 #include "support/test_support.h"
 #include "trainer/library.h"
 #include "trainer/trainer_audio.h"
-#include "support/audio_support.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path assets() { return test::source_dir() / "assets"; }
+fs::path assets() {
+    return test::source_dir() / "assets";
+}
 
 // Names of the move media and move sounds that the move metadata refers to.
 std::pair<std::set<std::string>, std::set<std::string>> move_media_and_sounds() {
@@ -79,10 +81,12 @@ TEST(ShippedAssets, MoveMediaDecode) {
 
 TEST(ShippedAssets, EverySoundOpensInTheMixer) {
     test::DiskOutput::instance();
-    std::set<std::string> names = {TRAINER_MUSIC_NAME, COMBO_MUSIC_NAME, FATALITY_MUSIC_NAME,
-                                   BRUTALITY_MUSIC_NAME, MENU_CHOOSE_MODE_SOUND, MENU_CHOOSE_COMBO_SOUND,
-                                   MENU_CHOOSE_FATALITY_SOUND, TRAINING_ON_SOUND, TRAINING_OFF_SOUND,
-                                   FAIL_SOUND, SUCCESS_CHIME_SOUND};
+    std::set<std::string> names = {TRAINER_MUSIC_NAME,         COMBO_MUSIC_NAME,
+                                   FATALITY_MUSIC_NAME,        BRUTALITY_MUSIC_NAME,
+                                   MENU_CHOOSE_MODE_SOUND,     MENU_CHOOSE_COMBO_SOUND,
+                                   MENU_CHOOSE_FATALITY_SOUND, TRAINING_ON_SOUND,
+                                   TRAINING_OFF_SOUND,         FAIL_SOUND,
+                                   SUCCESS_CHIME_SOUND};
     for (const char* round : ROUND_SOUNDS) names.insert(round);
     const auto [media, sounds] = move_media_and_sounds();
     EXPECT_EQ(sounds.size(), 7u);

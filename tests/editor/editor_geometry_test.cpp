@@ -35,7 +35,8 @@ TEST(EditorGeometry, ListEntriesOfTheBuiltInProfiles) {
 
 TEST(EditorGeometry, GroupsNeedTheirMembers) {
     Profile gameboy = *builtin_profiles().find("gameboy");
-    std::erase_if(gameboy.shapes, [](const auto& entry) { return entry.first == "b" || entry.first == "left"; });
+    std::erase_if(gameboy.shapes,
+                  [](const auto& entry) { return entry.first == "b" || entry.first == "left"; });
     // Without all four directions and with one face button there are no groups at all.
     EXPECT_TRUE(editor_control_groups(gameboy).empty());
     EXPECT_EQ(labels(gameboy), (std::vector<std::string>{"up", "down", "right", "a", "select", "start"}));

@@ -14,36 +14,31 @@ constexpr auto PROMPT = CalibrationTone::Prompt;
 constexpr auto SUCCESS = CalibrationTone::Success;
 constexpr auto ERROR_TONE = CalibrationTone::Error;
 
-CalibrationTexts texts(const std::string& status, const std::string& trainer, CalibrationTone tone)
-{
+CalibrationTexts texts(const std::string& status, const std::string& trainer, CalibrationTone tone) {
     return CalibrationTexts{status, trainer, tone};
 }
 
 class CalibrationTest : public ::testing::Test {
 protected:
-    CalibrationTest()
-    {
+    CalibrationTest() {
         settings.load();
         settings.device_id = 0;
     }
 
-    std::optional<CalibrationTexts> feed(std::uint32_t mask)
-    {
+    std::optional<CalibrationTexts> feed(std::uint32_t mask) {
         InputState state;
         state.buttons_mask = mask;
         return calibration.process_calibration(state);
     }
 
     // Presses one button and releases it; returns what the press showed.
-    std::optional<CalibrationTexts> press(int bit)
-    {
+    std::optional<CalibrationTexts> press(int bit) {
         std::optional<CalibrationTexts> shown = feed(1u << bit);
         EXPECT_FALSE(feed(0)) << "a release shows nothing";
         return shown;
     }
 
-    Json saved_on_disk(const std::string& key) const
-    {
+    Json saved_on_disk(const std::string& key) const {
         const Json config = read_json(settings.config_path(), Json::object());
         const Json mappings = config.value("mappings", Json::object());
         return mappings.contains(key) ? mappings[key] : Json();
@@ -54,16 +49,13 @@ protected:
     Calibration calibration{settings};
 };
 
-TEST_F(CalibrationTest, GenesisSequenceIsSavedInAnswerOrder)
-{
+TEST_F(CalibrationTest, GenesisSequenceIsSavedInAnswerOrder) {
     EXPECT_EQ(calibration.overlay_caption(), std::string("Calibrate"));
-    EXPECT_EQ(calibration.toggle_calibration(),
-              texts("Calibration started. Press the physical A button now.",
-                    "Calibration started. Press A now.", PROMPT));
+    EXPECT_EQ(calibration.toggle_calibration(), texts("Calibration started. Press the physical A button now.",
+                                                      "Calibration started. Press A now.", PROMPT));
     EXPECT_EQ(calibration.overlay_caption(), std::string("Cancel"));
 
-    EXPECT_EQ(press(3), texts("Saved A to button 3. Press B next.", "Saved A. Press B next.",
-                              PROMPT));
+    EXPECT_EQ(press(3), texts("Saved A to button 3. Press B next.", "Saved A. Press B next.", PROMPT));
     EXPECT_EQ(press(0)->status, "Saved B to button 0. Press C next.");
     for (int bit : {1, 4, 5}) press(bit);
     EXPECT_EQ(press(2)->status, "Saved Z to button 2. Press START next.");
@@ -75,12 +67,11 @@ TEST_F(CalibrationTest, GenesisSequenceIsSavedInAnswerOrder)
     const Json expected = Json::parse(R"({"a":3,"b":0,"c":1,"x":4,"y":5,"z":2,"start":9})");
     EXPECT_EQ(saved_on_disk("genesis::0").dump(), expected.dump());
     const ButtonMap effective = settings.effective_mapping();
-    EXPECT_EQ(effective, (ButtonMap{{"a", 3}, {"b", 0}, {"c", 1}, {"x", 4}, {"y", 5},
-                                    {"z", 2}, {"start", 9}}));
+    EXPECT_EQ(effective,
+              (ButtonMap{{"a", 3}, {"b", 0}, {"c", 1}, {"x", 4}, {"y", 5}, {"z", 2}, {"start", 9}}));
 }
 
-TEST_F(CalibrationTest, CompletionReplacesTheWholeSavedEntry)
-{
+TEST_F(CalibrationTest, CompletionReplacesTheWholeSavedEntry) {
     settings.save_mapping(Json{{"turbo", 11}, {"a", 7}});
     calibration.toggle_calibration();
     for (int bit : {0, 1, 2, 3, 4, 5, 6}) press(bit);
@@ -89,8 +80,7 @@ TEST_F(CalibrationTest, CompletionReplacesTheWholeSavedEntry)
     EXPECT_EQ(saved["a"], 0);
 }
 
-TEST_F(CalibrationTest, OnlyRisingButtonsAnswerAndOnlyTheLowest)
-{
+TEST_F(CalibrationTest, OnlyRisingButtonsAnswerAndOnlyTheLowest) {
     calibration.toggle_calibration();
     EXPECT_EQ(feed((1u << 2) | (1u << 5))->status, "Saved A to button 2. Press B next.");
     EXPECT_FALSE(feed(1u << 5)) << "bit 5 rose with bit 2 and is not used";
@@ -105,15 +95,13 @@ TEST_F(CalibrationTest, OnlyRisingButtonsAnswerAndOnlyTheLowest)
     EXPECT_EQ(calibration.session()->mapping.dump(), R"({"a":2,"b":5,"c":5})");
 }
 
-TEST_F(CalibrationTest, ButtonHeldAtStartAnswersTheFirstControl)
-{
+TEST_F(CalibrationTest, ButtonHeldAtStartAnswersTheFirstControl) {
     feed(1u << 7);  // no calibration yet: ignored
     calibration.toggle_calibration();
     EXPECT_EQ(feed(1u << 7)->status, "Saved A to button 7. Press B next.");
 }
 
-TEST_F(CalibrationTest, CancelKeepsTheEarlierSavedMapping)
-{
+TEST_F(CalibrationTest, CancelKeepsTheEarlierSavedMapping) {
     settings.save_mapping(Json{{"a", 4}});
     const std::string before = test::read_file(settings.config_path());
     calibration.toggle_calibration();
@@ -125,8 +113,7 @@ TEST_F(CalibrationTest, CancelKeepsTheEarlierSavedMapping)
     EXPECT_FALSE(press(5)) << "nothing is asked any more";
 }
 
-TEST_F(CalibrationTest, N64PromptsUseCapitals)
-{
+TEST_F(CalibrationTest, N64PromptsUseCapitals) {
     settings.profile_key = "n64";
     EXPECT_EQ(calibration.toggle_calibration()->status,
               "Calibration started. Press the physical A button now.");
@@ -136,18 +123,16 @@ TEST_F(CalibrationTest, N64PromptsUseCapitals)
     EXPECT_EQ(second->trainer_text, "Saved B. Press CLEFT next.");
 }
 
-TEST_F(CalibrationTest, NoDeviceStartsNothing)
-{
+TEST_F(CalibrationTest, NoDeviceStartsNothing) {
     settings.device_id.reset();
     EXPECT_EQ(calibration.toggle_calibration(),
-              texts("Connect a controller before calibrating.",
-                    "Connect a controller before calibrating.", ERROR_TONE));
+              texts("Connect a controller before calibrating.", "Connect a controller before calibrating.",
+                    ERROR_TONE));
     EXPECT_FALSE(calibration.running());
     EXPECT_EQ(calibration.overlay_caption(), std::string("Calibrate"));
 }
 
-TEST_F(CalibrationTest, LosingTheDeviceDoesNotCancel)
-{
+TEST_F(CalibrationTest, LosingTheDeviceDoesNotCancel) {
     calibration.toggle_calibration();
     press(3);
     settings.device_id.reset();
@@ -162,21 +147,19 @@ TEST_F(CalibrationTest, LosingTheDeviceDoesNotCancel)
     EXPECT_TRUE(saved_on_disk("genesis::0").is_null());
 }
 
-TEST_F(CalibrationTest, ProfileWithoutButtonsRefusesToStart)
-{
+TEST_F(CalibrationTest, ProfileWithoutButtonsRefusesToStart) {
     Profile blank;
     blank.key = "blank";
     blank.label = "Blank";
     settings.profiles.put(blank);
     settings.profile_key = "blank";
     EXPECT_EQ(calibration.toggle_calibration(),
-              texts("This profile has no buttons to calibrate.",
-                    "This profile has no buttons to calibrate.", ERROR_TONE));
+              texts("This profile has no buttons to calibrate.", "This profile has no buttons to calibrate.",
+                    ERROR_TONE));
     EXPECT_FALSE(calibration.running());
 }
 
-TEST_F(CalibrationTest, ProfileChangedUnderARunningCalibration)
-{
+TEST_F(CalibrationTest, ProfileChangedUnderARunningCalibration) {
     calibration.toggle_calibration();
     press(0);
     settings.profile_key = "snes";  // asked from the new profile at the same step
@@ -188,23 +171,20 @@ TEST_F(CalibrationTest, ProfileChangedUnderARunningCalibration)
     EXPECT_FALSE(feed(0));
     EXPECT_EQ(feed(1u << 6),
               texts("Calibration ended: this profile has no more buttons to map.",
-                    "Calibration ended: this profile has no more buttons to map.",
-                    ERROR_TONE));
+                    "Calibration ended: this profile has no more buttons to map.", ERROR_TONE));
     EXPECT_FALSE(calibration.running());
     EXPECT_TRUE(saved_on_disk("gamegear::0").is_null());
     EXPECT_TRUE(saved_on_disk("snes::0").is_null());
     EXPECT_TRUE(saved_on_disk("genesis::0").is_null());
 }
 
-TEST_F(CalibrationTest, UnwritableSettingsAreNotReportedAsSaved)
-{
+TEST_F(CalibrationTest, UnwritableSettingsAreNotReportedAsSaved) {
     std::filesystem::create_directory(settings.config_path());  // config.json cannot be written
     calibration.toggle_calibration();
     std::optional<CalibrationTexts> last;
     for (int bit : {3, 0, 1, 4, 5, 2, 9}) last = press(bit);
     EXPECT_EQ(last, texts("Calibration applied, but the settings file could not be written.",
-                          "Calibration applied, but the settings file could not be written.",
-                          ERROR_TONE));
+                          "Calibration applied, but the settings file could not be written.", ERROR_TONE));
     EXPECT_FALSE(calibration.running());
     EXPECT_EQ(settings.effective_mapping().front(), (std::pair<std::string, int>{"a", 3}))
         << "the result still applies while the program runs";

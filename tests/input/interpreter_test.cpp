@@ -6,8 +6,7 @@
 namespace zorodiv {
 namespace {
 
-InputState raw(double x, double y, std::uint32_t pov = platform::JOY_POVCENTERED)
-{
+InputState raw(double x, double y, std::uint32_t pov = platform::JOY_POVCENTERED) {
     InputState state;
     state.x = x;
     state.y = y;
@@ -15,16 +14,14 @@ InputState raw(double x, double y, std::uint32_t pov = platform::JOY_POVCENTERED
     return state;
 }
 
-InputState adjusted(double x_adj, double y_adj, std::uint32_t pov = platform::JOY_POVCENTERED)
-{
+InputState adjusted(double x_adj, double y_adj, std::uint32_t pov = platform::JOY_POVCENTERED) {
     InputState state = raw(0.0, 0.0, pov);
     state.x_adj = x_adj;
     state.y_adj = y_adj;
     return state;
 }
 
-TEST(PrepareState, FirstRestingSampleIsTheBaseline)
-{
+TEST(PrepareState, FirstRestingSampleIsTheBaseline) {
     InputInterpreter interpreter;
     const InputState input = raw(0.04, -0.02);
     const InputState prepared = interpreter.prepare_state(input, 0);
@@ -34,8 +31,7 @@ TEST(PrepareState, FirstRestingSampleIsTheBaseline)
     EXPECT_FALSE(input.x_adj) << "the raw state stays as it was";
 }
 
-TEST(PrepareState, RestingDriftIsAbsorbedRoundByRound)
-{
+TEST(PrepareState, RestingDriftIsAbsorbedRoundByRound) {
     InputInterpreter interpreter;
     interpreter.prepare_state(raw(0.0, 0.0), 0);
     InputState prepared = interpreter.prepare_state(raw(0.1, 0.0), 0);
@@ -50,8 +46,7 @@ TEST(PrepareState, RestingDriftIsAbsorbedRoundByRound)
     EXPECT_LT(previous, 0.002);
 }
 
-TEST(PrepareState, PushesAndHatHoldTheBaseline)
-{
+TEST(PrepareState, PushesAndHatHoldTheBaseline) {
     struct Case {
         const char* name;
         InputState second;
@@ -76,8 +71,7 @@ TEST(PrepareState, PushesAndHatHoldTheBaseline)
     }
 }
 
-TEST(PrepareState, StickHeldAtFirstPollLeavesNoPhantomDirection)
-{
+TEST(PrepareState, StickHeldAtFirstPollLeavesNoPhantomDirection) {
     for (const InputState first : {raw(1.0, 0.0), raw(0.0, -0.25), raw(-0.6, 0.7)}) {
         InputInterpreter interpreter;
         InputState prepared = interpreter.prepare_state(first, 0);
@@ -94,8 +88,7 @@ TEST(PrepareState, StickHeldAtFirstPollLeavesNoPhantomDirection)
     }
 }
 
-TEST(PrepareState, BaselinesArePerDevice)
-{
+TEST(PrepareState, BaselinesArePerDevice) {
     InputInterpreter interpreter;
     interpreter.prepare_state(raw(0.1, 0.0), 0);
     interpreter.prepare_state(raw(-0.2, 0.0), 1);
@@ -109,8 +102,7 @@ TEST(PrepareState, BaselinesArePerDevice)
     EXPECT_EQ(interpreter.get_axis_baseline(7), AxisBaseline{});
 }
 
-TEST(Directions, StickRule)
-{
+TEST(Directions, StickRule) {
     struct Case {
         double x, y;
         bool up, down, left, right;
@@ -119,13 +111,10 @@ TEST(Directions, StickRule)
         {0.7, -0.72, true, false, false, true},   // diagonal within the tolerance
         {0.6, -0.9, true, false, false, false},   // x clearly smaller
         {0.52, 0.0, false, false, false, false},  // threshold is strict
-        {0.53, 0.0, false, false, false, true},
-        {-0.53, 0.0, false, false, true, false},
-        {0.0, 0.53, false, true, false, false},
-        {0.0, -0.52, false, false, false, false},
-        {-0.8, 0.85, false, true, true, false},   // differ by exactly 0.05
-        {-0.8, 0.86, false, true, false, false},
-        {0.3, 0.3, false, false, false, false},
+        {0.53, 0.0, false, false, false, true},  {-0.53, 0.0, false, false, true, false},
+        {0.0, 0.53, false, true, false, false},  {0.0, -0.52, false, false, false, false},
+        {-0.8, 0.85, false, true, true, false},  // differ by exactly 0.05
+        {-0.8, 0.86, false, true, false, false}, {0.3, 0.3, false, false, false, false},
     };
     for (const Case& c : cases) {
         const InputState state = adjusted(c.x, c.y);
@@ -141,21 +130,26 @@ TEST(Directions, StickRule)
     EXPECT_TRUE(InputInterpreter::direction_pressed(unprepared, "right"));
 }
 
-TEST(Directions, HatPointsTheDpad)
-{
+TEST(Directions, HatPointsTheDpad) {
     struct Case {
         std::uint32_t pov;
         bool up, down, left, right;
     };
     const Case cases[] = {
-        {0, true, false, false, false},     {4500, true, false, false, true},
-        {9000, false, false, false, true},  {13500, false, true, false, true},
-        {18000, false, true, false, false}, {22500, false, true, true, false},
-        {27000, false, false, true, false}, {31500, true, false, true, false},
+        {0, true, false, false, false},
+        {4500, true, false, false, true},
+        {9000, false, false, false, true},
+        {13500, false, true, false, true},
+        {18000, false, true, false, false},
+        {22500, false, true, true, false},
+        {27000, false, false, true, false},
+        {31500, true, false, true, false},
         {65535, false, false, false, false},
-        {4400, true, false, false, true},   // between positions: the nearest one
-        {2249, true, false, false, false},  {2250, true, false, false, true},
-        {35999, true, false, false, false}, {36000, false, false, false, false},
+        {4400, true, false, false, true},  // between positions: the nearest one
+        {2249, true, false, false, false},
+        {2250, true, false, false, true},
+        {35999, true, false, false, false},
+        {36000, false, false, false, false},
     };
     for (const Case& c : cases) {
         const InputState state = adjusted(0.0, 0.0, c.pov);
@@ -166,8 +160,7 @@ TEST(Directions, HatPointsTheDpad)
     }
 }
 
-TEST(Controls, StickButtonsAndDirections)
-{
+TEST(Controls, StickButtonsAndDirections) {
     const ButtonMap mapping = {{"a", 0}, {"start", 9}, {"r2", 31}, {"big", 32}, {"neg", -1}};
     InputState state = adjusted(0.3, 0.35);
     EXPECT_TRUE(InputInterpreter::control_pressed(state, "stick", mapping));
@@ -186,8 +179,7 @@ TEST(Controls, StickButtonsAndDirections)
     EXPECT_TRUE(InputInterpreter::control_pressed(state, "start", mapping));
 }
 
-TEST(Controls, RawButtonBits)
-{
+TEST(Controls, RawButtonBits) {
     EXPECT_TRUE(InputInterpreter::raw_button_pressed(0x80000000u, 31));
     EXPECT_TRUE(InputInterpreter::raw_button_pressed(0x1u, 0));
     EXPECT_FALSE(InputInterpreter::raw_button_pressed(0x2u, 0));

@@ -16,17 +16,14 @@ namespace {
 
 using test::VirtualPad;
 
-std::optional<DeviceInfo> find_device(const std::vector<DeviceInfo>& devices,
-                                      const std::string& name)
-{
-    const auto it = std::find_if(devices.begin(), devices.end(),
-                                 [&](const DeviceInfo& d) { return d.name == name; });
+std::optional<DeviceInfo> find_device(const std::vector<DeviceInfo>& devices, const std::string& name) {
+    const auto it =
+        std::find_if(devices.begin(), devices.end(), [&](const DeviceInfo& d) { return d.name == name; });
     if (it == devices.end()) return std::nullopt;
     return *it;
 }
 
-TEST(JoystickManager, ListsAttachedPadsAndForgetsDetachedOnes)
-{
+TEST(JoystickManager, ListsAttachedPadsAndForgetsDetachedOnes) {
     JoystickManager manager;
     const std::size_t before = manager.list_devices().size();
     std::optional<DeviceInfo> first;
@@ -54,8 +51,7 @@ TEST(JoystickManager, ListsAttachedPadsAndForgetsDetachedOnes)
     EXPECT_NE(manager.cached_caps(first->id), nullptr) << "the caps cache never loses entries";
 }
 
-TEST(JoystickManager, NamesLongNamesTruncatedAndEmptyNamesByNumber)
-{
+TEST(JoystickManager, NamesLongNamesTruncatedAndEmptyNamesByNumber) {
     JoystickManager manager;
     const std::string long_name = "A Very Long Virtual Game Pad Name For Testing";
     VirtualPad named(long_name);
@@ -68,8 +64,7 @@ TEST(JoystickManager, NamesLongNamesTruncatedAndEmptyNamesByNumber)
     EXPECT_NE(it, devices.end());
 }
 
-TEST(JoystickManager, PollReadsAxesButtonsAndHat)
-{
+TEST(JoystickManager, PollReadsAxesButtonsAndHat) {
     JoystickManager manager;
     VirtualPad pad("Zorodiv Poll Pad");
     const std::optional<DeviceInfo> device = find_device(manager.list_devices(), "Zorodiv Poll Pad");
@@ -99,16 +94,17 @@ TEST(JoystickManager, PollReadsAxesButtonsAndHat)
     EXPECT_EQ(state->pov, platform::JOY_POVCENTERED);
 }
 
-TEST(JoystickManager, HatAnglesInHundredthsOfADegree)
-{
+TEST(JoystickManager, HatAnglesInHundredthsOfADegree) {
     JoystickManager manager;
     VirtualPad pad("Zorodiv Hat Pad");
     const std::optional<DeviceInfo> device = find_device(manager.list_devices(), "Zorodiv Hat Pad");
     ASSERT_TRUE(device);
     const std::vector<std::pair<Uint8, std::uint32_t>> cases = {
-        {SDL_HAT_UP, 0},          {SDL_HAT_RIGHTUP, 4500},   {SDL_HAT_RIGHT, 9000},
-        {SDL_HAT_RIGHTDOWN, 13500}, {SDL_HAT_DOWN, 18000},   {SDL_HAT_LEFTDOWN, 22500},
-        {SDL_HAT_LEFT, 27000},    {SDL_HAT_LEFTUP, 31500},   {SDL_HAT_CENTERED, 65535},
+        {SDL_HAT_UP, 0},           {SDL_HAT_RIGHTUP, 4500},
+        {SDL_HAT_RIGHT, 9000},     {SDL_HAT_RIGHTDOWN, 13500},
+        {SDL_HAT_DOWN, 18000},     {SDL_HAT_LEFTDOWN, 22500},
+        {SDL_HAT_LEFT, 27000},     {SDL_HAT_LEFTUP, 31500},
+        {SDL_HAT_CENTERED, 65535},
     };
     for (const auto& [hat, pov] : cases) {
         pad.set_hat(hat);
@@ -118,16 +114,14 @@ TEST(JoystickManager, HatAnglesInHundredthsOfADegree)
     }
 }
 
-TEST(JoystickManager, PollWithoutIdOrUnknownIdGivesNothing)
-{
+TEST(JoystickManager, PollWithoutIdOrUnknownIdGivesNothing) {
     JoystickManager manager;
     EXPECT_FALSE(manager.poll(std::nullopt));
     EXPECT_FALSE(manager.poll(-1));
     EXPECT_FALSE(manager.poll(1000));
 }
 
-TEST(JoystickManager, UnlistedDeviceIsReadWithTheFullRange)
-{
+TEST(JoystickManager, UnlistedDeviceIsReadWithTheFullRange) {
     VirtualPad pad("Zorodiv Unlisted Pad");
     const auto count = static_cast<int>(platform::joyGetNumDevs());
     JoystickManager manager;  // fresh: its caps cache is empty
@@ -139,8 +133,7 @@ TEST(JoystickManager, UnlistedDeviceIsReadWithTheFullRange)
     EXPECT_DOUBLE_EQ(state->y, 1.0);
 }
 
-TEST(JoystickPlatform, RejectsWrongStructureSizes)
-{
+TEST(JoystickPlatform, RejectsWrongStructureSizes) {
     VirtualPad pad("Zorodiv Size Pad");
     const std::uint32_t id = platform::joyGetNumDevs() - 1;
     platform::JOYCAPSW caps{};
@@ -154,8 +147,7 @@ TEST(JoystickPlatform, RejectsWrongStructureSizes)
     EXPECT_EQ(platform::joyGetPosEx(id, &info), platform::JOYERR_NOERROR);
 }
 
-TEST(JoystickManager, NormalizeAxis)
-{
+TEST(JoystickManager, NormalizeAxis) {
     struct Case {
         std::int64_t value, low, high;
         double expected;
@@ -165,11 +157,11 @@ TEST(JoystickManager, NormalizeAxis)
         {65535, 0, 65535, 1.0},
         {32767, 0, 65535, -0.5 / 32767.5},
         {32768, 0, 65535, 0.5 / 32767.5},
-        {-100, 0, 65535, -1.0},        // below the range
-        {70000, 0, 65535, 1.0},        // above the range
-        {5, 5, 5, -1.0},               // empty range: span 1
+        {-100, 0, 65535, -1.0},  // below the range
+        {70000, 0, 65535, 1.0},  // above the range
+        {5, 5, 5, -1.0},         // empty range: span 1
         {6, 5, 5, 1.0},
-        {100, 100, 50, -1.0},          // reversed range: span 1
+        {100, 100, 50, -1.0},  // reversed range: span 1
         {101, 100, 50, 1.0},
         {4294967295, 0, 4294967295, 1.0},  // no unsigned wrap-around
         {0, 4294967295, 0, -1.0},
@@ -181,8 +173,7 @@ TEST(JoystickManager, NormalizeAxis)
     }
 }
 
-TEST(JoystickText, NameFieldConversions)
-{
+TEST(JoystickText, NameFieldConversions) {
     char16_t field[platform::MAXPNAMELEN];
     struct Case {
         std::string utf8;
@@ -202,10 +193,11 @@ TEST(JoystickText, NameFieldConversions)
         EXPECT_EQ(std::u16string(field), c.utf16) << c.utf8;
     }
     const char16_t name[] = u"Man\u00e9tte \U0001F3AE";
-    EXPECT_EQ(platform::utf16_field_to_utf8(name, platform::MAXPNAMELEN),
-              "Man\xC3\xA9tte \xF0\x9F\x8E\xAE");
+    EXPECT_EQ(platform::utf16_field_to_utf8(name, platform::MAXPNAMELEN), "Man\xC3\xA9tte \xF0\x9F\x8E\xAE");
     const char16_t lone[] = {u'a', 0xD800, u'b', 0};
-    EXPECT_EQ(platform::utf16_field_to_utf8(lone, 4), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(platform::utf16_field_to_utf8(lone, 4),
+              "a\xEF\xBF\xBD"
+              "b");
     const char16_t unterminated[] = {u'a', u'b'};
     EXPECT_EQ(platform::utf16_field_to_utf8(unterminated, 2), "ab");
 }

@@ -18,10 +18,18 @@ TEST(PayloadTest, EntryPathsThatStayInside) {
         bool inside;
     };
     const Case cases[] = {
-        {"Zorodiv", true},           {"assets/snes.png", true},   {"a/./b", true},
-        {"..hidden/x", true},        {"", false},                 {"../evil", false},
-        {"assets/../../evil", false}, {"..", false},              {"/etc/passwd", false},
-        {"\\evil", false},           {"C:\\evil", false},         {"C:evil", false},
+        {"Zorodiv", true},
+        {"assets/snes.png", true},
+        {"a/./b", true},
+        {"..hidden/x", true},
+        {"", false},
+        {"../evil", false},
+        {"assets/../../evil", false},
+        {"..", false},
+        {"/etc/passwd", false},
+        {"\\evil", false},
+        {"C:\\evil", false},
+        {"C:evil", false},
         {"assets\\..\\..\\evil", false},
     };
     for (const Case& c : cases) EXPECT_EQ(is_contained_entry_path(c.name), c.inside) << c.name;
@@ -92,9 +100,8 @@ TEST(PayloadTest, HostileEntriesFailWithoutWritingOutside) {
 TEST(PayloadTest, NeverWritesThroughAnUnpackedLink) {
     TempDir dir;
     fs::create_directory(dir / "dest");
-    test::write_zip(dir / "p.zip", {{"real/", {}, {}, true},
-                                    {"link", {}, "real", false},
-                                    {"link/file", "x", {}, false}});
+    test::write_zip(dir / "p.zip",
+                    {{"real/", {}, {}, true}, {"link", {}, "real", false}, {"link/file", "x", {}, false}});
     EXPECT_THROW(extract_zip(dir / "p.zip", dir / "dest"), PayloadError);
     EXPECT_FALSE(fs::exists(dir / "dest" / "real" / "file"));
 }

@@ -2,8 +2,8 @@
 // note and the launchers, and every way the installation fails.
 #include "installer/install_worker.h"
 #include "installer/installer_constants.h"
-#include "support/installer_env.h"
 #include "installer/shortcuts.h"
+#include "support/installer_env.h"
 #include "support/test_support.h"
 #include "support/zip_writer.h"
 
@@ -32,8 +32,7 @@ protected:
         auto messages = install();
         EXPECT_FALSE(messages.empty());
         if (messages.empty()) return {};
-        for (std::size_t i = 0; i + 1 < messages.size(); ++i)
-            EXPECT_EQ(messages[i].kind, Kind::Progress);
+        for (std::size_t i = 0; i + 1 < messages.size(); ++i) EXPECT_EQ(messages[i].kind, Kind::Progress);
         EXPECT_EQ(messages.back().kind, Kind::Error);
         return messages.back().error;
     }
@@ -50,11 +49,10 @@ TEST_F(WorkerTest, PathsComeFromTheUserFolders) {
     EXPECT_EQ(paths_.start_menu_dir,
               temp_ / "Roaming" / "Microsoft" / "Windows" / "Start Menu" / "Programs" / "Vidave");
     EXPECT_EQ(paths_.desktop_dir, temp_ / "Profile" / "Desktop");
-    EXPECT_EQ(paths_.taskbar_dir, temp_ / "Roaming" / "Microsoft" / "Internet Explorer" /
-                                      "Quick Launch" / "User Pinned" / "TaskBar");
+    EXPECT_EQ(paths_.taskbar_dir, temp_ / "Roaming" / "Microsoft" / "Internet Explorer" / "Quick Launch" /
+                                      "User Pinned" / "TaskBar");
     // Unset variables fall back to the same folders under home.
-    const InstallPaths fallback =
-        derive_install_paths([](const char*) { return std::nullopt; }, "/h");
+    const InstallPaths fallback = derive_install_paths([](const char*) { return std::nullopt; }, "/h");
     EXPECT_EQ(fallback.install_dir, fs::path("/h/AppData/Local/Programs/Zorodiv"));
     EXPECT_EQ(fallback.desktop_dir, fs::path("/h/Desktop"));
 }
@@ -95,9 +93,9 @@ TEST_F(WorkerTest, InstallsReportingEveryStepInOrder) {
 
     EXPECT_TRUE(fs::is_regular_file(paths_.exe_path));
     EXPECT_EQ(test::read_file(paths_.install_dir / "assets" / "snes.png"), "not really a picture");
-    EXPECT_EQ(test::read_file(paths_.install_dir / "Vidave Support.txt"),
-              "Zorodiv\r\nSupport Email: " + std::string(CONTACT_EMAIL) +
-                  "\r\nInstalled by Vidave setup.\r\n");
+    EXPECT_EQ(
+        test::read_file(paths_.install_dir / "Vidave Support.txt"),
+        "Zorodiv\r\nSupport Email: " + std::string(CONTACT_EMAIL) + "\r\nInstalled by Vidave setup.\r\n");
 }
 
 TEST_F(WorkerTest, WritesTheThreeLaunchers) {

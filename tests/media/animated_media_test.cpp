@@ -32,8 +32,7 @@ using namespace test;
 void expect_opaque_only(const QImage& image, const QRect& opaque) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            ASSERT_EQ(rgba_at(image, x, y)[3], opaque.contains(x, y) ? 255 : 0)
-                << "x " << x << " y " << y;
+            ASSERT_EQ(rgba_at(image, x, y)[3], opaque.contains(x, y) ? 255 : 0) << "x " << x << " y " << y;
         }
     }
 }
@@ -57,8 +56,8 @@ TEST(FitMediaSize, KeepsAspectWithTheCloserRoundingAndNeverEnlarges) {
         QSize expected;
     };
     const Case cases[] = {
-        {{200, 100}, {164, 92}, {164, 82}},   // the width limits
-        {{384, 256}, {164, 92}, {138, 92}},   // the height limits
+        {{200, 100}, {164, 92}, {164, 82}},  // the width limits
+        {{384, 256}, {164, 92}, {138, 92}},  // the height limits
         {{384, 256}, {388, 158}, {237, 158}},
         {{384, 256}, {116, 102}, {116, 77}},  // 77.33: the floor is closer
         {{300, 200}, {100, 100}, {100, 67}},  // 66.67: the ceiling is closer
@@ -85,8 +84,8 @@ TEST(ComposeMediaFrame, CentresOnATransparentCanvasWithTruncatedOffsets) {
     for (int y = 0; y < 9; ++y) {
         for (int x = 0; x < 10; ++x) {
             const bool inside = x >= 2 && x < 7 && y >= 2 && y < 6;
-            const auto expected = inside ? std::array<int, 4>{10, 20, 30, 255}
-                                         : std::array<int, 4>{0, 0, 0, 0};
+            const auto expected =
+                inside ? std::array<int, 4>{10, 20, 30, 255} : std::array<int, 4>{0, 0, 0, 0};
             EXPECT_EQ(rgba_at(canvas, x, y), expected) << x << "," << y;
         }
     }
@@ -97,8 +96,7 @@ TEST(ComposeMediaFrame, CentresOnATransparentCanvasWithTruncatedOffsets) {
 
 TEST(GifStatedDelays, TellsAMissingDelayFromAStatedZero) {
     const std::string gif = make_gif(4, 3, {{0, 0}, {1, 5}, {2, std::nullopt}});
-    EXPECT_EQ(gif_stated_delays(gif),
-              (std::vector<std::optional<int>>{0, 50, std::nullopt}));
+    EXPECT_EQ(gif_stated_delays(gif), (std::vector<std::optional<int>>{0, 50, std::nullopt}));
     EXPECT_EQ(gif_stated_delays("not a gif"), std::nullopt);
     EXPECT_EQ(gif_stated_delays(gif.substr(0, gif.size() / 2)), std::nullopt);  // cut mid-block
 }
@@ -110,8 +108,7 @@ TEST_F(MediaTest, EveryGifFrameInOrderWithItsOwnDelay) {
         int minimum;
         std::vector<int> delays;
     };
-    const Case cases[] = {{ROW_MEDIA_MIN_DELAY_MS, {60, 60, 90}},
-                          {PREVIEW_MIN_DELAY_MS, {20, 50, 90}}};
+    const Case cases[] = {{ROW_MEDIA_MIN_DELAY_MS, {60, 60, 90}}, {PREVIEW_MIN_DELAY_MS, {20, 50, 90}}};
     for (const Case& c : cases) {
         const MediaImages media =
             decode_media_images(dir / "hand.gif", ROW_MEDIA_SIZE, c.minimum, MediaLayout::Composed);
@@ -139,31 +136,31 @@ TEST_F(MediaTest, GifWrittenByVipsKeepsItsDelays) {
 
 TEST_F(MediaTest, StillIsOneFrameWithTheDefaultDelay) {
     save_jpeg(dir / "still.jpg", 200, 100);
-    const MediaImages row = decode_media_images(dir / "still.jpg", ROW_MEDIA_SIZE,
-                                                ROW_MEDIA_MIN_DELAY_MS, MediaLayout::Composed);
+    const MediaImages row =
+        decode_media_images(dir / "still.jpg", ROW_MEDIA_SIZE, ROW_MEDIA_MIN_DELAY_MS, MediaLayout::Composed);
     ASSERT_EQ(row.frames.size(), 1U);
     EXPECT_EQ(row.delays, std::vector<int>{90});
     // 200 x 100 in the 164 x 92 row box: 164 x 82 at y = 5.
     ASSERT_EQ(row.frames[0].size(), ROW_MEDIA_SIZE);
     expect_opaque_only(row.frames[0], QRect(0, 5, 164, 82));
 
-    const MediaImages gallery = decode_media_images(dir / "still.jpg", {116, 102},
-                                                    ROW_MEDIA_MIN_DELAY_MS, MediaLayout::Fitted);
+    const MediaImages gallery =
+        decode_media_images(dir / "still.jpg", {116, 102}, ROW_MEDIA_MIN_DELAY_MS, MediaLayout::Fitted);
     ASSERT_EQ(gallery.frames.size(), 1U);
     EXPECT_EQ(gallery.frames[0].size(), QSize(116, 58));
 }
 
 TEST_F(MediaTest, PictureSmallerThanTheBoxIsCentredNotEnlarged) {
     test::write_file(dir / "small.gif", make_gif(100, 50, {{3, 10}}));
-    const MediaImages row = decode_media_images(dir / "small.gif", ROW_MEDIA_SIZE,
-                                                ROW_MEDIA_MIN_DELAY_MS, MediaLayout::Composed);
+    const MediaImages row =
+        decode_media_images(dir / "small.gif", ROW_MEDIA_SIZE, ROW_MEDIA_MIN_DELAY_MS, MediaLayout::Composed);
     ASSERT_EQ(row.frames.size(), 1U);
     // At x = 32, y = 21: the 100 x 50 picture unscaled.
     expect_opaque_only(row.frames[0], QRect(32, 21, 100, 50));
     EXPECT_EQ(rgba_at(row.frames[0], 32, 21), (std::array<int, 4>{255, 255, 255, 255}));
 
-    const MediaImages fitted = decode_media_images(dir / "small.gif", ROW_MEDIA_SIZE,
-                                                   ROW_MEDIA_MIN_DELAY_MS, MediaLayout::Fitted);
+    const MediaImages fitted =
+        decode_media_images(dir / "small.gif", ROW_MEDIA_SIZE, ROW_MEDIA_MIN_DELAY_MS, MediaLayout::Fitted);
     EXPECT_EQ(fitted.frames.at(0).size(), QSize(100, 50));
 }
 
@@ -173,8 +170,8 @@ TEST_F(MediaTest, UnreadableFilesGiveNoFrames) {
     test::write_file(dir / "empty.gif", "");
     test::write_file(dir / "text.jpg", "plain text");
     for (const char* name : {"garbage.gif", "empty.gif", "text.jpg", "missing.gif"}) {
-        const MediaImages media = decode_media_images(dir / name, ROW_MEDIA_SIZE,
-                                                      ROW_MEDIA_MIN_DELAY_MS, MediaLayout::Composed);
+        const MediaImages media =
+            decode_media_images(dir / name, ROW_MEDIA_SIZE, ROW_MEDIA_MIN_DELAY_MS, MediaLayout::Composed);
         EXPECT_TRUE(media.empty()) << name;
         EXPECT_TRUE(media.delays.empty()) << name;
     }
@@ -185,16 +182,14 @@ TEST_F(MediaTest, UnreadableFilesGiveNoFrames) {
 
 TEST_F(MediaTest, ShippedMediaDecodeInEveryPlace) {
     const auto media_dir = test::source_dir() / "assets" / "trainer-media";
-    const AnimatedMedia still = decode_animated_media(media_dir / "mk2-subzero-ice-ball.jpg",
-                                                      ROW_MEDIA_SIZE, ROW_MEDIA_MIN_DELAY_MS,
-                                                      MediaLayout::Composed);
+    const AnimatedMedia still = decode_animated_media(media_dir / "mk2-subzero-ice-ball.jpg", ROW_MEDIA_SIZE,
+                                                      ROW_MEDIA_MIN_DELAY_MS, MediaLayout::Composed);
     ASSERT_EQ(still.frames.size(), 1U);
     EXPECT_EQ(still.delays, std::vector<int>{90});
     EXPECT_EQ(still.frames[0].size(), ROW_MEDIA_SIZE);
 
-    const AnimatedMedia gif = decode_animated_media(media_dir / "mk2-subzero-fatality.gif",
-                                                    {388, 158}, PREVIEW_MIN_DELAY_MS,
-                                                    MediaLayout::Composed);
+    const AnimatedMedia gif = decode_animated_media(media_dir / "mk2-subzero-fatality.gif", {388, 158},
+                                                    PREVIEW_MIN_DELAY_MS, MediaLayout::Composed);
     ASSERT_EQ(gif.frames.size(), 36U);
     ASSERT_EQ(gif.delays.size(), 36U);
     EXPECT_EQ(gif.delays.front(), 80);

@@ -15,11 +15,11 @@ TEST(MediaFrameDelay, StatedOrDefaultTruncatedAndRaisedToTheMinimum) {
         int expected;
     };
     const Case cases[] = {
-        {std::nullopt, ROW_MEDIA_MIN_DELAY_MS, 90},  {std::nullopt, PREVIEW_MIN_DELAY_MS, 90},
-        {0.0, ROW_MEDIA_MIN_DELAY_MS, 60},           {0.0, PREVIEW_MIN_DELAY_MS, 20},
-        {50.0, ROW_MEDIA_MIN_DELAY_MS, 60},          {50.0, PREVIEW_MIN_DELAY_MS, 50},
-        {99.9, PREVIEW_MIN_DELAY_MS, 99},            {430.0, ROW_MEDIA_MIN_DELAY_MS, 430},
-        {-5.0, PREVIEW_MIN_DELAY_MS, 20},            {1e12, 20, 2147483647},
+        {std::nullopt, ROW_MEDIA_MIN_DELAY_MS, 90}, {std::nullopt, PREVIEW_MIN_DELAY_MS, 90},
+        {0.0, ROW_MEDIA_MIN_DELAY_MS, 60},          {0.0, PREVIEW_MIN_DELAY_MS, 20},
+        {50.0, ROW_MEDIA_MIN_DELAY_MS, 60},         {50.0, PREVIEW_MIN_DELAY_MS, 50},
+        {99.9, PREVIEW_MIN_DELAY_MS, 99},           {430.0, ROW_MEDIA_MIN_DELAY_MS, 430},
+        {-5.0, PREVIEW_MIN_DELAY_MS, 20},           {1e12, 20, 2147483647},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(media_frame_delay(c.stated, c.minimum), c.expected)
@@ -34,10 +34,9 @@ TEST(LoopingFrameIndex, FollowsTheClockThroughTheDelays) {
         std::size_t expected;
     };
     const Case cases[] = {
-        {0, 0},    {99, 0},    {100, 1},   {1250, 0},  {999, 1},   {1000, 2},
-        {1399, 1},  // cursor 199
-        {1599, 2},  // cursor 399
-        {1600, 0},  {-1, 2},    {-400, 0},
+        {0, 0},    {99, 0}, {100, 1},  {1250, 0}, {999, 1}, {1000, 2}, {1399, 1},  // cursor 199
+        {1599, 2},                                                                 // cursor 399
+        {1600, 0}, {-1, 2}, {-400, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(looping_frame_index(delays, 3, c.now_ms), c.expected) << "at " << c.now_ms;

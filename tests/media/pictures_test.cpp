@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace zorodiv {
 namespace {
 
@@ -74,12 +73,17 @@ TEST_F(PicturesTest, DecodesEveryFormatToPremultipliedRgba) {
         {"rgba.png", [&](auto& p) { half.save(QString::fromStdString(p.string())); },
          QColor(200, 40, 20, 128), 2},
         {"rgb.png",
-         [&](auto& p) { opaque.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(p.string())); },
+         [&](auto& p) {
+             opaque.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(p.string()));
+         },
          QColor(200, 40, 20, 255), 0},
-        {"grey.png", [&](auto& p) { grey.save(QString::fromStdString(p.string())); },
-         QColor(90, 90, 90, 255), 0},
+        {"grey.png", [&](auto& p) { grey.save(QString::fromStdString(p.string())); }, QColor(90, 90, 90, 255),
+         0},
         {"photo.jpg",
-         [&](auto& p) { opaque.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(p.string()), "JPG", 95); },
+         [&](auto& p) {
+             opaque.convertToFormat(QImage::Format_RGB888)
+                 .save(QString::fromStdString(p.string()), "JPG", 95);
+         },
          QColor(200, 40, 20, 255), 8},
         {"pad.webp",
          [&](auto& p) {
@@ -218,8 +222,7 @@ TEST_F(PicturesTest, ResizedEdgesKeepTheDiscColourNeverDarkOrTinted) {
         PictureCache cache(dir.path());
         const auto pixmap = cache.get_scaled_profile_image(profile(), 37, 29);
         ASSERT_TRUE(pixmap.has_value());
-        const QImage scaled =
-            pixmap->toImage().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        const QImage scaled = pixmap->toImage().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
         int edge_pixels = 0;
         for (int y = 0; y < scaled.height(); ++y) {
             for (int x = 0; x < scaled.width(); ++x) {
@@ -311,8 +314,7 @@ TEST_F(PicturesTest, CropBoxFailuresAreStoredUntilCleared) {
 
     save(ring(), "pad.png");
     EXPECT_FALSE(cache.profile_crop_box(profile()).has_value()) << "the stored absence";
-    EXPECT_TRUE(cache.get_scaled_profile_image(profile(), 10, 10).has_value())
-        << "pictures are retried";
+    EXPECT_TRUE(cache.get_scaled_profile_image(profile(), 10, 10).has_value()) << "pictures are retried";
     cache.clear_crop_boxes();
     EXPECT_EQ(cache.profile_crop_box(profile()), (CropBox{5, 4, 35, 26}));
 }
@@ -322,12 +324,10 @@ TEST_F(PicturesTest, AReplacedFileIsDecodedAgain) {
     const QImage blue = make(9, 9, Qt::blue, [](int, int) { return 255; });
     save(red, "pad.png");
     PictureCache cache(dir.path());
-    EXPECT_EQ(cache.get_scaled_profile_image(profile(), 4, 4)->toImage().pixelColor(2, 2),
-              QColor(Qt::red));
+    EXPECT_EQ(cache.get_scaled_profile_image(profile(), 4, 4)->toImage().pixelColor(2, 2), QColor(Qt::red));
     save(blue, "pad.png");
     cache.clear();
-    EXPECT_EQ(cache.get_scaled_profile_image(profile(), 4, 4)->toImage().pixelColor(2, 2),
-              QColor(Qt::blue));
+    EXPECT_EQ(cache.get_scaled_profile_image(profile(), 4, 4)->toImage().pixelColor(2, 2), QColor(Qt::blue));
     EXPECT_EQ(cache.sources().decode_count(), 2u);
 }
 

@@ -128,8 +128,9 @@ TEST(WriteJson, ReplacesWholeFileWithoutLeftovers) {
     write_file(path, std::string(5000, 'x'));
     ASSERT_TRUE(write_json(path, Json{{"a", 1}}));
     EXPECT_EQ(read_file(path), "{\r\n  \"a\": 1\r\n}");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                            std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+        1);
 }
 
 TEST(WriteJson, FailureLeavesTargetAndRemovesTemporary) {
@@ -139,8 +140,9 @@ TEST(WriteJson, FailureLeavesTargetAndRemovesTemporary) {
     EXPECT_FALSE(write_json(dir / "taken.json", Json::object()));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.json" / "inner"));
     EXPECT_FALSE(write_json(dir / "no-such-folder" / "x.json", Json::object()));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                            std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+        1);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-#include "model/json_file.h"
 #include "model/profile.h"
+#include "model/json_file.h"
 
 #include <gtest/gtest.h>
 
@@ -86,18 +86,22 @@ TEST(ProfileFromDict, ConvertsNumbersOrFailsTheWholeProfile) {
         }
     };
     const std::pair<const char*, std::optional<int>> whole_cases[] = {
-        {"1535.9", 1535}, {"-2.7", -2},          {"\"1536\"", 1536},   {"\" 42 \"", 42},
-        {"\"+7\"", 7},    {"\"-7\"", -7},        {"\"abc\"", {}},      {"\"\"", {}},
-        {"null", {}},     {"\"1.5\"", {}},       {"\"++1\"", {}},      {"1e300", {}},
-        {"3000000000", {}}, {"\"99999999999\"", {}}, {"true", {}},     {"[1]", {}},
+        {"1535.9", 1535},   {"-2.7", -2},
+        {"\"1536\"", 1536}, {"\" 42 \"", 42},
+        {"\"+7\"", 7},      {"\"-7\"", -7},
+        {"\"abc\"", {}},    {"\"\"", {}},
+        {"null", {}},       {"\"1.5\"", {}},
+        {"\"++1\"", {}},    {"1e300", {}},
+        {"3000000000", {}}, {"\"99999999999\"", {}},
+        {"true", {}},       {"[1]", {}},
     };
     for (const auto& [json, width] : whole_cases) {
         check("width", json, width, [](const Profile& p) { return p.width; });
     }
     const std::pair<const char*, std::optional<double>> real_cases[] = {
-        {"2", 2.0},        {"\"1.25\"", 1.25}, {"\" 1e2 \"", 100.0}, {"\"-.5\"", -0.5},
-        {"\"nan\"", {}},   {"\"inf\"", {}},    {"\"1e999\"", {}},    {"\"x\"", {}},
-        {"\"\"", {}},      {"null", {}},       {"false", {}},
+        {"2", 2.0},      {"\"1.25\"", 1.25}, {"\" 1e2 \"", 100.0}, {"\"-.5\"", -0.5},
+        {"\"nan\"", {}}, {"\"inf\"", {}},    {"\"1e999\"", {}},    {"\"x\"", {}},
+        {"\"\"", {}},    {"null", {}},       {"false", {}},
     };
     for (const auto& [json, scale] : real_cases) {
         check("image_scale", json, scale, [](const Profile& p) { return p.image_scale; });
@@ -126,8 +130,7 @@ TEST(BuiltinProfiles, TableOrderAndStoredValues) {
     const ProfileTable table = builtin_profiles();
     std::vector<std::string> keys;
     for (const auto& p : table) keys.push_back(p.key);
-    const std::vector<std::string> expected{"genesis", "snes",     "n64",   "ps1",
-                                            "gameboy", "gamegear", "saturn"};
+    const std::vector<std::string> expected{"genesis", "snes", "n64", "ps1", "gameboy", "gamegear", "saturn"};
     EXPECT_EQ(keys, expected);
 
     std::vector<std::string> data_keys;
@@ -158,7 +161,8 @@ TEST(ProfileDict, RoundTripKeepsValuesAndOrder) {
         const Profile back = profile_from_dict(dict);
         EXPECT_EQ(back, profile) << profile.key;
         // Key order of every map survives a second trip.
-        EXPECT_EQ(profile_to_dict(back).dump(), profile_to_dict(profile_from_dict(profile_to_dict(back))).dump());
+        EXPECT_EQ(profile_to_dict(back).dump(),
+                  profile_to_dict(profile_from_dict(profile_to_dict(back))).dump());
         EXPECT_EQ(back.shapes.front().first, profile.shapes.front().first);
     }
     // A profile read from a file writes its whole-number shapes as reals.

@@ -1,5 +1,5 @@
-#include "model/json_file.h"
 #include "model/settings.h"
+#include "model/json_file.h"
 
 #include "support/test_support.h"
 
@@ -20,8 +20,7 @@ using test::read_file;
 using test::TempDir;
 using test::write_file;
 
-const std::vector<std::string> kFactoryKeys{"genesis", "snes",     "n64",   "ps1",
-                                            "gameboy", "gamegear", "saturn"};
+const std::vector<std::string> kFactoryKeys{"genesis", "snes", "n64", "ps1", "gameboy", "gamegear", "saturn"};
 
 std::vector<std::string> keys_of(const Json& object) {
     std::vector<std::string> keys;
@@ -49,9 +48,9 @@ struct Loaded {
 
 TEST(FactoryFiles, CommittedFilesAreWhatTheWriterProduces) {
     const fs::path profiles = test::source_dir() / "assets" / "controller-profiles";
-    const std::map<std::string, std::size_t> sizes{
-        {"genesis", 1924}, {"snes", 2086},     {"n64", 2098},   {"ps1", 2612},
-        {"gameboy", 1553}, {"gamegear", 1373}, {"saturn", 2369}};
+    const std::map<std::string, std::size_t> sizes{{"genesis", 1924}, {"snes", 2086},    {"n64", 2098},
+                                                   {"ps1", 2612},     {"gameboy", 1553}, {"gamegear", 1373},
+                                                   {"saturn", 2369}};
     for (const auto& profile : builtin_profiles()) {
         const std::string written = format_json(profile_to_dict(profile));
         EXPECT_EQ(written.size(), sizes.at(profile.key)) << profile.key;
@@ -61,8 +60,7 @@ TEST(FactoryFiles, CommittedFilesAreWhatTheWriterProduces) {
     TempDir dir;
     Settings fresh(dir.path());
     ASSERT_TRUE(fresh.save_config());
-    EXPECT_EQ(read_file(test::source_dir() / "dist" / "config.json"),
-              read_file(fresh.config_path()));
+    EXPECT_EQ(read_file(test::source_dir() / "dist" / "config.json"), read_file(fresh.config_path()));
 }
 
 TEST(Settings, FirstStartWritesProfilesAndFreshConfig) {
@@ -73,8 +71,7 @@ TEST(Settings, FirstStartWritesProfilesAndFreshConfig) {
     }
     // Profiles now come from the files, in file-name order.
     EXPECT_EQ(keys_of(first.settings.profiles),
-              (std::vector<std::string>{"gameboy", "gamegear", "genesis", "n64", "ps1", "saturn",
-                                        "snes"}));
+              (std::vector<std::string>{"gameboy", "gamegear", "genesis", "n64", "ps1", "saturn", "snes"}));
     EXPECT_EQ(first.settings.profile_key, "genesis");
     EXPECT_FALSE(first.settings.device_id);
     EXPECT_EQ(first.settings.scale_factor, 0.82);
@@ -95,8 +92,8 @@ TEST(Settings, UnknownKeysKeepTheirPlaceThroughSaves) {
     s.scale_factor = 1.25;
     s.user_x = -40;
     ASSERT_TRUE(s.save_config());
-    const std::vector<std::string> order{"zeta",  "profile",     "pos_y", "extra", "mappings",
-                                         "device_id", "scale", "dpad_source", "pos_x"};
+    const std::vector<std::string> order{"zeta",      "profile", "pos_y",       "extra", "mappings",
+                                         "device_id", "scale",   "dpad_source", "pos_x"};
     EXPECT_EQ(keys_of(loaded.saved()), order);
     s.device_id = 1;
     ASSERT_TRUE(s.save_mapping(Json{{"b", 2}}));
@@ -110,8 +107,8 @@ TEST(Settings, UnknownKeysKeepTheirPlaceThroughSaves) {
 }
 
 TEST(Settings, UnusableConfigGivesFallbackAndIsReplacedBySave) {
-    const char* cases[] = {"\xEF\xBB\xBF{\"profile\": \"snes\"}", "[1, 2]", "{\"profile\":",
-                           "null", "\"text\""};
+    const char* cases[] = {"\xEF\xBB\xBF{\"profile\": \"snes\"}", "[1, 2]", "{\"profile\":", "null",
+                           "\"text\""};
     for (const char* text : cases) {
         Loaded loaded(text);
         EXPECT_EQ(loaded.settings.config, Json::parse(R"({"profile": "genesis", "device_id": null,
@@ -154,8 +151,7 @@ TEST(Settings, WrongTypesAtEachKeyAreIgnored) {
         {R"({"mappings": [1], "device_id": 0})", "genesis", 0, 0.82, {}, {}},
         {R"({"mappings": {"genesis::0": 5}, "device_id": 0})", "genesis", 0, 0.82, {}, {}},
     };
-    const ButtonMap genesis_default{{"a", 0}, {"b", 1}, {"c", 5}, {"x", 2},
-                                    {"y", 3}, {"z", 4}, {"start", 9}};
+    const ButtonMap genesis_default{{"a", 0}, {"b", 1}, {"c", 5}, {"x", 2}, {"y", 3}, {"z", 4}, {"start", 9}};
     for (const auto& c : cases) {
         Loaded loaded(c.config);
         const auto& s = loaded.settings;
@@ -231,10 +227,9 @@ TEST(Settings, EffectiveMappingOverlaysSavedCalibrationOfTheDevice) {
     Loaded loaded(R"({"device_id": 0, "mappings": {"genesis::0": {"a": 3}}})");
     auto& s = loaded.settings;
     EXPECT_EQ(s.mapping_key(), "genesis::0");
-    EXPECT_EQ(s.effective_mapping(), (ButtonMap{{"a", 3}, {"b", 1}, {"c", 5}, {"x", 2},
-                                                {"y", 3}, {"z", 4}, {"start", 9}}));
-    const ButtonMap genesis_default{{"a", 0}, {"b", 1}, {"c", 5}, {"x", 2},
-                                    {"y", 3}, {"z", 4}, {"start", 9}};
+    EXPECT_EQ(s.effective_mapping(),
+              (ButtonMap{{"a", 3}, {"b", 1}, {"c", 5}, {"x", 2}, {"y", 3}, {"z", 4}, {"start", 9}}));
+    const ButtonMap genesis_default{{"a", 0}, {"b", 1}, {"c", 5}, {"x", 2}, {"y", 3}, {"z", 4}, {"start", 9}};
     s.device_id = 1;
     EXPECT_EQ(s.effective_mapping(), genesis_default);
     s.device_id.reset();

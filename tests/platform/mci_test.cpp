@@ -1,6 +1,6 @@
 // The MCI stand-in on SDL2_mixer, heard through SDL's disk audio driver.
-#include "support/audio_support.h"
 #include "platform/mci.h"
+#include "support/audio_support.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,27 +15,22 @@ namespace {
 using platform::clear_mci_command_log;
 using platform::mci_command_log;
 
-unsigned send(const std::wstring& command)
-{
+unsigned send(const std::wstring& command) {
     return platform::mciSendStringW(command.c_str(), nullptr, 0, nullptr);
 }
 
 class MciTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         output_ = &DiskOutput::instance();
         clear_mci_command_log();
     }
 
-    void TearDown() override
-    {
-        for (const auto& alias : opened_)
-            send(L"close " + alias);
+    void TearDown() override {
+        for (const auto& alias : opened_) send(L"close " + alias);
     }
 
-    unsigned open(const std::filesystem::path& path, const std::wstring& alias)
-    {
+    unsigned open(const std::filesystem::path& path, const std::wstring& alias) {
         opened_.push_back(alias);
         return send(open_command(path, alias));
     }
@@ -47,8 +42,7 @@ protected:
     std::vector<std::wstring> opened_;
 };
 
-TEST_F(MciTest, EffectPlaysItsSoundOnceAndEnds)
-{
+TEST_F(MciTest, EffectPlaysItsSoundOnceAndEnds) {
     const auto tone = dir_ / "tone.wav";
     write_wav(tone, sine_tone(0.2, 440.0, 0.3));
     ASSERT_EQ(open(tone, L"mcieffect"), 0u);
@@ -64,8 +58,7 @@ TEST_F(MciTest, EffectPlaysItsSoundOnceAndEnds)
         << "a plain play must end with its file";
 }
 
-TEST_F(MciTest, OverlappingEffectsAddUp)
-{
+TEST_F(MciTest, OverlappingEffectsAddUp) {
     // A steady level makes the sum independent of how far apart the two starts fall.
     const auto level = dir_ / "level.wav";
     write_wav(level, level_tone(0.3, 6000));
@@ -78,13 +71,11 @@ TEST_F(MciTest, OverlappingEffectsAddUp)
     const auto out = output_->read_after_sound(mark, ms(300));
     EXPECT_NEAR(peak(out, 0, static_cast<long>(out.size())), 12000, 60);
     long doubled = 0;
-    for (const int s : out)
-        doubled += s > 11900 ? 1 : 0;
+    for (const int s : out) doubled += s > 11900 ? 1 : 0;
     EXPECT_GT(doubled, ms(200)) << "the second effect must not cut off the first";
 }
 
-TEST_F(MciTest, RepeatLoopsMusicUntilStopOrClose)
-{
+TEST_F(MciTest, RepeatLoopsMusicUntilStopOrClose) {
     const auto loop = dir_ / "loop.wav";
     write_wav(loop, sine_tone(0.1, 330.0, 0.25));
     for (const std::wstring verb : {L"stop", L"close"}) {
@@ -111,8 +102,7 @@ TEST_F(MciTest, RepeatLoopsMusicUntilStopOrClose)
     }
 }
 
-TEST_F(MciTest, QuotedPathWithSpacesAndNonAsciiLetters)
-{
+TEST_F(MciTest, QuotedPathWithSpacesAndNonAsciiLetters) {
     const auto tone = dir_ / "M\u00fcsik f\u00fcr Zorodiv" / "t\u00f6n \u2713 1.wav";
     write_wav(tone, sine_tone(0.1, 440.0, 0.3));
     ASSERT_EQ(open(tone, L"mciunicode"), 0u);
@@ -121,8 +111,7 @@ TEST_F(MciTest, QuotedPathWithSpacesAndNonAsciiLetters)
     EXPECT_GE(first_sound(output_->read_after_sound(mark, 0)), 0);
 }
 
-TEST_F(MciTest, FailingCommandsChangeNothing)
-{
+TEST_F(MciTest, FailingCommandsChangeNothing) {
     const auto ok = dir_ / "ok.wav";
     write_wav(ok, sine_tone(0.05, 440.0, 0.1));
     write_file(dir_ / "broken.mp3", "this is not audio");
@@ -137,9 +126,9 @@ TEST_F(MciTest, FailingCommandsChangeNothing)
         L"   ",
         open_command(dir_ / "missing.mp3", L"mcibad"),
         open_command(dir_ / "broken.mp3", L"mcibad"),
-        L"open \"" + path + L" type mpegvideo alias mcibad",          // no closing quote
-        L"open \"" + path + L"\"type mpegvideo alias mcibad",         // quote not followed by a space
-        L"open " + path + L" type mpegvideo alias mcibad",            // unquoted path
+        L"open \"" + path + L" type mpegvideo alias mcibad",   // no closing quote
+        L"open \"" + path + L"\"type mpegvideo alias mcibad",  // quote not followed by a space
+        L"open " + path + L" type mpegvideo alias mcibad",     // unquoted path
         L"open \"\" type mpegvideo alias mcibad",
         L"open \"" + path + L"\" type waveaudio alias mcibad",
         L"open \"" + path + L"\" type mpegvideo alias mcibad now",
@@ -149,8 +138,7 @@ TEST_F(MciTest, FailingCommandsChangeNothing)
         L"play mcibad loudly",
         L"play \"mcibad\"",
     };
-    for (const auto& command : failing)
-        EXPECT_NE(send(command), 0u) << testing::PrintToString(command);
+    for (const auto& command : failing) EXPECT_NE(send(command), 0u) << testing::PrintToString(command);
     EXPECT_NE(send(L"play mcibad"), 0u) << "no failed open may leave its alias behind";
     EXPECT_NE(send(L"play x"), 0u);
     EXPECT_NE(platform::mciSendStringW(nullptr, nullptr, 0, nullptr), 0u);
@@ -163,8 +151,7 @@ TEST_F(MciTest, FailingCommandsChangeNothing)
     EXPECT_TRUE(mci_command_log().empty());
 }
 
-TEST_F(MciTest, AnAliasIsOpenOnceUntilClosed)
-{
+TEST_F(MciTest, AnAliasIsOpenOnceUntilClosed) {
     const auto tone = dir_ / "tone.wav";
     write_wav(tone, sine_tone(0.05, 440.0, 0.1));
     ASSERT_EQ(open(tone, L"mcidup"), 0u);
@@ -174,8 +161,7 @@ TEST_F(MciTest, AnAliasIsOpenOnceUntilClosed)
     EXPECT_EQ(open(tone, L"mcidup"), 0u) << "a closed alias can be opened again";
 }
 
-TEST_F(MciTest, AReplacedFileIsHeardWithItsNewContent)
-{
+TEST_F(MciTest, AReplacedFileIsHeardWithItsNewContent) {
     // Sounds are decoded once and kept; a file that changed must not play its old samples.
     const auto cue = dir_ / "cue.wav";
     write_wav(cue, level_tone(0.1, 3000));
@@ -189,24 +175,20 @@ TEST_F(MciTest, AReplacedFileIsHeardWithItsNewContent)
     EXPECT_EQ(peak(out, 0, static_cast<long>(out.size())), 9000);
 }
 
-TEST_F(MciTest, ShippedMp3Plays)
-{
+TEST_F(MciTest, ShippedMp3Plays) {
     const auto media = source_dir() / "assets" / "trainer-media";
     std::filesystem::path mp3;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(media, error))
-        if (entry.path().extension() == ".mp3" && (mp3.empty() || entry.path() < mp3))
-            mp3 = entry.path();
-    if (mp3.empty())
-        GTEST_SKIP() << "no MP3 shipped in " << media;
+        if (entry.path().extension() == ".mp3" && (mp3.empty() || entry.path() < mp3)) mp3 = entry.path();
+    if (mp3.empty()) GTEST_SKIP() << "no MP3 shipped in " << media;
     ASSERT_EQ(open(mp3, L"mcimp3"), 0u) << mp3;
     const auto mark = output_->mark();
     ASSERT_EQ(send(L"play mcimp3"), 0u);
     EXPECT_GE(first_sound(output_->read_after_sound(mark, 0)), 0) << mp3 << " sounded silent";
 }
 
-TEST(MciNoDeviceDeathTest, CommandsFailQuietlyWithoutAudioDevice)
-{
+TEST(MciNoDeviceDeathTest, CommandsFailQuietlyWithoutAudioDevice) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: audio not yet opened
     EXPECT_EXIT(
         {

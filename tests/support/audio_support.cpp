@@ -6,8 +6,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -18,8 +18,7 @@
 
 namespace zorodiv::test {
 
-std::vector<std::int16_t> sine_tone(double seconds, double hz, double amplitude)
-{
+std::vector<std::int16_t> sine_tone(double seconds, double hz, double amplitude) {
     std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * TONE_RATE));
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const double t = static_cast<double>(i) / TONE_RATE;
@@ -29,80 +28,68 @@ std::vector<std::int16_t> sine_tone(double seconds, double hz, double amplitude)
     return samples;
 }
 
-std::vector<std::int16_t> level_tone(double seconds, std::int16_t level)
-{
+std::vector<std::int16_t> level_tone(double seconds, std::int16_t level) {
     return std::vector<std::int16_t>(static_cast<std::size_t>(seconds * TONE_RATE), level);
 }
 
-std::string wav_bytes(const std::vector<std::int16_t>& samples)
-{
+std::string wav_bytes(const std::vector<std::int16_t>& samples) {
     std::string out;
     const auto put = [&out](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
     };
     const auto data_size = static_cast<std::uint32_t>(samples.size() * 2);
     out += "RIFF";
     put(36 + data_size, 4);
     out += "WAVEfmt ";
-    put(16, 4);          // format chunk size
-    put(1, 2);           // PCM
-    put(1, 2);           // mono
+    put(16, 4);  // format chunk size
+    put(1, 2);   // PCM
+    put(1, 2);   // mono
     put(TONE_RATE, 4);
     put(TONE_RATE * 2, 4);  // bytes per second
-    put(2, 2);           // bytes per frame
-    put(16, 2);          // bits per sample
+    put(2, 2);              // bytes per frame
+    put(16, 2);             // bits per sample
     out += "data";
     put(data_size, 4);
-    for (const auto s : samples)
-        put(static_cast<std::uint16_t>(s), 2);
+    for (const auto s : samples) put(static_cast<std::uint16_t>(s), 2);
     return out;
 }
 
-void write_wav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples)
-{
+void write_wav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples) {
     std::filesystem::create_directories(path.parent_path());
     write_file(path, wav_bytes(samples));
 }
 
-DiskOutput& DiskOutput::instance()
-{
+DiskOutput& DiskOutput::instance() {
     static DiskOutput output;
     return output;
 }
 
-DiskOutput::DiskOutput()
-{
+DiskOutput::DiskOutput() {
     static TempDir dir;
     file_ = dir / "mixed-output.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
 }
 
-std::uintmax_t DiskOutput::mark() const
-{
+std::uintmax_t DiskOutput::mark() const {
     std::error_code error;
     const auto size = std::filesystem::file_size(file_, error);
     return error ? 0 : size - size % 4;
 }
 
-int DiskOutput::rate() const
-{
+int DiskOutput::rate() const {
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
     return Mix_QuerySpec(&rate, &format, &channels) ? rate : 0;
 }
 
-std::vector<int> DiskOutput::read(std::uintmax_t mark) const
-{
+std::vector<int> DiskOutput::read(std::uintmax_t mark) const {
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
-    if (!Mix_QuerySpec(&rate, &format, &channels))
-        throw std::runtime_error("the audio device is not open");
-    if (format != AUDIO_S16SYS || channels < 1)
-        throw std::runtime_error("unexpected output format");
+    if (!Mix_QuerySpec(&rate, &format, &channels)) throw std::runtime_error("the audio device is not open");
+    if (format != AUDIO_S16SYS || channels < 1) throw std::runtime_error("unexpected output format");
     std::ifstream in(file_, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(mark));
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -117,55 +104,45 @@ std::vector<int> DiskOutput::read(std::uintmax_t mark) const
 }
 
 std::vector<int> DiskOutput::read_until(std::uintmax_t mark, int timeout_ms,
-                                        const std::function<bool(const std::vector<int>&)>& done) const
-{
+                                        const std::function<bool(const std::vector<int>&)>& done) const {
     constexpr Uint32 STEP_MS = 20;  // about one mixer buffer
     const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(timeout_ms);
     while (true) {
         SDL_Delay(STEP_MS);
         auto samples = read(mark);
-        if (done(samples) || SDL_GetTicks64() >= deadline)
-            return samples;
+        if (done(samples) || SDL_GetTicks64() >= deadline) return samples;
     }
 }
 
-std::vector<int> DiskOutput::read_frames(std::uintmax_t mark, long frames, int timeout_ms) const
-{
+std::vector<int> DiskOutput::read_frames(std::uintmax_t mark, long frames, int timeout_ms) const {
     return read_until(mark, timeout_ms, [frames](const std::vector<int>& samples) {
         return static_cast<long>(samples.size()) >= frames;
     });
 }
 
-std::vector<int> DiskOutput::read_after_sound(std::uintmax_t mark, long frames_after,
-                                              int timeout_ms) const
-{
+std::vector<int> DiskOutput::read_after_sound(std::uintmax_t mark, long frames_after, int timeout_ms) const {
     return read_until(mark, timeout_ms, [frames_after](const std::vector<int>& samples) {
         const long start = first_sound(samples);
         return start >= 0 && static_cast<long>(samples.size()) >= start + frames_after;
     });
 }
 
-std::wstring wide_path(const std::filesystem::path& path)
-{
+std::wstring wide_path(const std::filesystem::path& path) {
     const auto u8 = path.u8string();
     return platform::utf8_to_wide(std::string(u8.begin(), u8.end())).value();
 }
 
-std::wstring open_command(const std::filesystem::path& path, const std::wstring& alias)
-{
+std::wstring open_command(const std::filesystem::path& path, const std::wstring& alias) {
     return L"open \"" + wide_path(path) + L"\" type mpegvideo alias " + alias;
 }
 
-long first_sound(const std::vector<int>& samples, int threshold)
-{
+long first_sound(const std::vector<int>& samples, int threshold) {
     for (std::size_t i = 0; i < samples.size(); ++i)
-        if (std::abs(samples[i]) > threshold)
-            return static_cast<long>(i);
+        if (std::abs(samples[i]) > threshold) return static_cast<long>(i);
     return -1;
 }
 
-int peak(const std::vector<int>& samples, long begin, long end)
-{
+int peak(const std::vector<int>& samples, long begin, long end) {
     const auto size = static_cast<long>(samples.size());
     int result = 0;
     for (long i = std::max(begin, 0L); i < std::min(end, size); ++i)
@@ -173,6 +150,8 @@ int peak(const std::vector<int>& samples, long begin, long end)
     return result;
 }
 
-long ms_to_frames(int ms, int rate) { return static_cast<long>(ms) * rate / 1000; }
+long ms_to_frames(int ms, int rate) {
+    return static_cast<long>(ms) * rate / 1000;
+}
 
 }  // namespace zorodiv::test

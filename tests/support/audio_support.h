@@ -30,8 +30,7 @@ public:
     std::vector<int> read_frames(std::uintmax_t mark, long frames, int timeout_ms = 3000) const;
     // The output after `mark` once it holds `frames_after` samples past its first sound (or
     // `timeout_ms` passed).
-    std::vector<int> read_after_sound(std::uintmax_t mark, long frames_after,
-                                      int timeout_ms = 3000) const;
+    std::vector<int> read_after_sound(std::uintmax_t mark, long frames_after, int timeout_ms = 3000) const;
     // Output frames per second (known once the device is open).
     int rate() const;
 

@@ -20,8 +20,7 @@ std::unique_ptr<QApplication> app;
 // Takes the application down after the last test, before static destruction begins.
 class GuiAppEnvironment : public ::testing::Environment {
 public:
-    void TearDown() override
-    {
+    void TearDown() override {
         if (!app) return;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.reset();
@@ -32,8 +31,7 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new GuiAppEn
 
 }  // namespace
 
-QApplication& gui_app()
-{
+QApplication& gui_app() {
     if (app) return *app;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -46,18 +44,15 @@ QApplication& gui_app()
     return *app;
 }
 
-QImage grab_image(QWidget& widget)
-{
+QImage grab_image(QWidget& widget) {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QString pixel_hex(const QImage& image, int x, int y)
-{
+QString pixel_hex(const QImage& image, int x, int y) {
     return QColor(image.pixel(x, y)).name();
 }
 
-bool save_shot(const QImage& image, const QString& name)
-{
+bool save_shot(const QImage& image, const QString& name) {
     const QByteArray dir = qgetenv("ZORODIV_SHOT_DIR");
     if (dir.isEmpty()) return false;
     QDir().mkpath(QString::fromLocal8Bit(dir));

@@ -14,12 +14,12 @@
 namespace zorodiv::test {
 
 // Four-colour palette of the hand-written GIFs: red, green, blue, white.
-inline constexpr std::array<std::array<int, 3>, 4> PALETTE{{{255, 0, 0}, {0, 255, 0}, {0, 0, 255},
-                                                     {255, 255, 255}}};
+inline constexpr std::array<std::array<int, 3>, 4> PALETTE{
+    {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}}};
 
 struct GifFrame {
-    int colour = 0;                  // palette index filling the frame
-    std::optional<int> delay_cs;     // graphic control block with this delay, or none
+    int colour = 0;               // palette index filling the frame
+    std::optional<int> delay_cs;  // graphic control block with this delay, or none
 };
 
 // A minimal GIF89a with a global four-colour palette and one full-size image per frame. The

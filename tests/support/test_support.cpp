@@ -10,8 +10,7 @@ namespace zorodiv::test {
 TempDir::TempDir() {
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = std::filesystem::temp_directory_path() /
-                         ("zorodiv-test-" + std::to_string(rd()));
+        auto candidate = std::filesystem::temp_directory_path() / ("zorodiv-test-" + std::to_string(rd()));
         if (std::filesystem::create_directory(candidate)) {
             path_ = candidate;
             return;
@@ -28,8 +27,8 @@ TempDir::~TempDir() {
         std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
     }
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ec);
     std::filesystem::remove_all(path_, ec);
 }
 
@@ -46,6 +45,8 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-std::filesystem::path source_dir() { return ZORODIV_SOURCE_DIR; }
+std::filesystem::path source_dir() {
+    return ZORODIV_SOURCE_DIR;
+}
 
 }  // namespace zorodiv::test

@@ -4,8 +4,7 @@
 
 namespace zorodiv::test {
 
-VirtualPad::VirtualPad(const std::string& name, int axes, int buttons, int hats) : buttons_(buttons)
-{
+VirtualPad::VirtualPad(const std::string& name, int axes, int buttons, int hats) : buttons_(buttons) {
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) throw std::runtime_error(SDL_GetError());
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -22,44 +21,37 @@ VirtualPad::VirtualPad(const std::string& name, int axes, int buttons, int hats)
     if (joystick_ == nullptr) throw std::runtime_error(SDL_GetError());
 }
 
-VirtualPad::~VirtualPad()
-{
+VirtualPad::~VirtualPad() {
     detach();
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
-int VirtualPad::device_index() const
-{
+int VirtualPad::device_index() const {
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (SDL_JoystickGetDeviceInstanceID(i) == instance_) return i;
     }
     return -1;
 }
 
-void VirtualPad::set_axis(int axis, Sint16 value)
-{
+void VirtualPad::set_axis(int axis, Sint16 value) {
     if (joystick_ != nullptr) SDL_JoystickSetVirtualAxis(joystick_, axis, value);
 }
 
-void VirtualPad::set_button(int button, bool down)
-{
+void VirtualPad::set_button(int button, bool down) {
     if (joystick_ != nullptr) {
         SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
     }
 }
 
-void VirtualPad::set_buttons(unsigned mask)
-{
+void VirtualPad::set_buttons(unsigned mask) {
     for (int b = 0; b < buttons_ && b < 32; ++b) set_button(b, ((mask >> b) & 1u) != 0);
 }
 
-void VirtualPad::set_hat(Uint8 value)
-{
+void VirtualPad::set_hat(Uint8 value) {
     if (joystick_ != nullptr) SDL_JoystickSetVirtualHat(joystick_, 0, value);
 }
 
-void VirtualPad::detach()
-{
+void VirtualPad::detach() {
     if (joystick_ == nullptr) return;
     const int index = device_index();
     SDL_JoystickClose(joystick_);

@@ -10,8 +10,7 @@
 namespace zorodiv {
 namespace {
 
-TrainerSelection select(std::string game, std::string character, std::string mode,
-                        std::string move = {}) {
+TrainerSelection select(std::string game, std::string character, std::string mode, std::string move = {}) {
     return {std::move(game), std::move(character), std::move(mode), std::move(move)};
 }
 
@@ -43,8 +42,7 @@ TEST(TrainerLibrary, HoldsTenGamesFiftySixCharactersAndOneHundredEightySixMoves)
               (std::vector<std::string>{"Street Fighter 2", "Super Street Fighter 2",
                                         "Street Fighter 2 Turbo", "Super Street Fighter 2 Turbo",
                                         "Mortal Kombat 1", "Mortal Kombat 2", "Mortal Kombat 3",
-                                        "Ultimate Mortal Kombat 3", "Killer Instinct",
-                                        "Art of Fighting"}));
+                                        "Ultimate Mortal Kombat 3", "Killer Instinct", "Art of Fighting"}));
 }
 
 TEST(TrainerLibrary, SpellsNamesAndStoredTokensAsListed) {
@@ -97,8 +95,8 @@ TEST(TrainerLibrary, ListsCharactersModesAndMovesInLibraryOrder) {
     // A selection outside the library reads as empty rather than failing.
     EXPECT_TRUE(trainer_characters_for_game(select("Tekken", "", "")).empty());
     EXPECT_TRUE(current_trainer_table(select("Street Fighter 2", "Ryu / Ken", "Fatality")).empty());
-    EXPECT_TRUE(current_move_sequence(select("Street Fighter 2", "Ryu / Ken", "Special Move", "Nope"))
-                    .empty());
+    EXPECT_TRUE(
+        current_move_sequence(select("Street Fighter 2", "Ryu / Ken", "Special Move", "Nope")).empty());
 }
 
 TEST(TrainerLibrary, MoveSequenceAppliesAliasesButTheTableKeepsTheListedTokens) {
@@ -124,7 +122,8 @@ TEST(TrainerLibrary, FormatsDisplaySequences) {
     const Case cases[] = {
         {{"Down", "Down-Right", "Right", "A"}, "\u2193  \u2198  \u2192  LP"},
         {{"Back", "Back", "A"}, "\u2190  \u2190  LP"},
-        {{"Up", "Up-Left", "Up-Right", "Down-Left", "Down-Forward"}, "\u2191  \u2196  \u2197  \u2199  \u2198"},
+        {{"Up", "Up-Left", "Up-Right", "Down-Left", "Down-Forward"},
+         "\u2191  \u2196  \u2197  \u2199  \u2198"},
         {{"B", "X", "Y", "Start", "Select"}, "LK  HP  HK  START  SELECT"},
         {{"l1", "C-Up", "z"}, "L1  C-UP  Z"},
         {{}, ""},
@@ -142,8 +141,11 @@ TEST(TrainerLibrary, FindsMetadataByTripleThenPairThenPlainName) {
     };
     const Case cases[] = {
         // No entry: defaults only.
-        {select("Street Fighter 2", "Chun-Li", "Special Move", "Kikoken"), "#72d2ff",
-         "Lock in the motion and finish the input cleanly.", {}, {}},
+        {select("Street Fighter 2", "Chun-Li", "Special Move", "Kikoken"),
+         "#72d2ff",
+         "Lock in the motion and finish the input cleanly.",
+         {},
+         {}},
         // Pair in Street Fighter 2; the plain name serves the other editions with the same content.
         {select("Street Fighter 2", "Ryu / Ken", "Special Move", "Shoryuken"), "#ff765a",
          "Drive forward and explode upward.", "sf2-shoryuken.gif", "shoryuken.mp3"},
@@ -152,24 +154,38 @@ TEST(TrainerLibrary, FindsMetadataByTripleThenPairThenPlainName) {
         {select("Super Street Fighter 2 Turbo", "Ryu / Ken", "Special Move", "Hadouken"), "#38c8ff",
          "Charge the motion, release the fireball.", "sf2-hadouken.gif", "hadouken.mp3"},
         // Triple beats the plain name; other games fall back to the plain "Fireball".
-        {select("Mortal Kombat 1", "Liu Kang", "Special Move", "Fireball"), "#ff7b41",
-         "Double tap forward into the strike.", "mk-liu-kang-fireball.jpg", {}},
-        {select("Mortal Kombat 3", "Sindel", "Special Move", "Fireball"), "#ff7b41",
-         "Release the projectile cleanly.", "mk-liu-kang-fireball.jpg", {}},
-        {select("Killer Instinct", "Jago", "Special Move", "Fireball"), "#ff7b41",
-         "Release the projectile cleanly.", "mk-liu-kang-fireball.jpg", {}},
+        {select("Mortal Kombat 1", "Liu Kang", "Special Move", "Fireball"),
+         "#ff7b41",
+         "Double tap forward into the strike.",
+         "mk-liu-kang-fireball.jpg",
+         {}},
+        {select("Mortal Kombat 3", "Sindel", "Special Move", "Fireball"),
+         "#ff7b41",
+         "Release the projectile cleanly.",
+         "mk-liu-kang-fireball.jpg",
+         {}},
+        {select("Killer Instinct", "Jago", "Special Move", "Fireball"),
+         "#ff7b41",
+         "Release the projectile cleanly.",
+         "mk-liu-kang-fireball.jpg",
+         {}},
         // Triples need the mode too.
-        {select("Ultimate Mortal Kombat 3", "Scorpion", "Special Move", "Spear"), "#ffb21f",
-         "Fire the spear straight and snap the pull.", {}, "get-over-here.mp3"},
+        {select("Ultimate Mortal Kombat 3", "Scorpion", "Special Move", "Spear"),
+         "#ffb21f",
+         "Fire the spear straight and snap the pull.",
+         {},
+         "get-over-here.mp3"},
         {select("Mortal Kombat 2", "Sub-Zero", "Fatality", "Ice Shatter"), "#63dcff",
          "Lock the finisher and freeze the stage cleanly.", "mk2-subzero-fatality.gif", "fatality.mp3"},
         {select("Mortal Kombat 3", "Liu Kang", "Special Move", "Flying Kick"), "#ff7b41",
-         "Drive through the kick with fast commitment.", "mk-liu-kang-flying-kick.gif",
-         "liu-kang-kick.mp3"},
+         "Drive through the kick with fast commitment.", "mk-liu-kang-flying-kick.gif", "liu-kang-kick.mp3"},
         {select("Mortal Kombat 2", "Liu Kang", "Special Move", "Bicycle Kick"), "#ff7b41",
          "Spin through the rush kick with clean timing.", "mk2-liu-kang-kick.gif", "bicycle-kick.mp3"},
-        {select("Mortal Kombat 2", "Sub-Zero", "Special Move", "Ground Freeze"), "#63dcff",
-         "Set the ice trap low and hold the floor.", "mk2-subzero-ice-floor.gif", {}},
+        {select("Mortal Kombat 2", "Sub-Zero", "Special Move", "Ground Freeze"),
+         "#63dcff",
+         "Set the ice trap low and hold the floor.",
+         "mk2-subzero-ice-floor.gif",
+         {}},
     };
     for (const auto& c : cases) {
         const MoveMeta meta = current_move_meta(c.at);
@@ -210,7 +226,8 @@ TEST(TrainerLibrary, GameTablesCoverEveryGame) {
     EXPECT_EQ(sssf2t.rating, "Arcade era / console ratings varied");
     EXPECT_EQ(sssf2t.platforms, "Arcade, Saturn, PlayStation");
     EXPECT_EQ(sssf2t.art_key, "super_street_fighter_ii_turbo");
-    EXPECT_EQ(*game_version_notes().find("Mortal Kombat 1"), "Genesis / SNES / 32X home-version move set focus");
+    EXPECT_EQ(*game_version_notes().find("Mortal Kombat 1"),
+              "Genesis / SNES / 32X home-version move set focus");
     EXPECT_EQ(*game_art_files().find("Mortal Kombat 3"), "mortal_kombat_3.JPG");
     EXPECT_EQ(*game_art_fallbacks().find("ultimate_mortal_kombat_3"),
               (std::vector<std::string>{"mortal_kombat_3", "mortal_kombat_ii"}));

@@ -1,8 +1,8 @@
 // The trainer's music, announcements and effects: the exact MCI commands and their timing.
-#include "support/audio_support.h"
-#include "platform/mci.h"
-#include "support/test_support.h"
 #include "trainer/trainer_audio.h"
+#include "platform/mci.h"
+#include "support/audio_support.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +19,13 @@ using Commands = std::vector<std::wstring>;
 // One-shot timers on a clock that only moves when told to; equal due times fire in order.
 class ManualClock {
 public:
-    TrainerAudio::Scheduler scheduler()
-    {
+    TrainerAudio::Scheduler scheduler() {
         return [this](int delay_ms, std::function<void()> callback) {
             due_.emplace(now_ + delay_ms, std::move(callback));
         };
     }
 
-    void advance(long ms)
-    {
+    void advance(long ms) {
         const long until = now_ + ms;
         while (!due_.empty() && due_.begin()->first <= until) {
             const auto first = due_.begin();
@@ -44,57 +42,53 @@ private:
     std::multimap<long, std::function<void()>> due_;
 };
 
-Commands take_log()
-{
+Commands take_log() {
     auto log = platform::mci_command_log();
     platform::clear_mci_command_log();
     return log;
 }
 
-Commands join(std::initializer_list<Commands> parts)
-{
+Commands join(std::initializer_list<Commands> parts) {
     Commands all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 
-std::wstring sfx(int n) { return L"zorodivsfx" + std::to_wstring(n); }
+std::wstring sfx(int n) {
+    return L"zorodivsfx" + std::to_wstring(n);
+}
 
-Commands close_effect(int n) { return {L"stop " + sfx(n), L"close " + sfx(n)}; }
+Commands close_effect(int n) {
+    return {L"stop " + sfx(n), L"close " + sfx(n)};
+}
 
 const Commands STOP_MUSIC = {L"stop zorodivtrainer", L"close zorodivtrainer"};
 
 class TrainerAudioTest : public ::testing::Test {
 protected:
-    TrainerAudioTest()
-    {
+    TrainerAudioTest() {
         DiskOutput::instance();
         const auto tone = wav_bytes(sine_tone(0.1, 440.0, 0.2));
         for (const char* name :
              {TRAINER_MUSIC_NAME, COMBO_MUSIC_NAME, FATALITY_MUSIC_NAME, BRUTALITY_MUSIC_NAME,
-              MENU_CHOOSE_MODE_SOUND, MENU_CHOOSE_COMBO_SOUND, MENU_CHOOSE_FATALITY_SOUND,
-              TRAINING_ON_SOUND, TRAINING_OFF_SOUND, FAIL_SOUND, SUCCESS_CHIME_SOUND,
-              ROUND_SOUNDS[3], "hadouken.mp3"})
+              MENU_CHOOSE_MODE_SOUND, MENU_CHOOSE_COMBO_SOUND, MENU_CHOOSE_FATALITY_SOUND, TRAINING_ON_SOUND,
+              TRAINING_OFF_SOUND, FAIL_SOUND, SUCCESS_CHIME_SOUND, ROUND_SOUNDS[3], "hadouken.mp3"})
             write_file(media_ / name, tone);
         platform::clear_mci_command_log();
     }
 
-    ~TrainerAudioTest() override
-    {
+    ~TrainerAudioTest() override {
         audio_.stop_trainer_music();
         audio_.stop_all_effects();
         clock_.advance(TrainerAudio::EFFECT_CLOSE_MS);
     }
 
-    Commands start_music(const std::string& track) const
-    {
+    Commands start_music(const std::string& track) const {
         return {L"close zorodivtrainer", open_command(media_ / track, L"zorodivtrainer"),
                 L"play zorodivtrainer repeat"};
     }
 
-    Commands effect(const std::string& name, int n) const
-    {
+    Commands effect(const std::string& name, int n) const {
         return {open_command(media_ / name, sfx(n)), L"play " + sfx(n)};
     }
 
@@ -103,8 +97,7 @@ protected:
     TrainerAudio audio_{media_.path(), clock_.scheduler()};
 };
 
-TEST(TrainerAudioRules, MusicAndAnnouncementFollowTheMode)
-{
+TEST(TrainerAudioRules, MusicAndAnnouncementFollowTheMode) {
     struct Case {
         const char* game;
         const char* mode;
@@ -134,8 +127,7 @@ TEST(TrainerAudioRules, MusicAndAnnouncementFollowTheMode)
     EXPECT_STREQ(music_button_look(false).text, "Mute Music");
 }
 
-TEST_F(TrainerAudioTest, OpeningTheTrainerStartsMusicAndAnnouncesTheMode)
-{
+TEST_F(TrainerAudioTest, OpeningTheTrainerStartsMusicAndAnnouncesTheMode) {
     audio_.update_trainer_audio_theme("Street Fighter 2", "Special Move", true, true);
     EXPECT_EQ(take_log(), join({start_music("training-mode.mp3"), effect("chooseyourmode.mp3", 0)}));
     EXPECT_EQ(audio_.current_music_track(), "training-mode.mp3");
@@ -155,8 +147,7 @@ TEST_F(TrainerAudioTest, OpeningTheTrainerStartsMusicAndAnnouncesTheMode)
     EXPECT_EQ(audio_.current_music_track(), std::nullopt);
 }
 
-TEST_F(TrainerAudioTest, MusicRestartsOnlyWhenTheModesTrackChanges)
-{
+TEST_F(TrainerAudioTest, MusicRestartsOnlyWhenTheModesTrackChanges) {
     audio_.update_trainer_audio_theme("Street Fighter 2", "Special Move", true, true);
     take_log();
 
@@ -167,16 +158,13 @@ TEST_F(TrainerAudioTest, MusicRestartsOnlyWhenTheModesTrackChanges)
     EXPECT_TRUE(take_log().empty()) << "the same track keeps playing";
 
     audio_.update_trainer_audio_theme("Ultimate Mortal Kombat 3", "Brutalities", true);
-    EXPECT_EQ(take_log(),
-              join({start_music("brutality-menu.mp3"), effect("chooseyourmode.mp3", 2)}));
+    EXPECT_EQ(take_log(), join({start_music("brutality-menu.mp3"), effect("chooseyourmode.mp3", 2)}));
 
     audio_.update_trainer_audio_theme("Ultimate Mortal Kombat 3", "Fatality", true);
-    EXPECT_EQ(take_log(),
-              join({start_music("fatality-menu.mp3"), effect("chooseyourfatality.mp3", 3)}));
+    EXPECT_EQ(take_log(), join({start_music("fatality-menu.mp3"), effect("chooseyourfatality.mp3", 3)}));
 }
 
-TEST_F(TrainerAudioTest, MutedMusicSendsNoMusicCommandsButEffectsStillPlay)
-{
+TEST_F(TrainerAudioTest, MutedMusicSendsNoMusicCommandsButEffectsStillPlay) {
     EXPECT_TRUE(audio_.toggle_trainer_music("Street Fighter 2", "Special Move"));
     EXPECT_EQ(take_log(), STOP_MUSIC);
 
@@ -196,8 +184,7 @@ TEST_F(TrainerAudioTest, MutedMusicSendsNoMusicCommandsButEffectsStillPlay)
     EXPECT_EQ(take_log(), join({STOP_MUSIC, start_music("combo-mode.mp3")}));
 }
 
-TEST_F(TrainerAudioTest, MissingTrackLeavesThePlayingMusicAlone)
-{
+TEST_F(TrainerAudioTest, MissingTrackLeavesThePlayingMusicAlone) {
     std::filesystem::remove(media_ / COMBO_MUSIC_NAME);
     audio_.update_trainer_audio_theme("Street Fighter 2", "Special Move", false, true);
     take_log();
@@ -207,8 +194,7 @@ TEST_F(TrainerAudioTest, MissingTrackLeavesThePlayingMusicAlone)
     EXPECT_EQ(audio_.current_music_track(), "training-mode.mp3");
 }
 
-TEST_F(TrainerAudioTest, EffectAliasesCountUpAndMissingFilesUseNone)
-{
+TEST_F(TrainerAudioTest, EffectAliasesCountUpAndMissingFilesUseNone) {
     audio_.play_effect(FAIL_SOUND);
     audio_.play_effect("no-such-sound.mp3");
     audio_.queue_effect("");
@@ -218,8 +204,7 @@ TEST_F(TrainerAudioTest, EffectAliasesCountUpAndMissingFilesUseNone)
     EXPECT_EQ(audio_.sfx_counter(), 2u);
 }
 
-TEST_F(TrainerAudioTest, DelayedEffectsPlayWhenTheirTimersFire)
-{
+TEST_F(TrainerAudioTest, DelayedEffectsPlayWhenTheirTimersFire) {
     // The fourth success: the round cue at once, the move sound and the chime later.
     audio_.queue_effect(round_sound_name(4));
     audio_.queue_effect("hadouken.mp3", 220);
@@ -244,10 +229,8 @@ TEST_F(TrainerAudioTest, DelayedEffectsPlayWhenTheirTimersFire)
     EXPECT_EQ(take_log(), join({close_effect(0), close_effect(1), close_effect(2)}));
 }
 
-TEST_F(TrainerAudioTest, StopAllClosesOnlyTheNewest24Effects)
-{
-    for (int i = 0; i < 25; ++i)
-        audio_.play_effect(FAIL_SOUND);
+TEST_F(TrainerAudioTest, StopAllClosesOnlyTheNewest24Effects) {
+    for (int i = 0; i < 25; ++i) audio_.play_effect(FAIL_SOUND);
     ASSERT_EQ(audio_.sfx_aliases().size(), TrainerAudio::RECENT_EFFECTS);
     EXPECT_EQ(audio_.sfx_aliases().front(), "zorodivsfx1");
     EXPECT_EQ(audio_.sfx_aliases().back(), "zorodivsfx24");
@@ -255,21 +238,18 @@ TEST_F(TrainerAudioTest, StopAllClosesOnlyTheNewest24Effects)
 
     audio_.stop_all_effects();
     Commands expected;
-    for (int i = 1; i <= 24; ++i)
-        expected = join({expected, close_effect(i)});
+    for (int i = 1; i <= 24; ++i) expected = join({expected, close_effect(i)});
     EXPECT_EQ(take_log(), expected);
     EXPECT_TRUE(audio_.sfx_aliases().empty());
 
     // Every effect's own timer still closes it; the first is closed only this way.
     clock_.advance(TrainerAudio::EFFECT_CLOSE_MS);
     expected = close_effect(0);
-    for (int i = 1; i <= 24; ++i)
-        expected = join({expected, close_effect(i)});
+    for (int i = 1; i <= 24; ++i) expected = join({expected, close_effect(i)});
     EXPECT_EQ(take_log(), expected);
 }
 
-TEST_F(TrainerAudioTest, APathWithAQuoteIsNeverSent)
-{
+TEST_F(TrainerAudioTest, APathWithAQuoteIsNeverSent) {
     TempDir root;
     const auto media = root / "say \"hi\"";
     write_file(media / FAIL_SOUND, wav_bytes(sine_tone(0.05, 440.0, 0.2)));
@@ -282,8 +262,7 @@ TEST_F(TrainerAudioTest, APathWithAQuoteIsNeverSent)
     EXPECT_EQ(audio.current_music_track(), std::nullopt);
 }
 
-TEST_F(TrainerAudioTest, TimersThatOutliveTheirOwnerDoNothing)
-{
+TEST_F(TrainerAudioTest, TimersThatOutliveTheirOwnerDoNothing) {
     {
         TrainerAudio audio(media_.path(), clock_.scheduler());
         audio.queue_effect(FAIL_SOUND, 100);
@@ -295,8 +274,7 @@ TEST_F(TrainerAudioTest, TimersThatOutliveTheirOwnerDoNothing)
     platform::mciSendStringW(L"close zorodivsfx0", nullptr, 0, nullptr);  // left open above
 }
 
-TEST_F(TrainerAudioTest, TheTrainerIsHeardUntilItsAudioStops)
-{
+TEST_F(TrainerAudioTest, TheTrainerIsHeardUntilItsAudioStops) {
     const auto mark = DiskOutput::instance().mark();
     audio_.update_trainer_audio_theme("Street Fighter 2", "Special Move", true, true);
     const auto& output = DiskOutput::instance();

@@ -97,8 +97,7 @@ TEST_F(TrainerMediaTest, GalleryFramesAreFittedNotPaddedAndCachedApartFromRows) 
     EXPECT_EQ(media.gallery_media("sf2-hadouken.gif", {116, 102}), tile);
     EXPECT_EQ(media.gallery_media("missing.gif", {116, 102}), nullptr);
     // The row of the same file and size is its own entry.
-    const AnimatedMedia* row = media.animated_row_media(sf2("Ryu / Ken", "Hadouken"), "Hadouken",
-                                                        {116, 102});
+    const AnimatedMedia* row = media.animated_row_media(sf2("Ryu / Ken", "Hadouken"), "Hadouken", {116, 102});
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->frames.at(0).size(), QSize(116, 102));
     EXPECT_EQ(media.decode_count(), 2U);
@@ -120,8 +119,7 @@ TEST_F(TrainerMediaTest, ThumbnailsKeepSuccessesOnlyAndRetryFailures) {
     const auto thumb = media.move_thumb_image(selection, "Hadouken");
     ASSERT_TRUE(thumb.has_value());
     EXPECT_EQ(thumb->size(), QSize(48, 32));
-    EXPECT_EQ(rgba_at(to_premultiplied_rgba(thumb->toImage()), 10, 10),
-              (std::array<int, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(rgba_at(to_premultiplied_rgba(thumb->toImage()), 10, 10), (std::array<int, 4>{0, 255, 0, 255}));
     EXPECT_EQ(media.move_thumb_image(selection, "Hadouken")->cacheKey(), thumb->cacheKey());
     EXPECT_EQ(media.decode_count(), 3U);
 }
@@ -129,8 +127,7 @@ TEST_F(TrainerMediaTest, ThumbnailsKeepSuccessesOnlyAndRetryFailures) {
 TEST_F(TrainerMediaTest, ThumbnailOfALargePictureFitsTheThumbnailBox) {
     save_jpeg(dir / "mk-liu-kang-fireball.jpg", 384, 256);
     const auto thumb =
-        media.move_thumb_image({"Mortal Kombat 1", "Liu Kang", "Special Move", "Fireball"},
-                               "Fireball");
+        media.move_thumb_image({"Mortal Kombat 1", "Liu Kang", "Special Move", "Fireball"}, "Fireball");
     ASSERT_TRUE(thumb.has_value());
     EXPECT_EQ(thumb->size(), QSize(96, 64));
 }
@@ -192,8 +189,8 @@ TEST_F(TrainerMediaTest, PlayOnceShowsEachFrameForItsDelayThenTheFirstAgain) {
         bool playing;
     };
     const Step steps[] = {
-        {1000.010, 0, true},  {1000.021, 1, true},  {1000.061, 1, true},   // 20 ms, then 50
-        {1000.072, 2, true},  {1000.152, 2, true},  {1000.163, 0, false},  // 90 ms, then stop
+        {1000.010, 0, true},  {1000.021, 1, true}, {1000.061, 1, true},   // 20 ms, then 50
+        {1000.072, 2, true},  {1000.152, 2, true}, {1000.163, 0, false},  // 90 ms, then stop
         {1001.000, 0, false},
     };
     for (const Step& s : steps) {

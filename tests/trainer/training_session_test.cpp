@@ -42,7 +42,9 @@ InputState stick(double x, double y, std::uint32_t buttons = 0) {
     state.y_adj = y;
     return state;
 }
-InputState neutral(std::uint32_t buttons = 0) { return stick(0.0, 0.0, buttons); }
+InputState neutral(std::uint32_t buttons = 0) {
+    return stick(0.0, 0.0, buttons);
+}
 InputState hat(std::uint32_t pov, std::uint32_t buttons = 0) {
     InputState state = neutral(buttons);
     state.pov = pov;
@@ -58,7 +60,8 @@ const InputState UP_RIGHT = stick(0.8, -0.8);
 class TrainingSessionTest : public ::testing::Test {
 protected:
     TrainingSessionTest()
-        : session(listener, [this] { return now; }, [this] { return mapping; }) {}
+        : session(
+              listener, [this] { return now; }, [this] { return mapping; }) {}
 
     // Each poll releases what the previous one held unless it holds it again.
     void poll(const InputState& state) { session.record_input_events(state); }
@@ -118,11 +121,24 @@ TEST(DirectionToken, FollowsStickAndHat) {
 
 TEST(ButtonToken, NamesControls) {
     const std::pair<const char*, const char*> cases[] = {
-        {"cross", "X"}, {"circle", "O"},   {"square", "S"},       {"triangle", "T"},
-        {"l", "L"},     {"r", "R"},        {"mode", "Mode"},      {"select", "Select"},
-        {"start", "Start"}, {"cUp", "C-Up"}, {"cDown", "C-Down"}, {"cLeft", "C-Left"},
-        {"cRight", "C-Right"}, {"1", "1"}, {"2", "2"},           {"a", "A"},
-        {"l1", "L1"},   {"z", "Z"},
+        {"cross", "X"},
+        {"circle", "O"},
+        {"square", "S"},
+        {"triangle", "T"},
+        {"l", "L"},
+        {"r", "R"},
+        {"mode", "Mode"},
+        {"select", "Select"},
+        {"start", "Start"},
+        {"cUp", "C-Up"},
+        {"cDown", "C-Down"},
+        {"cLeft", "C-Left"},
+        {"cRight", "C-Right"},
+        {"1", "1"},
+        {"2", "2"},
+        {"a", "A"},
+        {"l1", "L1"},
+        {"z", "Z"},
     };
     for (const auto& [control, token] : cases) {
         EXPECT_EQ(TrainingSession::logical_button_token(control), token) << control;
@@ -164,8 +180,8 @@ TEST_F(TrainingSessionTest, StartShowsTheFirstStepAndCuesTrainingOn) {
     EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 0/4 next Down");
     EXPECT_EQ(session.trainer_timer_var(), "TIME 0.00s");
     EXPECT_EQ(session.training_started_at(), now);
-    EXPECT_EQ(listener.events, (std::vector<std::string>{"preview reset", "sound trainingon.mp3 @0",
-                                                         "art", "rows", "ui"}));
+    EXPECT_EQ(listener.events,
+              (std::vector<std::string>{"preview reset", "sound trainingon.mp3 @0", "art", "rows", "ui"}));
 }
 
 TEST_F(TrainingSessionTest, HadoukenRolledOnTheStickSucceeds) {
@@ -315,8 +331,8 @@ TEST_F(TrainingSessionTest, ToggleStopsARunningSessionAndResetsEveryField) {
     EXPECT_EQ(session.training_started_at(), 0.0);
     EXPECT_EQ(session.trainer_status_var(), "Trainer ready");
     EXPECT_EQ(session.trainer_timer_var(), "TIME 0.00s");
-    EXPECT_EQ(listener.events, (std::vector<std::string>{"preview reset", "sound trainingoff.mp3 @0",
-                                                         "art", "rows", "ui"}));
+    EXPECT_EQ(listener.events,
+              (std::vector<std::string>{"preview reset", "sound trainingoff.mp3 @0", "art", "rows", "ui"}));
     // A reset while idle still runs and cues.
     listener.events.clear();
     session.reset_training_session();

@@ -19,8 +19,7 @@ struct LayoutCase {
     int picture_height;
 };
 
-TEST(BootLayout, SplashSizeForEveryKindOfPicture)
-{
+TEST(BootLayout, SplashSizeForEveryKindOfPicture) {
     const LayoutCase cases[] = {
         {"no picture", std::nullopt, 552, false, 0.0, 0, 960, 420},
         {"1920x1080", PictureSize{1920, 1080}, 680, true, 0.0, 8, 960, 540},
@@ -44,16 +43,14 @@ TEST(BootLayout, SplashSizeForEveryKindOfPicture)
     }
 }
 
-TEST(BootLayout, SplashIsCentredOnTheScreen)
-{
+TEST(BootLayout, SplashIsCentredOnTheScreen) {
     EXPECT_EQ(splash_position(1920, 1080, 960, 552), std::make_pair(480, 264));
     EXPECT_EQ(splash_position(1920, 1080, 960, 701), std::make_pair(480, 189));
     // A screen smaller than the splash: truncated toward zero, not floored.
     EXPECT_EQ(splash_position(800, 600, 960, 701), std::make_pair(-80, -50));
 }
 
-TEST(BootLayout, LoadingBarFrameAndSegmentSlots)
-{
+TEST(BootLayout, LoadingBarFrameAndSegmentSlots) {
     const LoadingBar bar = loading_bar(960, 552);
     EXPECT_DOUBLE_EQ(bar.left, 86);
     EXPECT_DOUBLE_EQ(bar.top, 508);
@@ -70,41 +67,36 @@ TEST(BootLayout, LoadingBarFrameAndSegmentSlots)
     EXPECT_NEAR(bar.segment_slots[27].right, 866.0, 1e-9);
 }
 
-TEST(BootLayout, FillingStepsHaveAFloorOf80)
-{
+TEST(BootLayout, FillingStepsHaveAFloorOf80) {
     EXPECT_EQ(filling_steps(3800, 28), 135);
     EXPECT_EQ(filling_steps(7000, 28), 250);
     EXPECT_EQ(filling_steps(1000, 28), 80);
     EXPECT_EQ(filling_steps(3800, 0), 3800);  // a zero delay counts as 1 ms
 }
 
-TEST(BootLayout, EasedProgressFillsFastThenSlow)
-{
+TEST(BootLayout, EasedProgressFillsFastThenSlow) {
     const struct {
         int progress;
         double lit;
-    } cases[] = {{0, 0.0}, {1, 0.454}, {34, 13.21}, {68, 22.01}, {100, 26.56}, {135, 28.0},
-                 {200, 28.0}};
+    } cases[] = {{0, 0.0}, {1, 0.454}, {34, 13.21}, {68, 22.01}, {100, 26.56}, {135, 28.0}, {200, 28.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.progress);
         EXPECT_NEAR(lit_segments(c.progress, 135), c.lit, 0.005);
     }
 }
 
-TEST(BootLayout, SegmentFractionIsClampedPerSegment)
-{
+TEST(BootLayout, SegmentFractionIsClampedPerSegment) {
     EXPECT_DOUBLE_EQ(segment_fraction(13.21, 12), 1.0);
     EXPECT_NEAR(segment_fraction(13.21, 13), 0.21, 1e-9);
     EXPECT_DOUBLE_EQ(segment_fraction(13.21, 14), 0.0);
     EXPECT_DOUBLE_EQ(segment_fraction(28.0, 27), 1.0);
 }
 
-TEST(BootLayout, RampRunsFromBlueToMagenta)
-{
+TEST(BootLayout, RampRunsFromBlueToMagenta) {
     const struct {
         int index;
         const char* colour;
-    } cases[] = {{0, "#2476ff"}, {1, "#2b73fd"}, {13, "#8b5ae7"},
+    } cases[] = {{0, "#2476ff"},  {1, "#2b73fd"},  {13, "#8b5ae7"},
                  {14, "#9257e6"}, {26, "#f23ed0"}, {27, "#fa3ccf"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
@@ -112,8 +104,7 @@ TEST(BootLayout, RampRunsFromBlueToMagenta)
     }
 }
 
-TEST(BootLayout, FadeGoesFromOpaqueToClearInEighteenSteps)
-{
+TEST(BootLayout, FadeGoesFromOpaqueToClearInEighteenSteps) {
     EXPECT_DOUBLE_EQ(fade_opacity(0), 1.0);
     EXPECT_DOUBLE_EQ(fade_opacity(9), 0.5);
     EXPECT_GT(fade_opacity(17), 0.0);

@@ -23,8 +23,7 @@ namespace {
 using test::pixel_hex;
 
 // A made-up boot picture: a gradient with a white frame, so its placement is visible.
-void write_picture(const std::filesystem::path& path, int w, int h)
-{
+void write_picture(const std::filesystem::path& path, int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     QPainter painter(&image);
     QLinearGradient gradient(0, 0, w, h);
@@ -38,8 +37,7 @@ void write_picture(const std::filesystem::path& path, int w, int h)
 }
 
 // Runs the event loop until `done` holds or the time is up.
-bool run_until(const std::function<bool()>& done, int timeout_ms)
-{
+bool run_until(const std::function<bool()>& done, int timeout_ms) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < timeout_ms) {
@@ -55,8 +53,7 @@ protected:
     static void SetUpTestSuite() { test::gui_app(); }
 
     // Text items of the splash canvas by text, with their anchor points.
-    std::map<QString, QPointF> texts(const BootScreen& boot) const
-    {
+    std::map<QString, QPointF> texts(const BootScreen& boot) const {
         std::map<QString, QPointF> result;
         Canvas* canvas = boot.boot_canvas();
         for (ItemId id : canvas->all_items()) {
@@ -68,8 +65,7 @@ protected:
     test::TempDir assets_;
 };
 
-TEST_F(BootScreenTest, WithoutPictureShowsTheNameAndTheBarInA960x552Splash)
-{
+TEST_F(BootScreenTest, WithoutPictureShowsTheNameAndTheBarInA960x552Splash) {
     BootScreen boot(assets_.path());
     boot.play_boot_sequence([] {}, "", 0);
     QWidget* window = boot.boot_window();
@@ -101,8 +97,7 @@ TEST_F(BootScreenTest, WithoutPictureShowsTheNameAndTheBarInA960x552Splash)
     }
 }
 
-TEST_F(BootScreenTest, PicturesAreFittedIntoTheWidthAndCappedInHeight)
-{
+TEST_F(BootScreenTest, PicturesAreFittedIntoTheWidthAndCappedInHeight) {
     const struct {
         int w, h;
         QSize window;
@@ -126,8 +121,7 @@ TEST_F(BootScreenTest, PicturesAreFittedIntoTheWidthAndCappedInHeight)
     }
 }
 
-TEST_F(BootScreenTest, UnreadablePictureFallsBackToTheTextSplash)
-{
+TEST_F(BootScreenTest, UnreadablePictureFallsBackToTheTextSplash) {
     test::write_file(assets_ / BOOT_IMAGE_NAME, "not a picture");
     BootScreen boot(assets_.path());
     boot.play_boot_sequence({}, BOOT_IMAGE_NAME, 0);
@@ -135,8 +129,7 @@ TEST_F(BootScreenTest, UnreadablePictureFallsBackToTheTextSplash)
     EXPECT_TRUE(texts(boot).contains("ZORODIV"));
 }
 
-TEST_F(BootScreenTest, LoadingLineNamesTheTrainerOnlyForTheTrainerPicture)
-{
+TEST_F(BootScreenTest, LoadingLineNamesTheTrainerOnlyForTheTrainerPicture) {
     BootScreen boot(assets_.path());
     boot.play_boot_sequence({}, TRAINER_BOOT_IMAGE_NAME, 7000);
     EXPECT_TRUE(texts(boot).contains("LOADING SPECIAL MOVE TRAINER..."));
@@ -144,8 +137,7 @@ TEST_F(BootScreenTest, LoadingLineNamesTheTrainerOnlyForTheTrainerPicture)
     EXPECT_TRUE(texts(boot).contains("LOADING ZORODIV..."));
 }
 
-TEST_F(BootScreenTest, FillingStepsLightSegmentsInRampColours)
-{
+TEST_F(BootScreenTest, FillingStepsLightSegmentsInRampColours) {
     BootScreen boot(assets_.path());
     boot.play_boot_sequence({}, "", 3800);
     // Driven by hand, without running the event loop, so no armed timer interferes.
@@ -174,8 +166,7 @@ TEST_F(BootScreenTest, FillingStepsLightSegmentsInRampColours)
     EXPECT_EQ(pixel_hex(image, int((segs[20].left + segs[20].right) / 2), y), "#140a20");
 }
 
-TEST_F(BootScreenTest, WholeBootFadesOutThenRunsTheCallbackOnce)
-{
+TEST_F(BootScreenTest, WholeBootFadesOutThenRunsTheCallbackOnce) {
     BootScreen boot(assets_.path());
     int calls = 0;
     double opacity_at_call = -1.0;
@@ -199,8 +190,7 @@ TEST_F(BootScreenTest, WholeBootFadesOutThenRunsTheCallbackOnce)
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(BootScreenTest, ChainStopsSilentlyWhenTheSplashIsDestroyed)
-{
+TEST_F(BootScreenTest, ChainStopsSilentlyWhenTheSplashIsDestroyed) {
     BootScreen boot(assets_.path());
     int calls = 0;
     boot.play_boot_sequence([&] { ++calls; }, "", 1000);
@@ -219,13 +209,12 @@ TEST_F(BootScreenTest, ChainStopsSilentlyWhenTheSplashIsDestroyed)
     EXPECT_EQ(calls, 0);
 }
 
-TEST_F(BootScreenTest, SplashGoesWithItsOwnerWindow)
-{
+TEST_F(BootScreenTest, SplashGoesWithItsOwnerWindow) {
     auto owner = std::make_unique<QWidget>();
     BootScreen boot(assets_.path(), owner.get());
     int calls = 0;
     boot.play_boot_sequence([&] { ++calls; }, "", 1000);
-    EXPECT_FALSE(owner->isVisible());          // the owner stays hidden
+    EXPECT_FALSE(owner->isVisible());  // the owner stays hidden
     EXPECT_TRUE(boot.boot_window()->isVisible());
     owner.reset();
     EXPECT_EQ(boot.boot_window(), nullptr);
@@ -233,8 +222,7 @@ TEST_F(BootScreenTest, SplashGoesWithItsOwnerWindow)
     EXPECT_EQ(calls, 0);
 }
 
-TEST_F(BootScreenTest, NewBootReplacesOneStillPlaying)
-{
+TEST_F(BootScreenTest, NewBootReplacesOneStillPlaying) {
     BootScreen boot(assets_.path());
     int first = 0;
     int second = 0;
@@ -251,8 +239,7 @@ TEST_F(BootScreenTest, NewBootReplacesOneStillPlaying)
     EXPECT_TRUE(old_window.isNull());
 }
 
-TEST_F(BootScreenTest, DestroyingTheBootScreenMidBootIsSafe)
-{
+TEST_F(BootScreenTest, DestroyingTheBootScreenMidBootIsSafe) {
     int calls = 0;
     {
         BootScreen boot(assets_.path());
@@ -264,8 +251,7 @@ TEST_F(BootScreenTest, DestroyingTheBootScreenMidBootIsSafe)
 }
 
 // Not a check: the shipped boot pictures on a 1920x1080 screen, mid-fill, to be looked at.
-TEST_F(BootScreenTest, ShotsOfTheShippedSplashesOnScreen)
-{
+TEST_F(BootScreenTest, ShotsOfTheShippedSplashesOnScreen) {
     if (qEnvironmentVariableIsEmpty("ZORODIV_SHOT_DIR")) GTEST_SKIP() << "ZORODIV_SHOT_DIR not set";
     for (const char* name : {BOOT_IMAGE_NAME, TRAINER_BOOT_IMAGE_NAME}) {
         BootScreen boot(test::source_dir() / "assets");

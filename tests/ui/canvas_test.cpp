@@ -111,11 +111,9 @@ TEST_F(CanvasTest, TextAnchorsPlaceTheBoxAroundThePoint) {
         double fx;  // where the point lies across the box, 0 = left edge, 1 = right edge
         double fy;
     };
-    const Case cases[] = {{Anchor::Center, 0.5, 0.5}, {Anchor::N, 0.5, 0.0},
-                          {Anchor::NE, 1.0, 0.0},     {Anchor::E, 1.0, 0.5},
-                          {Anchor::SE, 1.0, 1.0},     {Anchor::S, 0.5, 1.0},
-                          {Anchor::SW, 0.0, 1.0},     {Anchor::W, 0.0, 0.5},
-                          {Anchor::NW, 0.0, 0.0}};
+    const Case cases[] = {{Anchor::Center, 0.5, 0.5}, {Anchor::N, 0.5, 0.0},  {Anchor::NE, 1.0, 0.0},
+                          {Anchor::E, 1.0, 0.5},      {Anchor::SE, 1.0, 1.0}, {Anchor::S, 0.5, 1.0},
+                          {Anchor::SW, 0.0, 1.0},     {Anchor::W, 0.0, 0.5},  {Anchor::NW, 0.0, 0.0}};
     for (const Case& c : cases) {
         const ItemId id = canvas.create_text(60, 40, "APM 0", TextStyle{.anchor = c.anchor});
         const QRectF box = canvas.bbox(id);
@@ -153,14 +151,14 @@ TEST_F(CanvasTest, RotatedTextTurnsCounterClockwiseAboutItsPoint) {
 }
 
 TEST_F(CanvasTest, MultiLineTextIsJustifiedAndWrapped) {
-    const ItemId one = canvas.create_text(0, 0, "wide line\nx",
-                                          TextStyle{.anchor = Anchor::NW, .justify = Justify::Center});
+    const ItemId one =
+        canvas.create_text(0, 0, "wide line\nx", TextStyle{.anchor = Anchor::NW, .justify = Justify::Center});
     const ItemId single = canvas.create_text(0, 0, "wide line", TextStyle{.anchor = Anchor::NW});
     EXPECT_NEAR(canvas.bbox(one).width(), canvas.bbox(single).width(), 0.01);
     EXPECT_NEAR(canvas.bbox(one).height(), 2 * canvas.bbox(single).height(), 0.01);
 
-    const ItemId wrapped = canvas.create_text(
-        0, 0, "several words that wrap", TextStyle{.anchor = Anchor::NW, .wrap_width = 60});
+    const ItemId wrapped = canvas.create_text(0, 0, "several words that wrap",
+                                              TextStyle{.anchor = Anchor::NW, .wrap_width = 60});
     EXPECT_LE(canvas.bbox(wrapped).width(), 60.0);
     EXPECT_GE(canvas.bbox(wrapped).height(), 2 * canvas.bbox(single).height() - 0.01);
 }
@@ -312,15 +310,15 @@ TEST(CanvasMouse, HooksGetPressesAndUnhookedEventsReachTheParent) {
 
     const QPointF at(30, 20);
     const auto press = [&] {
-        QMouseEvent event(QEvent::MouseButtonPress, at, canvas->viewport()->mapToGlobal(at),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseButtonPress, at, canvas->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(canvas->viewport(), &event);
     };
     // Qt passes only spontaneous (window-system) wheel events on to the parent, so for the
     // wheel the test checks that the canvas leaves the event unaccepted.
     const auto wheel = [&] {
-        QWheelEvent event(at, canvas->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(at, canvas->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(canvas->viewport(), &event);
         return event.isAccepted();
     };

@@ -3,19 +3,19 @@
 #include "media/picture_cache.h"
 #include "model/settings.h"
 #include "ui/canvas.h"
-#include "ui/styles.h"
 #include "ui/palette.h"
+#include "ui/styles.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -80,11 +80,12 @@ QFont font(const char* family, int points, bool bold) {
 }
 
 // A frame with a 1-pixel border and a column layout padded inside it.
-std::pair<QFrame*, QVBoxLayout*> bordered_frame(const QString& name, const char* background, const char* border,
-                                                int padding, QWidget* parent) {
+std::pair<QFrame*, QVBoxLayout*> bordered_frame(const QString& name, const char* background,
+                                                const char* border, int padding, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(name);
-    frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; }").arg(name, background, border));
+    frame->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border: 1px solid %3; }").arg(name, background, border));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(padding + 1, padding + 1, padding + 1, padding + 1);
     layout->setSpacing(0);
@@ -134,7 +135,9 @@ HotspotEditor::HotspotEditor(Settings& settings, PictureCache& pictures, Hooks h
       default_profile_data_(default_profile_data()),
       editor_profile_key_(settings.profile_key) {}
 
-HotspotEditor::~HotspotEditor() { delete editor_window_.data(); }
+HotspotEditor::~HotspotEditor() {
+    delete editor_window_.data();
+}
 
 // --- window ---------------------------------------------------------------------------------
 
@@ -198,7 +201,8 @@ void HotspotEditor::build_window() {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     editor_profile_combo_ = combo;
     refresh_profile_selectors();
-    QObject::connect(combo, &QComboBox::activated, combo, [this](int) { on_hotspot_editor_profile_change(); });
+    QObject::connect(combo, &QComboBox::activated, combo,
+                     [this](int) { on_hotspot_editor_profile_change(); });
     side->addWidget(combo);
 
     add_section(QStringLiteral("Controls"));
@@ -226,7 +230,8 @@ void HotspotEditor::build_window() {
     style_drag_mode_button();
     QObject::connect(save, &QPushButton::clicked, save, [this] { save_hotspot_editor_profile(); });
     QObject::connect(reset, &QPushButton::clicked, reset, [this] { reset_hotspot_editor_profile(); });
-    QObject::connect(drag_mode, &QPushButton::clicked, drag_mode, [this] { toggle_hotspot_editor_drag_mode(); });
+    QObject::connect(drag_mode, &QPushButton::clicked, drag_mode,
+                     [this] { toggle_hotspot_editor_drag_mode(); });
     buttons->addWidget(save);
     buttons->addWidget(reset);
     buttons->addWidget(drag_mode);
@@ -240,7 +245,8 @@ void HotspotEditor::build_window() {
     auto* value_label = new QLabel(QString::number(static_cast<int>(editor_scale_var_)), sidebar);
     value_label->setFont(font("Consolas", 9, true));
     value_label->setAlignment(Qt::AlignCenter);
-    value_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(palette::VIDAVE_TEXT));
+    value_label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(palette::VIDAVE_TEXT));
     editor_scale_label_ = value_label;
     side->addWidget(value_label);
     auto* slider = new QSlider(Qt::Horizontal, sidebar);
@@ -296,12 +302,23 @@ void HotspotEditor::bind_keys() {
     // (list, slider, combo box) sees them, and whatever modifiers are held.
     auto* filter = new KeyFilter(editor_window_, [this](int key) {
         switch (key) {
-        case Qt::Key_Left: nudge_hotspot_editor(-1, 0); return true;
-        case Qt::Key_Right: nudge_hotspot_editor(1, 0); return true;
-        case Qt::Key_Up: nudge_hotspot_editor(0, -1); return true;
-        case Qt::Key_Down: nudge_hotspot_editor(0, 1); return true;
-        case Qt::Key_Escape: close_hotspot_editor(); return true;
-        default: return false;
+            case Qt::Key_Left:
+                nudge_hotspot_editor(-1, 0);
+                return true;
+            case Qt::Key_Right:
+                nudge_hotspot_editor(1, 0);
+                return true;
+            case Qt::Key_Up:
+                nudge_hotspot_editor(0, -1);
+                return true;
+            case Qt::Key_Down:
+                nudge_hotspot_editor(0, 1);
+                return true;
+            case Qt::Key_Escape:
+                close_hotspot_editor();
+                return true;
+            default:
+                return false;
         }
     });
     qApp->installEventFilter(filter);
@@ -391,7 +408,8 @@ void HotspotEditor::style_drag_mode_button() {
 void HotspotEditor::refresh_hotspot_editor_controls() {
     if (!editor_control_listbox_) return;
     const Profile* profile = current_editor_profile();
-    const std::vector<std::string> entries = profile ? editor_list_entries(*profile) : std::vector<std::string>{};
+    const std::vector<std::string> entries =
+        profile ? editor_list_entries(*profile) : std::vector<std::string>{};
     const QSignalBlocker blocker(editor_control_listbox_);
     editor_control_listbox_->clear();
     for (const std::string& entry : entries) {
@@ -401,7 +419,8 @@ void HotspotEditor::refresh_hotspot_editor_controls() {
                            ? std::find(entries.begin(), entries.end(), *editor_selected_control_)
                            : entries.end();
     if (found == entries.end()) {
-        editor_selected_control_ = entries.empty() ? std::nullopt : std::optional<std::string>(entries.front());
+        editor_selected_control_ =
+            entries.empty() ? std::nullopt : std::optional<std::string>(entries.front());
     }
     if (editor_selected_control_) {
         const int row = static_cast<int>(
@@ -500,20 +519,20 @@ void HotspotEditor::draw_hotspot_editor() {
         const double right = t.ox + bounds->right * s;
         const double bottom = t.oy + bounds->bottom * s;
         const QString highlight = QStringLiteral("editor-group-highlight");
-        canvas->add_tag(canvas->create_rectangle(left, top, right, bottom, Style{QColor(), pink, 3.0}), highlight);
-        label_style.fill = pink;
-        canvas->add_tag(canvas->create_text((left + right) / 2.0, top - 10.0,
-                                            QString::fromStdString(editor_group_label(*editor_selected_control_)),
-                                            label_style),
+        canvas->add_tag(canvas->create_rectangle(left, top, right, bottom, Style{QColor(), pink, 3.0}),
                         highlight);
-        const std::array<std::pair<const char*, QPointF>, 4> corners{{{"nw", {left, top}},
-                                                                        {"ne", {right, top}},
-                                                                        {"sw", {left, bottom}},
-                                                                        {"se", {right, bottom}}}};
+        label_style.fill = pink;
+        canvas->add_tag(
+            canvas->create_text((left + right) / 2.0, top - 10.0,
+                                QString::fromStdString(editor_group_label(*editor_selected_control_)),
+                                label_style),
+            highlight);
+        const std::array<std::pair<const char*, QPointF>, 4> corners{
+            {{"nw", {left, top}}, {"ne", {right, top}}, {"sw", {left, bottom}}, {"se", {right, bottom}}}};
         for (const auto& [name, corner] : corners) {
-            const ItemId handle = canvas->create_rectangle(corner.x() - 7, corner.y() - 7, corner.x() + 7,
-                                                           corner.y() + 7,
-                                                           Style{pink, QColor(palette::VIDAVE_TEXT), 1.0});
+            const ItemId handle =
+                canvas->create_rectangle(corner.x() - 7, corner.y() - 7, corner.x() + 7, corner.y() + 7,
+                                         Style{pink, QColor(palette::VIDAVE_TEXT), 1.0});
             canvas->add_tag(handle, QStringLiteral("editor-handle"));
             canvas->add_tag(handle, QStringLiteral("handle:") + QLatin1String(name));
         }
@@ -560,7 +579,8 @@ void HotspotEditor::reset_editor_selection_reference() {
     }
     Snapshot snapshot;
     for (const std::string& key : members) {
-        if (const Shape* shape = profile->shape(key)) snapshot.push_back({key, {shape->x, shape->y, shape->w, shape->h}});
+        if (const Shape* shape = profile->shape(key))
+            snapshot.push_back({key, {shape->x, shape->y, shape->w, shape->h}});
     }
     editor_selection_snapshot_ = std::move(snapshot);
     set_slider_quietly(100);
@@ -677,8 +697,9 @@ void HotspotEditor::on_hotspot_editor_drag(double x, double y) {
         profile->image_offset_y = round2(profile->image_offset_y + (y - ly) / s);
         clamp_editor_image_offsets(*profile, t);
         editor_drag_offset_ = {x, y};
-        const std::vector<ItemId> images =
-            editor_canvas_ ? editor_canvas_->find_withtag(QStringLiteral("editor-image")) : std::vector<ItemId>{};
+        const std::vector<ItemId> images = editor_canvas_
+                                               ? editor_canvas_->find_withtag(QStringLiteral("editor-image"))
+                                               : std::vector<ItemId>{};
         if (images.empty()) {
             draw_hotspot_editor();
             return;
@@ -720,7 +741,8 @@ void HotspotEditor::on_hotspot_editor_drag(double x, double y) {
         const double move_y = target_y - round2(bounds->centre_y());
         for (const std::string& key : members) {
             if (Shape* shape = mutable_shape(*profile, key)) {
-                set_geometry(*shape, round2(shape->x + move_x), round2(shape->y + move_y), shape->w, shape->h);
+                set_geometry(*shape, round2(shape->x + move_x), round2(shape->y + move_y), shape->w,
+                             shape->h);
             }
         }
     }
@@ -783,7 +805,8 @@ void HotspotEditor::save_hotspot_editor_profile() {
     if (hooks_.refresh_profile_selectors) hooks_.refresh_profile_selectors();
     publish_to_overlay();
     if (hooks_.show_status) {
-        hooks_.show_status(QStringLiteral("Saved hotspot profile for %1.").arg(QString::fromStdString(profile->label)));
+        hooks_.show_status(
+            QStringLiteral("Saved hotspot profile for %1.").arg(QString::fromStdString(profile->label)));
     }
 }
 

@@ -1,12 +1,12 @@
 #include "overlay/ui/overlay_app.h"
 
+#include "overlay/ui/overlay_window.h"
+#include "platform/window_style.h"
 #include "ui/boot_screen.h"
 #include "ui/canvas.h"
-#include "ui/styles.h"
 #include "ui/controller_drawing.h"
-#include "overlay/ui/overlay_window.h"
 #include "ui/palette.h"
-#include "platform/window_style.h"
+#include "ui/styles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -82,7 +82,8 @@ OverlayApp::OverlayApp(Options options)
 
     boot_ = std::make_unique<BootScreen>(settings_.asset_dir(), root_);
     if (options.play_boot) {
-        boot_->play_boot_sequence([this] { show_overlay_window(); }, BOOT_IMAGE_NAME, boot::DEFAULT_DURATION_MS);
+        boot_->play_boot_sequence([this] { show_overlay_window(); }, BOOT_IMAGE_NAME,
+                                  boot::DEFAULT_DURATION_MS);
     } else {
         show_overlay_window();
     }
@@ -94,7 +95,9 @@ OverlayApp::~OverlayApp() {
     delete root_.data();
 }
 
-int OverlayApp::run() { return QApplication::exec(); }
+int OverlayApp::run() {
+    return QApplication::exec();
+}
 
 // The plain flat theme, and one look for every combo box of the program.
 void OverlayApp::setup_styles() {
@@ -127,11 +130,17 @@ void OverlayApp::refresh_profile_selectors() {
     combo->setCurrentIndex(settings_.profiles.index_of(settings_.profile_key));
 }
 
-Canvas& OverlayApp::canvas() { return *root_->canvas; }
+Canvas& OverlayApp::canvas() {
+    return *root_->canvas;
+}
 
-QString OverlayApp::status_text() const { return root_ ? root_->status() : QString(); }
+QString OverlayApp::status_text() const {
+    return root_ ? root_->status() : QString();
+}
 
-QString OverlayApp::device_text() const { return root_ ? root_->device_combo->currentText() : QString(); }
+QString OverlayApp::device_text() const {
+    return root_ ? root_->device_combo->currentText() : QString();
+}
 
 void OverlayApp::set_status(const QString& text) {
     if (root_) root_->set_status(text);
@@ -159,8 +168,9 @@ void OverlayApp::refresh_devices() {
         settings_.save_config();
         return;
     }
-    auto listed = std::find_if(devices_.begin(), devices_.end(),
-                               [&](const DeviceInfo& d) { return settings_.device_id && d.id == *settings_.device_id; });
+    auto listed = std::find_if(devices_.begin(), devices_.end(), [&](const DeviceInfo& d) {
+        return settings_.device_id && d.id == *settings_.device_id;
+    });
     if (listed == devices_.end()) {
         listed = devices_.begin();
         settings_.device_id = listed->id;
@@ -177,7 +187,8 @@ void OverlayApp::on_profile_change() {
     settings_.profile_key = chosen.key;
     settings_.config["profile"] = chosen.key;
     load_profile_art();
-    set_status(QStringLiteral("%1 selected. Calibrate for best accuracy.").arg(QString::fromStdString(chosen.label)));
+    set_status(QStringLiteral("%1 selected. Calibrate for best accuracy.")
+                   .arg(QString::fromStdString(chosen.label)));
     placement_.snap_to_top_right();
     placement_.collapse_menu();
     settings_.save_config();
@@ -187,13 +198,16 @@ void OverlayApp::on_device_change() {
     const int index = root_->device_combo->currentIndex();
     if (index < 0 || index >= static_cast<int>(devices_.size())) return;
     settings_.device_id = devices_[static_cast<std::size_t>(index)].id;
-    set_status(QStringLiteral("Using %1. Calibration is saved per controller.").arg(root_->device_combo->currentText()));
+    set_status(QStringLiteral("Using %1. Calibration is saved per controller.")
+                   .arg(root_->device_combo->currentText()));
     placement_.snap_to_top_right();
     placement_.collapse_menu();
     settings_.save_config();
 }
 
-void OverlayApp::toggle_calibration() { apply_calibration_texts(calibration_.toggle_calibration()); }
+void OverlayApp::toggle_calibration() {
+    apply_calibration_texts(calibration_.toggle_calibration());
+}
 
 void OverlayApp::update_calibration_button_labels() {
     if (root_) root_->calibrate_button->setText(QString::fromStdString(calibration_.overlay_caption()));
@@ -241,7 +255,8 @@ void OverlayApp::load_profile_art() {
     std::optional<QString> hint;
     if (session_.trainer_active()) {
         QStringList tokens;
-        for (const auto& token : current_move_sequence(session_.selection())) tokens << QString::fromStdString(token);
+        for (const auto& token : current_move_sequence(session_.selection()))
+            tokens << QString::fromStdString(token);
         hint = tokens.join(QStringLiteral(" / "));
     }
     apm_shown_ = session_.apm_var();
@@ -256,11 +271,13 @@ void OverlayApp::draw_profile_shell() {
     const Profile& profile = settings_.profile();
     Canvas& surface = canvas();
     if (auto picture = pictures_.get_scaled_profile_image(profile, display_width_, display_height_)) {
-        surface.create_image(profile.image_offset_x * scale_, profile.image_offset_y * scale_, *picture, Anchor::NW);
+        surface.create_image(profile.image_offset_x * scale_, profile.image_offset_y * scale_, *picture,
+                             Anchor::NW);
         return;
     }
-    draw_generated_controller(surface, profile.key, display_width_, display_height_,
-                              [&] { draw_dpad_base(surface, profile, CanvasMapping{0, 0, scale_}); });
+    draw_generated_controller(surface, profile.key, display_width_, display_height_, [&] {
+        draw_dpad_base(surface, profile, CanvasMapping{0, 0, scale_});
+    });
 }
 
 void OverlayApp::queue_effect(const std::string& sound_name, int delay_ms) {
@@ -293,21 +310,29 @@ void OverlayApp::close_app() {
 }
 
 // Like a window that has never been placed, report 0 until a size has been given.
-int OverlayApp::window_width() const { return root_ && root_->testAttribute(Qt::WA_Resized) ? root_->width() : 0; }
+int OverlayApp::window_width() const {
+    return root_ && root_->testAttribute(Qt::WA_Resized) ? root_->width() : 0;
+}
 
-int OverlayApp::window_height() const { return root_ && root_->testAttribute(Qt::WA_Resized) ? root_->height() : 0; }
+int OverlayApp::window_height() const {
+    return root_ && root_->testAttribute(Qt::WA_Resized) ? root_->height() : 0;
+}
 
 int OverlayApp::screen_width() const {
     const QScreen* screen = root_ && root_->screen() ? root_->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->geometry().width() : 1920;
 }
 
-int OverlayApp::panel_requested_height() const { return root_->panel_requested_height(); }
+int OverlayApp::panel_requested_height() const {
+    return root_->panel_requested_height();
+}
 
 void OverlayApp::set_window_geometry(int width, int height, int x, int y) {
     root_->setGeometry(x, y, width, height);
 }
 
-void OverlayApp::set_panel_shown(bool shown) { root_->set_panel_shown(shown); }
+void OverlayApp::set_panel_shown(bool shown) {
+    root_->set_panel_shown(shown);
+}
 
 }  // namespace zorodiv

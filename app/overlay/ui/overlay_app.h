@@ -6,14 +6,14 @@
 #include "input/calibration.h"
 #include "input/input_interpreter.h"
 #include "input/joystick_manager.h"
-#include "trainer/trainer_media.h"
 #include "media/picture_cache.h"
 #include "model/settings.h"
-#include "ui/controller_items.h"
 #include "overlay/ui/overlay_window.h"
 #include "overlay/window_placement.h"
 #include "trainer/trainer_audio.h"
+#include "trainer/trainer_media.h"
 #include "trainer/training_session.h"
+#include "ui/controller_items.h"
 
 #include <QObject>
 #include <QPointer>

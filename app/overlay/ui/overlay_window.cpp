@@ -4,8 +4,8 @@
 #include "ui/palette.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,9 +29,10 @@ QPushButton* flat_button(const QString& text, const QString& background, const Q
     auto* button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; padding: %3; }"
-                                         "QPushButton:pressed { background: %4; color: %2; }")
-                              .arg(background, palette::PANEL_FG, padding, pressed));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; padding: %3; }"
+                       "QPushButton:pressed { background: %4; color: %2; }")
+            .arg(background, palette::PANEL_FG, padding, pressed));
     return button;
 }
 
@@ -43,12 +44,15 @@ void size_in_characters(QPushButton* button, int chars, int lines) {
 }
 
 // A word-wrapped label is as tall as its wrapped text; layouts do not work that out themselves.
-void fit_wrapped_height(QLabel* label) { label->setFixedHeight(label->heightForWidth(label->width())); }
+void fit_wrapped_height(QLabel* label) {
+    label->setFixedHeight(label->heightForWidth(label->width()));
+}
 
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(ui_font(9));
-    label->setStyleSheet(QStringLiteral("color: %1; background: %2;").arg(palette::PANEL_MUTED, palette::PANEL_BG));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: %2;").arg(palette::PANEL_MUTED, palette::PANEL_BG));
     return label;
 }
 
@@ -94,7 +98,8 @@ void OverlayWindow::build_ui(Canvas* the_canvas) {
     frame_layout->addWidget(canvas, 0, Qt::AlignRight | Qt::AlignTop);
     resize_grip = new QLabel(QString(QChar(0x25E2)), overlay_frame);
     resize_grip->setFont(ui_font(12));
-    resize_grip->setStyleSheet(QStringLiteral("color: #d7e5f6; background: transparent; padding-right: 6px;"));
+    resize_grip->setStyleSheet(
+        QStringLiteral("color: #d7e5f6; background: transparent; padding-right: 6px;"));
     resize_grip->setCursor(Qt::SizeFDiagCursor);
     resize_grip->installEventFilter(this);
     frame_layout->addWidget(resize_grip, 0, Qt::AlignRight | Qt::AlignBottom);
@@ -116,9 +121,11 @@ QWidget* OverlayWindow::build_panel() {
     int row = 0;
     // Adds a widget with the given space above and below it.
     auto add_row = [&](QWidget* widget, int above, int below, Qt::Alignment align = Qt::AlignLeft) {
-        if (above > 0) grid->addItem(new QSpacerItem(0, above, QSizePolicy::Minimum, QSizePolicy::Fixed), row++, 0);
+        if (above > 0)
+            grid->addItem(new QSpacerItem(0, above, QSizePolicy::Minimum, QSizePolicy::Fixed), row++, 0);
         grid->addWidget(widget, row++, 0, align);
-        if (below > 0) grid->addItem(new QSpacerItem(0, below, QSizePolicy::Minimum, QSizePolicy::Fixed), row++, 0);
+        if (below > 0)
+            grid->addItem(new QSpacerItem(0, below, QSizePolicy::Minimum, QSizePolicy::Fixed), row++, 0);
     };
 
     auto make_combo = [&](auto on_choice) {
@@ -131,10 +138,14 @@ QWidget* OverlayWindow::build_panel() {
     };
 
     add_row(caption(QStringLiteral("Controller Style"), frame), 8, 2);
-    profile_combo = make_combo([this](int index) { if (actions_.profile_chosen) actions_.profile_chosen(index); });
+    profile_combo = make_combo([this](int index) {
+        if (actions_.profile_chosen) actions_.profile_chosen(index);
+    });
     add_row(profile_combo, 0, 8);
     add_row(caption(QStringLiteral("Detected Device"), frame), 0, 2);
-    device_combo = make_combo([this](int index) { if (actions_.device_chosen) actions_.device_chosen(index); });
+    device_combo = make_combo([this](int index) {
+        if (actions_.device_chosen) actions_.device_chosen(index);
+    });
     add_row(device_combo, 0, 8);
 
     auto* buttons = new QWidget(frame);
@@ -145,18 +156,29 @@ QWidget* OverlayWindow::build_panel() {
     const QString row_padding = QStringLiteral("6px 10px");
     calibrate_button = flat_button(QStringLiteral("Calibrate"), "#1b3048", "#1b3048", row_padding, buttons);
     refresh_button = flat_button(QStringLiteral("Refresh"), "#1b3048", "#1b3048", row_padding, buttons);
-    edit_hotspots_button = flat_button(QStringLiteral("Edit Hotspots"), "#47246b", "#47246b", row_padding, buttons);
-    for (auto* button : {calibrate_button, refresh_button, edit_hotspots_button}) button_row->addWidget(button);
+    edit_hotspots_button =
+        flat_button(QStringLiteral("Edit Hotspots"), "#47246b", "#47246b", row_padding, buttons);
+    for (auto* button : {calibrate_button, refresh_button, edit_hotspots_button})
+        button_row->addWidget(button);
     button_row->addStretch(1);
-    connect(calibrate_button, &QPushButton::clicked, this, [this] { if (actions_.toggle_calibration) actions_.toggle_calibration(); });
-    connect(refresh_button, &QPushButton::clicked, this, [this] { if (actions_.refresh_devices) actions_.refresh_devices(); });
-    connect(edit_hotspots_button, &QPushButton::clicked, this, [this] { if (actions_.open_hotspot_editor) actions_.open_hotspot_editor(); });
+    connect(calibrate_button, &QPushButton::clicked, this, [this] {
+        if (actions_.toggle_calibration) actions_.toggle_calibration();
+    });
+    connect(refresh_button, &QPushButton::clicked, this, [this] {
+        if (actions_.refresh_devices) actions_.refresh_devices();
+    });
+    connect(edit_hotspots_button, &QPushButton::clicked, this, [this] {
+        if (actions_.open_hotspot_editor) actions_.open_hotspot_editor();
+    });
     grid->addWidget(buttons, row++, 0);
     grid->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), row++, 0);
 
     add_row(caption(QStringLiteral("Special Move Trainer"), frame), 0, 2);
-    open_trainer_button = flat_button(QStringLiteral("Open Trainer Mode"), "#4724a7", "#4724a7", QStringLiteral("8px 10px"), frame);
-    connect(open_trainer_button, &QPushButton::clicked, this, [this] { if (actions_.launch_trainer_mode) actions_.launch_trainer_mode(); });
+    open_trainer_button = flat_button(QStringLiteral("Open Trainer Mode"), "#4724a7", "#4724a7",
+                                      QStringLiteral("8px 10px"), frame);
+    connect(open_trainer_button, &QPushButton::clicked, this, [this] {
+        if (actions_.launch_trainer_mode) actions_.launch_trainer_mode();
+    });
     add_row(open_trainer_button, 0, 8);
     trainer_hint_label = wrapped_label(
         QStringLiteral("Boot into the full Vidave trainer window for move drills and live input feedback."),
@@ -178,12 +200,16 @@ QWidget* OverlayWindow::build_handle_strip() {
     close_button = flat_button(QStringLiteral("X"), "#7a1f2d", "#9c2638", QStringLiteral("0px"), strip);
     close_button->setFont(ui_font(9, true));
     size_in_characters(close_button, 2, 1);
-    connect(close_button, &QPushButton::clicked, this, [this] { if (actions_.close_app) actions_.close_app(); });
+    connect(close_button, &QPushButton::clicked, this, [this] {
+        if (actions_.close_app) actions_.close_app();
+    });
 
     handle = flat_button(QString(QChar(0x276F)), "#122030", "#1b3048", QStringLiteral("0px"), strip);
     handle->setFont(ui_font(10, true));
     size_in_characters(handle, 2, 2);
-    connect(handle, &QPushButton::clicked, this, [this] { if (actions_.toggle_slide) actions_.toggle_slide(); });
+    connect(handle, &QPushButton::clicked, this, [this] {
+        if (actions_.toggle_slide) actions_.toggle_slide();
+    });
 
     layout->addWidget(close_button, 0, Qt::AlignRight);
     layout->addWidget(handle, 0, Qt::AlignRight);
@@ -196,9 +222,13 @@ void OverlayWindow::set_panel_shown(bool shown) {
     relayout();
 }
 
-bool OverlayWindow::panel_shown() const { return !panel->isHidden(); }
+bool OverlayWindow::panel_shown() const {
+    return !panel->isHidden();
+}
 
-int OverlayWindow::panel_requested_height() const { return panel->sizeHint().height(); }
+int OverlayWindow::panel_requested_height() const {
+    return panel->sizeHint().height();
+}
 
 void OverlayWindow::set_status(const QString& text) {
     if (status_label->text() == text) return;
@@ -207,7 +237,9 @@ void OverlayWindow::set_status(const QString& text) {
     if (isVisible()) relayout();
 }
 
-QString OverlayWindow::status() const { return status_label->text(); }
+QString OverlayWindow::status() const {
+    return status_label->text();
+}
 
 void OverlayWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -244,23 +276,25 @@ void OverlayWindow::closeEvent(QCloseEvent* event) {
 bool OverlayWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == resize_grip) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton && actions_.start_resize) actions_.start_resize(mouse->globalPosition().toPoint());
-            return true;
-        }
-        case QEvent::MouseMove: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if ((mouse->buttons() & Qt::LeftButton) && actions_.on_resize_drag) actions_.on_resize_drag(mouse->globalPosition().toPoint());
-            return true;
-        }
-        case QEvent::MouseButtonRelease: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton && actions_.end_resize) actions_.end_resize();
-            return true;
-        }
-        default:
-            break;
+            case QEvent::MouseButtonPress: {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                if (mouse->button() == Qt::LeftButton && actions_.start_resize)
+                    actions_.start_resize(mouse->globalPosition().toPoint());
+                return true;
+            }
+            case QEvent::MouseMove: {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                if ((mouse->buttons() & Qt::LeftButton) && actions_.on_resize_drag)
+                    actions_.on_resize_drag(mouse->globalPosition().toPoint());
+                return true;
+            }
+            case QEvent::MouseButtonRelease: {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                if (mouse->button() == Qt::LeftButton && actions_.end_resize) actions_.end_resize();
+                return true;
+            }
+            default:
+                break;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -75,5 +75,4 @@ private:
     QWidget* handle_strip_ = nullptr;
 };
 
-
 }  // namespace zorodiv

@@ -4,16 +4,16 @@
 #include "media/picture_cache.h"
 #include "model/json_file.h"
 #include "model/settings.h"
-#include "ui/canvas.h"
 #include "support/gui_app.h"
 #include "support/test_support.h"
+#include "ui/canvas.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -71,7 +71,8 @@ protected:
 
     QStringList list_texts() const {
         QStringList texts;
-        for (int i = 0; i < editor->control_list()->count(); ++i) texts << editor->control_list()->item(i)->text();
+        for (int i = 0; i < editor->control_list()->count(); ++i)
+            texts << editor->control_list()->item(i)->text();
         return texts;
     }
 

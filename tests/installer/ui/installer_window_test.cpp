@@ -1,12 +1,12 @@
 // The installer window under a display: texts, the segmented bar as progress arrives, and a
 // whole installation driven through the buttons.
 #include "installer/ui/installer_app.h"
-#include "support/installer_env.h"
-#include "ui/canvas.h"
 #include "installer/ui/progress_model.h"
 #include "support/gui_app.h"
+#include "support/installer_env.h"
 #include "support/test_support.h"
 #include "support/zip_writer.h"
+#include "ui/canvas.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -34,8 +34,8 @@ bool wait_until(const std::function<bool()>& condition, int timeout_ms = 10000) 
 }
 
 TEST(ProgressModelTest, FilledSegmentsRoundHalvesToEven) {
-    const std::pair<double, int> cases[] = {{0, 0}, {25, 6}, {50, 11}, {100, 22}, {-5, 0},
-                                            {120, 22}, {2.27, 0}, {2.28, 1}};
+    const std::pair<double, int> cases[] = {{0, 0},  {25, 6},   {50, 11},  {100, 22},
+                                            {-5, 0}, {120, 22}, {2.27, 0}, {2.28, 1}};
     for (auto [percent, filled] : cases) EXPECT_EQ(filled_segments(percent), filled) << percent;
 }
 
@@ -89,8 +89,7 @@ protected:
         int filled = 0;
         for (int id : app.segment_items()) {
             const QRect box = app.progress_canvas()->bbox(id).toRect();
-            if (is_filled(box.left() + 3, box.top() + 3) ||
-                is_filled(box.right() - 3, box.bottom() - 3))
+            if (is_filled(box.left() + 3, box.top() + 3) || is_filled(box.right() - 3, box.bottom() - 3))
                 ++filled;
         }
         return filled;
@@ -124,8 +123,8 @@ TEST_F(InstallerWindowTest, SegmentsFillAsProgressArrives) {
     auto app = open_window();
     EXPECT_EQ(shown_filled_segments(*app), 0);
 
-    app->message_queue().push(InstallMessage::progress(25, "Extracting application files...",
-                                                       std::string("Install location: X")));
+    app->message_queue().push(
+        InstallMessage::progress(25, "Extracting application files...", std::string("Install location: X")));
     app->process_messages();
     EXPECT_EQ(app->progress_value(), 25);
     EXPECT_EQ(app->status_label()->text(), "Extracting application files...");
@@ -161,8 +160,7 @@ TEST_F(InstallerWindowTest, InstallsThroughTheButtons) {
     ASSERT_TRUE(wait_until([&] { return !app->installing(); }));
     EXPECT_TRUE(fs::is_regular_file(target / EXE_NAME));
     EXPECT_EQ(app->status_label()->text(), "Zorodiv installation was a success.");
-    EXPECT_EQ(app->detail_label()->text(),
-              QString::fromStdString("Installed to: " + target.string()));
+    EXPECT_EQ(app->detail_label()->text(), QString::fromStdString("Installed to: " + target.string()));
     EXPECT_EQ(app->cancel_button()->text(), "Close");
     EXPECT_TRUE(app->cancel_button()->isEnabled());
     EXPECT_TRUE(app->launch_button()->isEnabled());
@@ -196,8 +194,7 @@ TEST_F(InstallerWindowTest, MissingPayloadReportsOnceAndAllowsAnotherAttempt) {
     EXPECT_EQ(app->result_dialog()->windowTitle(), "Installation Error");
     const auto labels = app->result_dialog()->findChildren<QLabel*>();
     const auto shows = [&](const QString& text) {
-        return std::any_of(labels.begin(), labels.end(),
-                           [&](QLabel* l) { return l->text() == text; });
+        return std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == text; });
     };
     EXPECT_TRUE(shows("Zorodiv could not be installed."));
     EXPECT_TRUE(shows(expected));

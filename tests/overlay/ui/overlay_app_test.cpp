@@ -1,20 +1,20 @@
 // The application object under a real display: start-up, device refresh, profile changes,
 // drawing sizes and live highlighting driven through an SDL virtual joystick.
+#include "overlay/ui/overlay_app.h"
 #include "input/joystick_manager.h"
 #include "model/json_file.h"
-#include "ui/canvas.h"
-#include "overlay/ui/overlay_app.h"
 #include "overlay/ui/overlay_window.h"
 #include "support/gui_app.h"
 #include "support/test_support.h"
+#include "ui/canvas.h"
 
+#include <SDL.h>
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <SDL.h>
-#include <gtest/gtest.h>
 
 namespace zorodiv {
 namespace {
@@ -56,12 +56,14 @@ TEST_F(OverlayAppTest, StartsWithoutControllerAndSavesFreshSettings) {
     auto app = start();
     EXPECT_EQ(app->device_text(), "No controller detected");
     EXPECT_EQ(app->status_text(), "No controller detected. Connect one and click Refresh.");
-    EXPECT_EQ(test::read_file(dir / "config.json"),
-              "{\r\n  \"profile\": \"genesis\",\r\n  \"device_id\": null,\r\n  \"mappings\": {},\r\n"
-              "  \"scale\": 0.82,\r\n  \"dpad_source\": \"axis\",\r\n  \"pos_x\": null,\r\n  \"pos_y\": null\r\n}");
+    EXPECT_EQ(
+        test::read_file(dir / "config.json"),
+        "{\r\n  \"profile\": \"genesis\",\r\n  \"device_id\": null,\r\n  \"mappings\": {},\r\n"
+        "  \"scale\": 0.82,\r\n  \"dpad_source\": \"axis\",\r\n  \"pos_x\": null,\r\n  \"pos_y\": null\r\n}");
 
     QStringList labels;
-    for (int i = 0; i < app->window().profile_combo->count(); ++i) labels << app->window().profile_combo->itemText(i);
+    for (int i = 0; i < app->window().profile_combo->count(); ++i)
+        labels << app->window().profile_combo->itemText(i);
     EXPECT_EQ(labels, (QStringList{"Game Boy", "Game Gear", "Sega Genesis 6 Button", "Nintendo 64",
                                    "PlayStation 1", "Sega Saturn", "SNES Controller"}));
     EXPECT_EQ(app->window().profile_combo->currentText(), "Sega Genesis 6 Button");
@@ -86,7 +88,7 @@ TEST_F(OverlayAppTest, CanvasSizeFollowsProfileAndScale) {
         int width, height;
     };
     const Case cases[] = {
-        {"genesis", 0.82, 385, 257}, {"snes", 0.82, 369, 246},   {"n64", 0.82, 352, 235},
+        {"genesis", 0.82, 385, 257}, {"snes", 0.82, 369, 246},    {"n64", 0.82, 352, 235},
         {"ps1", 0.82, 385, 256},     {"gameboy", 0.82, 245, 163}, {"gamegear", 0.82, 352, 282},
         {"saturn", 0.82, 352, 282},  {"gameboy", 0.55, 165, 110}, {"genesis", 2.25, 1057, 705},
     };
@@ -144,12 +146,14 @@ TEST_F(OverlayAppTest, ButtonAndStickLightTheirControlsOnly) {
     VirtualPad pad;
     auto app = start();
     ASSERT_FALSE(app->devices().empty());
-    EXPECT_EQ(app->status_text(), QStringLiteral("Using %1. Click Calibrate to map this profile.").arg(app->device_text()));
+    EXPECT_EQ(app->status_text(),
+              QStringLiteral("Using %1. Click Calibrate to map this profile.").arg(app->device_text()));
     app->tick();  // the first sample at rest becomes the stick's resting position
 
     auto lit = [&](const std::string& control) {
         for (const auto& [key, items] : app->canvas_items()) {
-            if (key == control) return !app->canvas().is_hidden(items.glow) && !app->canvas().is_hidden(items.shape);
+            if (key == control)
+                return !app->canvas().is_hidden(items.glow) && !app->canvas().is_hidden(items.shape);
         }
         ADD_FAILURE() << "no items for " << control;
         return false;
@@ -166,10 +170,12 @@ TEST_F(OverlayAppTest, ButtonAndStickLightTheirControlsOnly) {
     picture.fill(Qt::transparent);
     static_cast<QWidget&>(app->canvas()).render(&picture);
     const double scale = app->scale();
-    const QColor centre = picture.pixelColor(static_cast<int>(972 * scale), static_cast<int>(589 * scale) + 6);
+    const QColor centre =
+        picture.pixelColor(static_cast<int>(972 * scale), static_cast<int>(589 * scale) + 6);
     EXPECT_GT(centre.alpha(), 200);
     EXPECT_GT(centre.lightness(), 150) << "the lit A button is bright";
-    EXPECT_EQ(picture.pixelColor(1, picture.height() - 2).alpha(), 0) << "outside the controller is see-through";
+    EXPECT_EQ(picture.pixelColor(1, picture.height() - 2).alpha(), 0)
+        << "outside the controller is see-through";
 
     pad.button(0, false);
     pad.axis(1, -32768);  // stick up
@@ -181,11 +187,13 @@ TEST_F(OverlayAppTest, ButtonAndStickLightTheirControlsOnly) {
 
 TEST_F(OverlayAppTest, EveryCloseRequestEndsTheProgram) {
     const std::vector<std::pair<const char*, std::function<void(OverlayApp&)>>> requests = {
-        {"Escape", [](OverlayApp& app) {
+        {"Escape",
+         [](OverlayApp& app) {
              QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
              QApplication::sendEvent(&app.window(), &key);
          }},
-        {"Alt-F4", [](OverlayApp& app) {
+        {"Alt-F4",
+         [](OverlayApp& app) {
              QKeyEvent key(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
              QApplication::sendEvent(&app.window(), &key);
          }},
@@ -259,7 +267,8 @@ TEST_F(OverlayAppTest, ShotsOfEveryProfileLit) {
     if (shot_dir == nullptr) GTEST_SKIP() << "set ZORODIV_SHOT_DIR to write the pictures";
     std::filesystem::create_directories(dir / "assets");
     for (const auto& entry : std::filesystem::directory_iterator(test::source_dir() / "assets")) {
-        if (entry.is_regular_file()) std::filesystem::copy(entry.path(), dir / "assets" / entry.path().filename());
+        if (entry.is_regular_file())
+            std::filesystem::copy(entry.path(), dir / "assets" / entry.path().filename());
     }
     auto app = start();
     for (const auto& profile : app->settings().profiles) {
@@ -274,7 +283,8 @@ TEST_F(OverlayAppTest, ShotsOfEveryProfileLit) {
             QImage picture(app->window().size(), QImage::Format_ARGB32_Premultiplied);
             picture.fill(QColor("#3a4a5a"));  // a desktop-like backdrop under the see-through parts
             app->window().render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-            picture.save(QString::fromStdString(std::string(shot_dir) + "/overlay-" + profile.key + (lit ? "-lit" : "") + ".png"));
+            picture.save(QString::fromStdString(std::string(shot_dir) + "/overlay-" + profile.key +
+                                                (lit ? "-lit" : "") + ".png"));
         }
     }
 }

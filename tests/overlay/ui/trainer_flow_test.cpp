@@ -2,14 +2,14 @@
 // loop, the session counts it, and the cues reach the real mixer (SDL's disk audio driver).
 #include "overlay/ui/overlay_app.h"
 #include "platform/mci.h"
+#include "support/audio_support.h"
 #include "support/gui_app.h"
 #include "support/test_support.h"
-#include "support/audio_support.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QThread>
 
 #include <regex>
 
@@ -86,10 +86,14 @@ TEST_F(TrainerFlowTest, HadoukenFourTimesCompletesWithSoundsPlayed) {
     const auto mark = test::DiskOutput::instance().mark();
     hadouken();
     const std::string status = session.trainer_status_var();
-    EXPECT_TRUE(std::regex_match(status, std::regex(R"(Hadouken complete in \d+\.\d\ds \(4/4\)\. Choose another move or return to the main menu\.)")))
+    EXPECT_TRUE(std::regex_match(
+        status,
+        std::regex(
+            R"(Hadouken complete in \d+\.\d\ds \(4/4\)\. Choose another move or return to the main menu\.)")))
         << status;
     EXPECT_FALSE(session.trainer_active());
-    EXPECT_FALSE(app->hud().trainer_text.has_value()) << "completion rebuilds the overlay without the move box";
+    EXPECT_FALSE(app->hud().trainer_text.has_value())
+        << "completion rebuilds the overlay without the move box";
 
     app->tick();
     EXPECT_NE(session.apm_var(), "APM 0");
@@ -101,7 +105,8 @@ TEST_F(TrainerFlowTest, HadoukenFourTimesCompletesWithSoundsPlayed) {
     for (const auto& command : platform::mci_command_log()) {
         const std::string text = *platform::wide_to_utf8(command);
         const auto slash = text.rfind('/');
-        if (text.rfind("open ", 0) == 0 && slash != std::string::npos) played.push_back(text.substr(slash + 1, text.find('"', slash) - slash - 1));
+        if (text.rfind("open ", 0) == 0 && slash != std::string::npos)
+            played.push_back(text.substr(slash + 1, text.find('"', slash) - slash - 1));
     }
     EXPECT_EQ(played, (std::vector<std::string>{"round-4.mp3", "hadouken.mp3", "success-chime.mp3"}));
 

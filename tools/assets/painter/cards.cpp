@@ -21,8 +21,7 @@ constexpr qreal kPi = 3.14159265358979323846;
 class Lcg {
 public:
     explicit Lcg(std::uint32_t seed) : state_(seed) {}
-    qreal next()
-    {
+    qreal next() {
         state_ = state_ * 1664525u + 1013904223u;
         return static_cast<qreal>(state_ >> 8) / static_cast<qreal>(1u << 24);
     }
@@ -31,31 +30,26 @@ private:
     std::uint32_t state_;
 };
 
-void prepare(QPainter& p)
-{
+void prepare(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
 // A layer the size of the card, for glows that are blurred before they are added.
-QImage layer(const QSize& size)
-{
+QImage layer(const QSize& size) {
     return transparent_canvas(size.width(), size.height());
 }
 
-void add_glow(QPainter& p, QImage glow, int radius, int passes = 1)
-{
+void add_glow(QPainter& p, QImage glow, int radius, int passes = 1) {
     blur(glow, radius);
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Plus);
-    for (int i = 0; i < passes; ++i)
-        p.drawImage(0, 0, glow);
+    for (int i = 0; i < passes; ++i) p.drawImage(0, 0, glow);
     p.restore();
 }
 
-void stars(QPainter& p, const QRectF& area, int count, std::uint32_t seed, const QColor& colour)
-{
+void stars(QPainter& p, const QRectF& area, int count, std::uint32_t seed, const QColor& colour) {
     Lcg rng(seed);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < count; ++i) {
@@ -68,8 +62,7 @@ void stars(QPainter& p, const QRectF& area, int count, std::uint32_t seed, const
 }
 
 // Perspective floor grid from the horizon down to the bottom edge.
-void floor_grid(QPainter& p, const QRectF& area, qreal horizon, const QColor& colour, qreal width)
-{
+void floor_grid(QPainter& p, const QRectF& area, qreal horizon, const QColor& colour, qreal width) {
     const qreal cx = area.center().x();
     const qreal depth = area.bottom() - horizon;
     p.setPen(QPen(colour, width));
@@ -86,12 +79,13 @@ void floor_grid(QPainter& p, const QRectF& area, qreal horizon, const QColor& co
 }
 
 // Striped sun cut off at the horizon.
-void striped_sun(QPainter& p, QPointF centre, qreal radius, qreal horizon, const QColor& top, const QColor& bottom)
-{
+void striped_sun(QPainter& p, QPointF centre, qreal radius, qreal horizon, const QColor& top,
+                 const QColor& bottom) {
     QPainterPath sun;
     sun.addEllipse(centre, radius, radius);
     QPainterPath keep;
-    keep.addRect(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, horizon - (centre.y() - radius)));
+    keep.addRect(
+        QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, horizon - (centre.y() - radius)));
     // Gaps widen toward the horizon across the lower half of the visible disc.
     const qreal stripe_top = horizon - radius * 0.5;
     for (int i = 0; i < 7; ++i) {
@@ -109,25 +103,21 @@ void striped_sun(QPainter& p, QPointF centre, qreal radius, qreal horizon, const
 }
 
 // Horizontal scanlines over the whole card.
-void scanlines(QPainter& p, const QSize& size, int period, int alpha)
-{
+void scanlines(QPainter& p, const QSize& size, int period, int alpha) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, alpha));
-    for (int y = 0; y < size.height(); y += period)
-        p.drawRect(0, y, size.width(), 1);
+    for (int y = 0; y < size.height(); y += period) p.drawRect(0, y, size.width(), 1);
     p.setBrush(Qt::NoBrush);
 }
 
-QFont spaced(QFont font, qreal spacing)
-{
+QFont spaced(QFont font, qreal spacing) {
     font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     return font;
 }
 
 // A large title: glow, dark drop, gradient fill and a bright edge.
 void neon_title(QPainter& p, const QSize& size, const QPainterPath& title, const QColor& glow_colour,
-                const QLinearGradient& fill, const QColor& edge)
-{
+                const QLinearGradient& fill, const QColor& edge) {
     QImage glow = layer(size);
     {
         QPainter g(&glow);
@@ -144,8 +134,7 @@ void neon_title(QPainter& p, const QSize& size, const QPainterPath& title, const
 
 }  // namespace
 
-QImage paint_zorodiv_boot(int width, int height)
-{
+QImage paint_zorodiv_boot(int width, int height) {
     const QSize size(width, height);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
@@ -166,8 +155,7 @@ QImage paint_zorodiv_boot(int width, int height)
     auto ridge = [&](const std::vector<QPointF>& points) {
         QPainterPath path;
         path.moveTo(points.front());
-        for (size_t i = 1; i < points.size(); ++i)
-            path.lineTo(points[i]);
+        for (size_t i = 1; i < points.size(); ++i) path.lineTo(points[i]);
         path.closeSubpath();
         QLinearGradient fill(QPointF(0, horizon - height * 0.2), QPointF(0, horizon));
         fill.setColorAt(0.0, QColor("#2a0f4f"));
@@ -176,10 +164,20 @@ QImage paint_zorodiv_boot(int width, int height)
         p.strokePath(path, QPen(QColor(114, 210, 255, 170), 2.5));
     };
     const qreal w = width;
-    ridge({{0, horizon}, {0, horizon - 120}, {w * 0.08, horizon - 210}, {w * 0.15, horizon - 130},
-           {w * 0.23, horizon - 240}, {w * 0.33, horizon - 90}, {w * 0.38, horizon}});
-    ridge({{w, horizon}, {w, horizon - 150}, {w * 0.93, horizon - 230}, {w * 0.85, horizon - 120},
-           {w * 0.77, horizon - 200}, {w * 0.67, horizon - 70}, {w * 0.62, horizon}});
+    ridge({{0, horizon},
+           {0, horizon - 120},
+           {w * 0.08, horizon - 210},
+           {w * 0.15, horizon - 130},
+           {w * 0.23, horizon - 240},
+           {w * 0.33, horizon - 90},
+           {w * 0.38, horizon}});
+    ridge({{w, horizon},
+           {w, horizon - 150},
+           {w * 0.93, horizon - 230},
+           {w * 0.85, horizon - 120},
+           {w * 0.77, horizon - 200},
+           {w * 0.67, horizon - 70},
+           {w * 0.62, horizon}});
 
     // Floor with a glowing grid.
     QLinearGradient ground(QPointF(0, horizon), QPointF(0, height));
@@ -227,8 +225,7 @@ QImage paint_zorodiv_boot(int width, int height)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage paint_trainer_boot(int width, int height)
-{
+QImage paint_trainer_boot(int width, int height) {
     const QSize size(width, height);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
@@ -267,7 +264,8 @@ QImage paint_trainer_boot(int width, int height)
         floor_grid(g, QRectF(0, horizon, width, height - horizon), horizon, QColor(60, 230, 255, 210), 3);
         g.setPen(QPen(QColor(255, 170, 60, 240), 5));
         g.setBrush(Qt::NoBrush);
-        g.drawEllipse(QPointF(width / 2.0, horizon + (height - horizon) * 0.48), width * 0.3, (height - horizon) * 0.3);
+        g.drawEllipse(QPointF(width / 2.0, horizon + (height - horizon) * 0.48), width * 0.3,
+                      (height - horizon) * 0.3);
     }
     add_glow(p, grid, 10);
     p.drawImage(0, 0, grid);
@@ -293,7 +291,8 @@ QImage paint_trainer_boot(int width, int height)
     neon_title(p, size, title, QColor(255, 110, 30, 210), fire, QColor("#fffaf0"));
 
     const QFont sub_font = spaced(bold_font(height * 0.05), height * 0.008);
-    const QPainterPath sub = text_path(QPointF(width / 2.0, tb.bottom() + height * 0.085), "Special Move Trainer", sub_font);
+    const QPainterPath sub =
+        text_path(QPointF(width / 2.0, tb.bottom() + height * 0.085), "Special Move Trainer", sub_font);
     QImage sub_glow = layer(size);
     {
         QPainter g(&sub_glow);
@@ -307,8 +306,10 @@ QImage paint_trainer_boot(int width, int height)
     // Thin rules either side of the subtitle.
     const QRectF sb = sub.boundingRect();
     p.setPen(QPen(QColor(60, 220, 255, 200), 3));
-    p.drawLine(QPointF(sb.left() - width * 0.14, sb.center().y()), QPointF(sb.left() - width * 0.02, sb.center().y()));
-    p.drawLine(QPointF(sb.right() + width * 0.02, sb.center().y()), QPointF(sb.right() + width * 0.14, sb.center().y()));
+    p.drawLine(QPointF(sb.left() - width * 0.14, sb.center().y()),
+               QPointF(sb.left() - width * 0.02, sb.center().y()));
+    p.drawLine(QPointF(sb.right() + width * 0.02, sb.center().y()),
+               QPointF(sb.right() + width * 0.14, sb.center().y()));
     p.setPen(Qt::NoPen);
 
     scanlines(p, size, 4, 46);
@@ -316,8 +317,7 @@ QImage paint_trainer_boot(int width, int height)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage paint_installer_card(int width, int height)
-{
+QImage paint_installer_card(int width, int height) {
     const QSize size(width, height);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
@@ -390,131 +390,146 @@ QImage paint_installer_card(int width, int height)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-const std::vector<CoverCard>& cover_cards()
-{
+const std::vector<CoverCard>& cover_cards() {
     static const std::vector<CoverCard> cards = {
-        {"street_fighter_ii.jpg", "Street Fighter II", "1992", QColor("#1a0b2e"), QColor("#c2410c"), QColor("#fbbf24"), 0},
-        {"super_street_fighter_ii.jpg", "Super Street Fighter II", "1993", QColor("#0b1e3a"), QColor("#1d6fb8"), QColor("#e0f2fe"), 1},
-        {"street_fighter_ii_turbo.jpg", "Street Fighter II Turbo", "1992", QColor("#2b0a0a"), QColor("#b91c1c"), QColor("#fde047"), 2},
-        {"mortal_kombat.JPG", "Mortal Kombat", "1992", QColor("#0d0d0d"), QColor("#6b5514"), QColor("#f59e0b"), 3},
-        {"mortal_kombat_ii.png", "Mortal Kombat II", "1993", QColor("#07121a"), QColor("#0f5f5a"), QColor("#5eead4"), 4},
-        {"mortal_kombat_ii.jpg", "Mortal Kombat II", "1993", QColor("#07121a"), QColor("#0f5f5a"), QColor("#5eead4"), 4},
-        {"mortal_kombat_3.JPG", "Mortal Kombat 3", "1995", QColor("#120822"), QColor("#4c1d95"), QColor("#c084fc"), 5},
-        {"ultimate_mortal_kombat_3.jpg", "Ultimate Mortal Kombat 3", "1995", QColor("#031a12"), QColor("#166534"), QColor("#86efac"), 6},
-        {"killer_instinct.jpg", "Killer Instinct", "1994", QColor("#050b1f"), QColor("#1e3a8a"), QColor("#fb923c"), 7},
-        {"art_of_fighting.jpg", "Art of Fighting", "1992", QColor("#1c0f05"), QColor("#9a3412"), QColor("#fed7aa"), 8},
+        {"street_fighter_ii.jpg", "Street Fighter II", "1992", QColor("#1a0b2e"), QColor("#c2410c"),
+         QColor("#fbbf24"), 0},
+        {"super_street_fighter_ii.jpg", "Super Street Fighter II", "1993", QColor("#0b1e3a"),
+         QColor("#1d6fb8"), QColor("#e0f2fe"), 1},
+        {"street_fighter_ii_turbo.jpg", "Street Fighter II Turbo", "1992", QColor("#2b0a0a"),
+         QColor("#b91c1c"), QColor("#fde047"), 2},
+        {"mortal_kombat.JPG", "Mortal Kombat", "1992", QColor("#0d0d0d"), QColor("#6b5514"),
+         QColor("#f59e0b"), 3},
+        {"mortal_kombat_ii.png", "Mortal Kombat II", "1993", QColor("#07121a"), QColor("#0f5f5a"),
+         QColor("#5eead4"), 4},
+        {"mortal_kombat_ii.jpg", "Mortal Kombat II", "1993", QColor("#07121a"), QColor("#0f5f5a"),
+         QColor("#5eead4"), 4},
+        {"mortal_kombat_3.JPG", "Mortal Kombat 3", "1995", QColor("#120822"), QColor("#4c1d95"),
+         QColor("#c084fc"), 5},
+        {"ultimate_mortal_kombat_3.jpg", "Ultimate Mortal Kombat 3", "1995", QColor("#031a12"),
+         QColor("#166534"), QColor("#86efac"), 6},
+        {"killer_instinct.jpg", "Killer Instinct", "1994", QColor("#050b1f"), QColor("#1e3a8a"),
+         QColor("#fb923c"), 7},
+        {"art_of_fighting.jpg", "Art of Fighting", "1992", QColor("#1c0f05"), QColor("#9a3412"),
+         QColor("#fed7aa"), 8},
     };
     return cards;
 }
 
 namespace {
 
-void cover_motif(QPainter& p, const CoverCard& card, const QRectF& r)
-{
+void cover_motif(QPainter& p, const CoverCard& card, const QRectF& r) {
     const QPointF c = r.center();
     const QColor soft = with_alpha(card.accent, 40);
     const QColor firm = with_alpha(card.accent, 90);
     switch (card.motif) {
-    case 0:  // rays from the lower centre
-        for (int i = 0; i < 16; ++i) {
-            const qreal a0 = i * 2 * kPi / 16;
-            QPainterPath ray;
-            const QPointF o(c.x(), r.bottom() - r.height() * 0.2);
-            ray.moveTo(o);
-            ray.lineTo(o + QPointF(std::cos(a0), std::sin(a0)) * r.width());
-            ray.lineTo(o + QPointF(std::cos(a0 + 0.18), std::sin(a0 + 0.18)) * r.width());
-            ray.closeSubpath();
-            p.fillPath(ray, soft);
-        }
-        break;
-    case 1:  // rings
-        p.setBrush(Qt::NoBrush);
-        for (int i = 1; i <= 7; ++i) {
-            p.setPen(QPen(i % 2 ? firm : soft, 10));
-            p.drawEllipse(QPointF(r.right() - r.width() * 0.2, r.top() + r.height() * 0.25), i * 46.0, i * 46.0);
-        }
-        break;
-    case 2:  // speed stripes
-        for (int i = -6; i < 14; ++i) {
-            QPainterPath band;
-            const qreal x = r.left() + i * 70;
-            band.moveTo(x, r.bottom());
-            band.lineTo(x + 30, r.bottom());
-            band.lineTo(x + 30 + r.height() * 0.6, r.top());
-            band.lineTo(x + r.height() * 0.6, r.top());
-            band.closeSubpath();
-            p.fillPath(band, i % 3 == 0 ? firm : soft);
-        }
-        break;
-    case 3:  // chevrons
-        for (int i = 0; i < 6; ++i) {
-            QPainterPath chevron;
-            const qreal y = r.top() + 40 + i * 80;
-            chevron.moveTo(r.left(), y);
-            chevron.lineTo(c.x(), y + 90);
-            chevron.lineTo(r.right(), y);
-            p.strokePath(chevron, QPen(i % 2 ? firm : soft, 16, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        }
-        break;
-    case 4:  // hexagon lattice
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(soft, 3));
-        for (int row = -1; row < 10; ++row)
-            for (int col = -1; col < 14; ++col) {
-                const QPointF h(r.left() + col * 66 + (row % 2) * 33, r.top() + row * 57);
-                QPolygonF hex;
-                for (int k = 0; k < 6; ++k)
-                    hex << h + QPointF(std::cos(kPi / 6 + k * kPi / 3), std::sin(kPi / 6 + k * kPi / 3)) * 36;
-                p.drawPolygon(hex);
+        case 0:  // rays from the lower centre
+            for (int i = 0; i < 16; ++i) {
+                const qreal a0 = i * 2 * kPi / 16;
+                QPainterPath ray;
+                const QPointF o(c.x(), r.bottom() - r.height() * 0.2);
+                ray.moveTo(o);
+                ray.lineTo(o + QPointF(std::cos(a0), std::sin(a0)) * r.width());
+                ray.lineTo(o + QPointF(std::cos(a0 + 0.18), std::sin(a0 + 0.18)) * r.width());
+                ray.closeSubpath();
+                p.fillPath(ray, soft);
             }
-        break;
-    case 5:  // lightning zigzags
-        for (int i = 0; i < 3; ++i) {
-            QPainterPath bolt;
-            const qreal x = r.left() + r.width() * (0.2 + i * 0.3);
-            bolt.moveTo(x, r.top());
-            for (int k = 1; k <= 6; ++k)
-                bolt.lineTo(x + (k % 2 ? 40 : -40), r.top() + k * r.height() / 6);
-            p.strokePath(bolt, QPen(i == 1 ? firm : soft, 14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            break;
+        case 1:  // rings
+            p.setBrush(Qt::NoBrush);
+            for (int i = 1; i <= 7; ++i) {
+                p.setPen(QPen(i % 2 ? firm : soft, 10));
+                p.drawEllipse(QPointF(r.right() - r.width() * 0.2, r.top() + r.height() * 0.25), i * 46.0,
+                              i * 46.0);
+            }
+            break;
+        case 2:  // speed stripes
+            for (int i = -6; i < 14; ++i) {
+                QPainterPath band;
+                const qreal x = r.left() + i * 70;
+                band.moveTo(x, r.bottom());
+                band.lineTo(x + 30, r.bottom());
+                band.lineTo(x + 30 + r.height() * 0.6, r.top());
+                band.lineTo(x + r.height() * 0.6, r.top());
+                band.closeSubpath();
+                p.fillPath(band, i % 3 == 0 ? firm : soft);
+            }
+            break;
+        case 3:  // chevrons
+            for (int i = 0; i < 6; ++i) {
+                QPainterPath chevron;
+                const qreal y = r.top() + 40 + i * 80;
+                chevron.moveTo(r.left(), y);
+                chevron.lineTo(c.x(), y + 90);
+                chevron.lineTo(r.right(), y);
+                p.strokePath(chevron,
+                             QPen(i % 2 ? firm : soft, 16, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            }
+            break;
+        case 4:  // hexagon lattice
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(soft, 3));
+            for (int row = -1; row < 10; ++row)
+                for (int col = -1; col < 14; ++col) {
+                    const QPointF h(r.left() + col * 66 + (row % 2) * 33, r.top() + row * 57);
+                    QPolygonF hex;
+                    for (int k = 0; k < 6; ++k)
+                        hex << h + QPointF(std::cos(kPi / 6 + k * kPi / 3), std::sin(kPi / 6 + k * kPi / 3)) *
+                                       36;
+                    p.drawPolygon(hex);
+                }
+            break;
+        case 5:  // lightning zigzags
+            for (int i = 0; i < 3; ++i) {
+                QPainterPath bolt;
+                const qreal x = r.left() + r.width() * (0.2 + i * 0.3);
+                bolt.moveTo(x, r.top());
+                for (int k = 1; k <= 6; ++k)
+                    bolt.lineTo(x + (k % 2 ? 40 : -40), r.top() + k * r.height() / 6);
+                p.strokePath(bolt,
+                             QPen(i == 1 ? firm : soft, 14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            }
+            break;
+        case 6:  // diamond lattice
+            p.setPen(QPen(soft, 4));
+            for (int i = -10; i < 20; ++i) {
+                p.drawLine(QPointF(r.left() + i * 60, r.top()),
+                           QPointF(r.left() + i * 60 + r.height(), r.bottom()));
+                p.drawLine(QPointF(r.left() + i * 60, r.bottom()),
+                           QPointF(r.left() + i * 60 + r.height(), r.top()));
+            }
+            break;
+        case 7: {  // horizon grid with a low sun
+            const qreal horizon = r.top() + r.height() * 0.68;
+            p.setBrush(firm);
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QPointF(c.x(), horizon), r.width() * 0.22, r.width() * 0.22);
+            p.fillRect(QRectF(r.left(), horizon, r.width(), r.bottom() - horizon), card.deep);
+            floor_grid(p, QRectF(r.left(), horizon, r.width(), r.bottom() - horizon), horizon, firm, 2);
+            break;
         }
-        break;
-    case 6:  // diamond lattice
-        p.setPen(QPen(soft, 4));
-        for (int i = -10; i < 20; ++i) {
-            p.drawLine(QPointF(r.left() + i * 60, r.top()), QPointF(r.left() + i * 60 + r.height(), r.bottom()));
-            p.drawLine(QPointF(r.left() + i * 60, r.bottom()), QPointF(r.left() + i * 60 + r.height(), r.top()));
+        default: {  // layered hills at dusk
+            for (int layer_index = 0; layer_index < 3; ++layer_index) {
+                QPainterPath hills;
+                const qreal base = r.top() + r.height() * (0.62 + layer_index * 0.12);
+                hills.moveTo(r.left(), r.bottom());
+                for (int x = 0; x <= static_cast<int>(r.width()); x += 20)
+                    hills.lineTo(r.left() + x, base - 40 * std::sin(x * 0.011 + layer_index * 1.7) -
+                                                   18 * std::sin(x * 0.031));
+                hills.lineTo(r.right(), r.bottom());
+                hills.closeSubpath();
+                p.fillPath(hills, with_alpha(card.deep.lighter(100 + 25 * (2 - layer_index)),
+                                             200 + layer_index * 25));
+            }
+            break;
         }
-        break;
-    case 7: {  // horizon grid with a low sun
-        const qreal horizon = r.top() + r.height() * 0.68;
-        p.setBrush(firm);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(c.x(), horizon), r.width() * 0.22, r.width() * 0.22);
-        p.fillRect(QRectF(r.left(), horizon, r.width(), r.bottom() - horizon), card.deep);
-        floor_grid(p, QRectF(r.left(), horizon, r.width(), r.bottom() - horizon), horizon, firm, 2);
-        break;
-    }
-    default: {  // layered hills at dusk
-        for (int layer_index = 0; layer_index < 3; ++layer_index) {
-            QPainterPath hills;
-            const qreal base = r.top() + r.height() * (0.62 + layer_index * 0.12);
-            hills.moveTo(r.left(), r.bottom());
-            for (int x = 0; x <= static_cast<int>(r.width()); x += 20)
-                hills.lineTo(r.left() + x, base - 40 * std::sin(x * 0.011 + layer_index * 1.7) - 18 * std::sin(x * 0.031));
-            hills.lineTo(r.right(), r.bottom());
-            hills.closeSubpath();
-            p.fillPath(hills, with_alpha(card.deep.lighter(100 + 25 * (2 - layer_index)), 200 + layer_index * 25));
-        }
-        break;
-    }
     }
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::NoBrush);
 }
 
 // Splits the title into at most three lines that fit `max_width` with `font`.
-QStringList wrap_title(const QString& title, const QFont& font, qreal max_width)
-{
+QStringList wrap_title(const QString& title, const QFont& font, qreal max_width) {
     const QStringList words = title.split(' ');
     QStringList lines;
     QString current;
@@ -527,15 +542,13 @@ QStringList wrap_title(const QString& title, const QFont& font, qreal max_width)
             current = candidate;
         }
     }
-    if (!current.isEmpty())
-        lines << current;
+    if (!current.isEmpty()) lines << current;
     return lines;
 }
 
 }  // namespace
 
-QImage paint_cover(const CoverCard& card, int width, int height)
-{
+QImage paint_cover(const CoverCard& card, int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
     prepare(p);
@@ -561,8 +574,7 @@ QImage paint_cover(const CoverCard& card, int width, int height)
         bool fits = lines.size() <= 3;
         for (const QString& line : lines)
             fits = fits && text_path(QPointF(), line, font).boundingRect().width() <= width * 0.84;
-        if (fits && lines.size() * size * 1.12 <= height * 0.62)
-            break;
+        if (fits && lines.size() * size * 1.12 <= height * 0.62) break;
     }
     const QFont font = spaced(bold_font(size, QFont::Black), size * 0.02);
     const qreal line_step = size * 1.1;
@@ -579,11 +591,13 @@ QImage paint_cover(const CoverCard& card, int width, int height)
 
     // Footer: year and genre between two rules, and a thin frame.
     const QFont foot_font = spaced(bold_font(height * 0.05), height * 0.01);
-    const QPainterPath foot = text_path(QPointF(width / 2.0, height * 0.86), card.year + "  \u00b7  FIGHTING", foot_font);
+    const QPainterPath foot =
+        text_path(QPointF(width / 2.0, height * 0.86), card.year + "  \u00b7  FIGHTING", foot_font);
     p.fillPath(foot, card.accent);
     const QRectF fb = foot.boundingRect();
     p.fillRect(QRectF(width * 0.08, fb.center().y() - 1.5, fb.left() - width * 0.08 - 18, 3), card.accent);
-    p.fillRect(QRectF(fb.right() + 18, fb.center().y() - 1.5, width * 0.92 - fb.right() - 18, 3), card.accent);
+    p.fillRect(QRectF(fb.right() + 18, fb.center().y() - 1.5, width * 0.92 - fb.right() - 18, 3),
+               card.accent);
     p.setPen(QPen(with_alpha(card.accent, 200), 4));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(14, 14, -14, -14));

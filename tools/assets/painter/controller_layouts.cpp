@@ -7,18 +7,15 @@
 
 namespace painter {
 
-const ControlSpot& ControllerLayout::spot(const QString& key) const
-{
+const ControlSpot& ControllerLayout::spot(const QString& key) const {
     for (const ControlSpot& s : spots) {
-        if (s.key == key)
-            return s;
+        if (s.key == key) return s;
     }
     std::fprintf(stderr, "layout %s has no control %s\n", qPrintable(profile_key), qPrintable(key));
     std::abort();
 }
 
-const std::vector<ControllerLayout>& controller_layouts()
-{
+const std::vector<ControllerLayout>& controller_layouts() {
     // The program's own built-in profiles, so pictures and hotspots can never drift apart.
     static const std::vector<ControllerLayout> layouts = [] {
         std::vector<ControllerLayout> result;

@@ -28,8 +28,7 @@ struct DpadGeometry {
     qreal arm = 0;
 };
 
-DpadGeometry dpad_geometry(const ControllerLayout& l, qreal arm, qreal margin)
-{
+DpadGeometry dpad_geometry(const ControllerLayout& l, qreal arm, qreal margin) {
     const ControlSpot& up = l.spot("up");
     const ControlSpot& down = l.spot("down");
     const ControlSpot& left = l.spot("left");
@@ -42,14 +41,12 @@ DpadGeometry dpad_geometry(const ControllerLayout& l, qreal arm, qreal margin)
     return g;
 }
 
-void draw_dpad(QPainter& p, const DpadGeometry& g, const Material& m)
-{
+void draw_dpad(QPainter& p, const DpadGeometry& g, const Material& m) {
     dpad_cross(p, g.centre, g.arm, g.reach_x, g.reach_y, m);
 }
 
 // A circular or oval bowl around a d-pad or a button group.
-void bowl(QPainter& p, QPointF centre, qreal rx, qreal ry, const QColor& floor)
-{
+void bowl(QPainter& p, QPointF centre, qreal rx, qreal ry, const QColor& floor) {
     QPainterPath path;
     path.addEllipse(centre, rx, ry);
     recess(p, path, floor);
@@ -57,10 +54,10 @@ void bowl(QPainter& p, QPointF centre, qreal rx, qreal ry, const QColor& floor)
 
 // A short strain relief where the cable leaves the top of a wired pad; drawn before the
 // body so that the body covers its foot.
-void cable_stub(QPainter& p, qreal x, qreal body_top, qreal width, qreal height)
-{
+void cable_stub(QPainter& p, qreal x, qreal body_top, qreal width, qreal height) {
     QPainterPath stub;
-    stub.addRoundedRect(QRectF(x - width / 2, body_top - height, width, height + 30), width * 0.35, width * 0.35);
+    stub.addRoundedRect(QRectF(x - width / 2, body_top - height, width, height + 30), width * 0.35,
+                        width * 0.35);
     QLinearGradient g(QPointF(x - width / 2, 0), QPointF(x + width / 2, 0));
     g.setColorAt(0.0, QColor(22, 23, 27));
     g.setColorAt(0.4, QColor(70, 72, 80));
@@ -78,8 +75,7 @@ void cable_stub(QPainter& p, qreal x, qreal body_top, qreal width, qreal height)
 
 // A shoulder bumper: a darker hinge block behind it reaching into the body, drawn first,
 // then the bumper itself over exactly its control box.
-void shoulder_hinge(QPainter& p, const QRectF& box, qreal body_top_at_box, const Material& m)
-{
+void shoulder_hinge(QPainter& p, const QRectF& box, qreal body_top_at_box, const Material& m) {
     QPainterPath hinge;
     const qreal inset = box.width() * 0.12;
     hinge.addRoundedRect(QRectF(box.left() + inset, box.center().y(), box.width() - 2 * inset,
@@ -91,8 +87,7 @@ void shoulder_hinge(QPainter& p, const QRectF& box, qreal body_top_at_box, const
     p.fillPath(hinge, g);
 }
 
-void bumper(QPainter& p, const ControlSpot& s, const ButtonStyle& style)
-{
+void bumper(QPainter& p, const ControlSpot& s, const ButtonStyle& style) {
     QPainterPath path;
     const QRectF box = s.box();
     path.addRoundedRect(box, box.height() * 0.5, box.height() * 0.5);
@@ -110,25 +105,21 @@ void bumper(QPainter& p, const ControlSpot& s, const ButtonStyle& style)
     centred_text(p, box.center(), s.label, bold_font(box.height() * style.label_scale), style.label);
 }
 
-void round_spot(QPainter& p, const ControlSpot& s, const ButtonStyle& style)
-{
+void round_spot(QPainter& p, const ControlSpot& s, const ButtonStyle& style) {
     round_button(p, s.box(), style, s.label);
 }
 
 // A straight pill filling the spot's box, a little inset so that its socket fits the box.
 void pill_spot(QPainter& p, const ControlSpot& s, const ButtonStyle& style, qreal inset = 0.0,
-               qreal angle = 0.0)
-{
+               qreal angle = 0.0) {
     pill_button(p, s.centre(), s.w - 2 * inset, s.h - 2 * inset, angle, style, s.label);
 }
 
-Material material(const char* light, const char* base, const char* dark)
-{
+Material material(const char* light, const char* base, const char* dark) {
     return {QColor(light), QColor(base), QColor(dark)};
 }
 
-ButtonStyle button(const Material& face, const QColor& label, bool socket = true, qreal label_scale = 0.46)
-{
+ButtonStyle button(const Material& face, const QColor& label, bool socket = true, qreal label_scale = 0.46) {
     ButtonStyle s;
     s.face = face;
     s.label = label;
@@ -137,8 +128,7 @@ ButtonStyle button(const Material& face, const QColor& label, bool socket = true
     return s;
 }
 
-QPainter& begin(QPainter& p)
-{
+QPainter& begin(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -147,8 +137,7 @@ QPainter& begin(QPainter& p)
 
 // ---------------------------------------------------------------- Sega Genesis 6-button
 
-QImage paint_genesis(const ControllerLayout& l)
-{
+QImage paint_genesis(const ControllerLayout& l) {
     QImage image = transparent_canvas(l.frame.width(), l.frame.height());
     QPainter p(&image);
     begin(p);
@@ -169,11 +158,7 @@ QImage paint_genesis(const ControllerLayout& l)
     moulded_body(p, body, material("#3b3d44", "#222328", "#0d0d10"), 12);
 
     // Raised rim line following the outline.
-    QPainterPath rim = QTransform()
-                           .translate(767, 480)
-                           .scale(0.955, 0.93)
-                           .translate(-767, -480)
-                           .map(body);
+    QPainterPath rim = QTransform().translate(767, 480).scale(0.955, 0.93).translate(-767, -480).map(body);
     p.strokePath(rim, QPen(QColor(255, 255, 255, 22), 3.0));
     p.strokePath(rim.translated(0, 3), QPen(QColor(0, 0, 0, 90), 3.0));
 
@@ -194,15 +179,16 @@ QImage paint_genesis(const ControllerLayout& l)
     const QPointF deck_centre(1046, 462);
     QPainterPath deck_local;
     deck_local.addRoundedRect(QRectF(-210, -118, 420, 236), 110, 110);
-    const QPainterPath deck = QTransform().translate(deck_centre.x(), deck_centre.y()).rotate(-31).map(deck_local);
+    const QPainterPath deck =
+        QTransform().translate(deck_centre.x(), deck_centre.y()).rotate(-31).map(deck_local);
     recess(p, deck, QColor("#26282e"));
 
     const ButtonStyle face = button(material("#5a5d66", "#2b2d33", "#0f1013"), QColor("#e9edf4"));
-    for (const char* key : {"x", "y", "z", "a", "b", "c"})
-        round_spot(p, l.spot(key), face);
+    for (const char* key : {"x", "y", "z", "a", "b", "c"}) round_spot(p, l.spot(key), face);
 
     // Start: a small capsule in its own slot.
-    const ButtonStyle start = button(material("#60636d", "#35373e", "#16171b"), QColor("#e9edf4"), true, 0.42);
+    const ButtonStyle start =
+        button(material("#60636d", "#35373e", "#16171b"), QColor("#e9edf4"), true, 0.42);
     pill_spot(p, l.spot("start"), start, 3);
 
     p.end();
@@ -211,8 +197,7 @@ QImage paint_genesis(const ControllerLayout& l)
 
 // ---------------------------------------------------------------- Super Nintendo
 
-QImage paint_snes(const ControllerLayout& l)
-{
+QImage paint_snes(const ControllerLayout& l) {
     QImage image = transparent_canvas(l.frame.width(), l.frame.height());
     QPainter p(&image);
     begin(p);
@@ -247,7 +232,8 @@ QImage paint_snes(const ControllerLayout& l)
     QPainterPath bridge;
     bridge.moveTo(left_c);
     bridge.lineTo(top_left);
-    bridge.cubicTo(top_left + tangent * pull, top_right + QPointF(-tangent.x(), tangent.y()) * pull, top_right);
+    bridge.cubicTo(top_left + tangent * pull, top_right + QPointF(-tangent.x(), tangent.y()) * pull,
+                   top_right);
     bridge.lineTo(right_c);
     bridge.lineTo(bottom_right);
     bridge.cubicTo(bottom_right + QPointF(-tangent.x(), -tangent.y()) * pull,
@@ -285,8 +271,7 @@ QImage paint_snes(const ControllerLayout& l)
 
 // ---------------------------------------------------------------- Nintendo 64
 
-QImage paint_n64(const ControllerLayout& l)
-{
+QImage paint_n64(const ControllerLayout& l) {
     QImage image = transparent_canvas(l.frame.width(), l.frame.height());
     QPainter p(&image);
     begin(p);
@@ -340,16 +325,14 @@ QImage paint_n64(const ControllerLayout& l)
     p.fillPath(top, cap);
     p.strokePath(top, QPen(QColor(40, 42, 48, 220), 2.0));
     p.setPen(QPen(QColor(60, 62, 70, 120), 2.0));
-    for (int ring = 16; ring <= 36; ring += 10)
-        p.drawEllipse(stick, ring, ring);
+    for (int ring = 16; ring <= 36; ring += 10) p.drawEllipse(stick, ring, ring);
     p.setPen(Qt::NoPen);
 
     round_spot(p, l.spot("start"), button(material("#ff8a80", "#d0322c", "#7e1512"), QColor("#fff2f0")));
     round_spot(p, l.spot("b"), button(material("#8fe3a0", "#2f9c4f", "#17602c"), QColor("#f2fff4")));
     round_spot(p, l.spot("a"), button(material("#9bbcff", "#3b6ae0", "#1c3a8e"), QColor("#f4f8ff")));
     const ButtonStyle c_button = button(material("#fff0a0", "#f1c21c", "#9b7a06"), QColor("#4a3a00"));
-    for (const char* key : {"cUp", "cLeft", "cRight", "cDown"})
-        round_spot(p, l.spot(key), c_button);
+    for (const char* key : {"cUp", "cLeft", "cRight", "cDown"}) round_spot(p, l.spot(key), c_button);
 
     p.end();
     return image;
@@ -357,8 +340,7 @@ QImage paint_n64(const ControllerLayout& l)
 
 // ---------------------------------------------------------------- PlayStation
 
-void ps_symbol(QPainter& p, const ControlSpot& s, const QColor& colour)
-{
+void ps_symbol(QPainter& p, const ControlSpot& s, const QColor& colour) {
     const QPointF c = s.centre();
     const qreal r = s.w * 0.24;
     QPen pen(colour, s.w * 0.075, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -382,8 +364,7 @@ void ps_symbol(QPainter& p, const ControlSpot& s, const QColor& colour)
     p.setPen(Qt::NoPen);
 }
 
-QImage paint_ps1(const ControllerLayout& l)
-{
+QImage paint_ps1(const ControllerLayout& l) {
     QImage image = transparent_canvas(l.frame.width(), l.frame.height());
     QPainter p(&image);
     begin(p);
@@ -444,15 +425,17 @@ QImage paint_ps1(const ControllerLayout& l)
     const QPointF face_centre(1122.67, 476);
     bowl(p, face_centre, 122, 122, QColor("#a9aab3"));
     const ButtonStyle face = button(material("#f0f0f3", "#c9cad1", "#8e8f98"), QColor("#000000"));
-    const std::map<QString, QColor> symbol = {
-        {"triangle", QColor("#2fae9e")}, {"square", QColor("#d466b8")},
-        {"circle", QColor("#e0464f")}, {"cross", QColor("#4c78d2")}};
+    const std::map<QString, QColor> symbol = {{"triangle", QColor("#2fae9e")},
+                                              {"square", QColor("#d466b8")},
+                                              {"circle", QColor("#e0464f")},
+                                              {"cross", QColor("#4c78d2")}};
     for (const auto& [key, colour] : symbol) {
         round_button(p, l.spot(key).box(), face, QString());
         ps_symbol(p, l.spot(key), colour);
     }
 
-    const ButtonStyle small = button(material("#6a6c75", "#43454d", "#212227"), QColor("#eceff5"), true, 0.36);
+    const ButtonStyle small =
+        button(material("#6a6c75", "#43454d", "#212227"), QColor("#eceff5"), true, 0.36);
     pill_spot(p, l.spot("select"), small, 4);
     pill_spot(p, l.spot("start"), small, 4);
 
@@ -462,8 +445,7 @@ QImage paint_ps1(const ControllerLayout& l)
 
 // ---------------------------------------------------------------- Game Boy
 
-void lcd_scene(QPainter& p, const QRectF& screen, const QColor shades[4], int pixel)
-{
+void lcd_scene(QPainter& p, const QRectF& screen, const QColor shades[4], int pixel) {
     // A small original landscape in four tones, drawn on a coarse pixel grid.
     const int cols = static_cast<int>(screen.width()) / pixel;
     const int rows = static_cast<int>(screen.height()) / pixel;
@@ -473,31 +455,25 @@ void lcd_scene(QPainter& p, const QRectF& screen, const QColor shades[4], int pi
         p.fillRect(QRectF(origin.x() + c * pixel, origin.y() + r * pixel, pixel, pixel), colour);
     };
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            cell(c, r, shades[0]);
+        for (int c = 0; c < cols; ++c) cell(c, r, shades[0]);
     // Sun.
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const double dx = c - cols * 0.72;
             const double dy = r - rows * 0.26;
-            if (dx * dx + dy * dy < 20)
-                cell(c, r, shades[1]);
+            if (dx * dx + dy * dy < 20) cell(c, r, shades[1]);
         }
     // Two rows of hills.
     for (int c = 0; c < cols; ++c) {
         const int far = static_cast<int>(rows * 0.58 - 5 * std::sin(c * 0.21) - 3 * std::sin(c * 0.47 + 1));
         const int near = static_cast<int>(rows * 0.74 - 3 * std::sin(c * 0.16 + 2));
-        for (int r = far; r < rows; ++r)
-            cell(c, r, shades[1]);
-        for (int r = near; r < rows; ++r)
-            cell(c, r, shades[2]);
-        if ((c / 3) % 2 == 0)
-            cell(c, rows - 3, shades[3]);
+        for (int r = far; r < rows; ++r) cell(c, r, shades[1]);
+        for (int r = near; r < rows; ++r) cell(c, r, shades[2]);
+        if ((c / 3) % 2 == 0) cell(c, rows - 3, shades[3]);
     }
 }
 
-QImage paint_gameboy(const ControllerLayout& l)
-{
+QImage paint_gameboy(const ControllerLayout& l) {
     QImage image = transparent_canvas(l.frame.width(), l.frame.height());
     QPainter p(&image);
     begin(p);
@@ -511,8 +487,8 @@ QImage paint_gameboy(const ControllerLayout& l)
     body.lineTo(outline.right() - r, outline.top());
     body.quadTo(outline.right(), outline.top(), outline.right(), outline.top() + r);
     body.lineTo(outline.right(), outline.bottom() - big);
-    body.cubicTo(outline.right(), outline.bottom() - big * 0.45, outline.right() - big * 0.45, outline.bottom(),
-                 outline.right() - big, outline.bottom());
+    body.cubicTo(outline.right(), outline.bottom() - big * 0.45, outline.right() - big * 0.45,
+                 outline.bottom(), outline.right() - big, outline.bottom());
     body.lineTo(outline.left() + r, outline.bottom());
     body.quadTo(outline.left(), outline.bottom(), outline.left(), outline.bottom() - r);
     body.lineTo(outline.left(), outline.top() + r);
@@ -534,8 +510,8 @@ QImage paint_gameboy(const ControllerLayout& l)
     bezel_path.lineTo(bezel.right() - 20, bezel.top());
     bezel_path.quadTo(bezel.right(), bezel.top(), bezel.right(), bezel.top() + 20);
     bezel_path.lineTo(bezel.right(), bezel.bottom() - 80);
-    bezel_path.cubicTo(bezel.right(), bezel.bottom() - 30, bezel.right() - 30, bezel.bottom(), bezel.right() - 80,
-                       bezel.bottom());
+    bezel_path.cubicTo(bezel.right(), bezel.bottom() - 30, bezel.right() - 30, bezel.bottom(),
+                       bezel.right() - 80, bezel.bottom());
     bezel_path.lineTo(bezel.left() + 20, bezel.bottom());
     bezel_path.quadTo(bezel.left(), bezel.bottom(), bezel.left(), bezel.bottom() - 20);
     bezel_path.lineTo(bezel.left(), bezel.top() + 20);
@@ -581,7 +557,8 @@ QImage paint_gameboy(const ControllerLayout& l)
     round_spot(p, a, ab);
     round_spot(p, b, ab);
 
-    const ButtonStyle rubber = button(material("#9c9da6", "#73747d", "#4a4b52"), QColor("#f3f4f7"), true, 0.36);
+    const ButtonStyle rubber =
+        button(material("#9c9da6", "#73747d", "#4a4b52"), QColor("#f3f4f7"), true, 0.36);
     pill_spot(p, l.spot("select"), rubber, 6);
     pill_spot(p, l.spot("start"), rubber, 6);
 
@@ -599,8 +576,7 @@ QImage paint_gameboy(const ControllerLayout& l)
 
 // ---------------------------------------------------------------- Game Gear
 
-void colour_scene(QPainter& p, const QRectF& screen)
-{
+void colour_scene(QPainter& p, const QRectF& screen) {
     p.setPen(Qt::NoPen);
     // Dusk sky, sun, sea and two hills: simple bands, no fine noise.
     QLinearGradient sky(screen.topLeft(), QPointF(screen.left(), screen.top() + screen.height() * 0.62));
@@ -634,8 +610,7 @@ void colour_scene(QPainter& p, const QRectF& screen)
     p.setBrush(Qt::NoBrush);
 }
 
-QImage paint_gamegear(const ControllerLayout& l)
-{
+QImage paint_gamegear(const ControllerLayout& l) {
     QImage image = transparent_canvas(l.frame.width(), l.frame.height());
     QPainter p(&image);
     begin(p);
@@ -704,7 +679,8 @@ QImage paint_gamegear(const ControllerLayout& l)
     const ButtonStyle face = button(material("#5a5c66", "#2c2e35", "#101114"), QColor("#e8ecf5"));
     round_spot(p, l.spot("1"), face);
     round_spot(p, l.spot("2"), face);
-    round_spot(p, l.spot("start"), button(material("#8aa0ff", "#3a4fc9", "#1b2670"), QColor("#f0f3ff"), true, 0.5));
+    round_spot(p, l.spot("start"),
+               button(material("#8aa0ff", "#3a4fc9", "#1b2670"), QColor("#f0f3ff"), true, 0.5));
 
     p.end();
     return image;
@@ -712,8 +688,7 @@ QImage paint_gamegear(const ControllerLayout& l)
 
 // ---------------------------------------------------------------- Sega Saturn
 
-QImage paint_saturn(const ControllerLayout& l)
-{
+QImage paint_saturn(const ControllerLayout& l) {
     QImage image = transparent_canvas(l.frame.width(), l.frame.height());
     QPainter p(&image);
     begin(p);
@@ -757,10 +732,10 @@ QImage paint_saturn(const ControllerLayout& l)
 
     // Six face buttons in two slanted rows.
     const ButtonStyle face = button(material("#5a5d66", "#2b2d33", "#0f1013"), QColor("#eef1f7"));
-    for (const char* key : {"x", "y", "z", "a", "b", "c"})
-        round_spot(p, l.spot(key), face);
+    for (const char* key : {"x", "y", "z", "a", "b", "c"}) round_spot(p, l.spot(key), face);
 
-    pill_spot(p, l.spot("start"), button(material("#7f93d6", "#3b4a86", "#1a2249"), QColor("#f0f3ff"), true, 0.4), 5);
+    pill_spot(p, l.spot("start"),
+              button(material("#7f93d6", "#3b4a86", "#1a2249"), QColor("#f0f3ff"), true, 0.4), 5);
 
     p.end();
     return image;
@@ -768,11 +743,10 @@ QImage paint_saturn(const ControllerLayout& l)
 
 }  // namespace
 
-QImage paint_controller(const ControllerLayout& layout)
-{
+QImage paint_controller(const ControllerLayout& layout) {
     static const std::map<QString, std::function<QImage(const ControllerLayout&)>> painters = {
-        {"genesis", paint_genesis}, {"snes", paint_snes},         {"n64", paint_n64},
-        {"ps1", paint_ps1},         {"gameboy", paint_gameboy},   {"gamegear", paint_gamegear},
+        {"genesis", paint_genesis}, {"snes", paint_snes},       {"n64", paint_n64},
+        {"ps1", paint_ps1},         {"gameboy", paint_gameboy}, {"gamegear", paint_gamegear},
         {"saturn", paint_saturn},
     };
     const auto it = painters.find(layout.profile_key);
@@ -783,8 +757,7 @@ QImage paint_controller(const ControllerLayout& layout)
     return it->second(layout);
 }
 
-QImage hotspot_check(const QImage& picture, const ControllerLayout& layout)
-{
+QImage hotspot_check(const QImage& picture, const ControllerLayout& layout) {
     QImage out = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter p(&out);
     p.setRenderHint(QPainter::Antialiasing);

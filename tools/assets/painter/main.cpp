@@ -39,10 +39,8 @@ public:
     // Writes one picture; `levels` > 0 first reduces each channel to that many steps, which
     // keeps large smooth PNG pictures small without visible banding.
     bool write(QImage image, const QString& relative_path, Budget& budget, qint64 per_file_limit = 0,
-               int levels = 0)
-    {
-        if (levels > 0)
-            posterize(image, levels);
+               int levels = 0) {
+        if (levels > 0) posterize(image, levels);
         const QString path = QDir(root_).filePath(relative_path);
         const bool png = relative_path.endsWith(".png", Qt::CaseInsensitive);
         const bool ok = png ? save_png(image, path) : save_jpeg(image, path, kJpegQuality);
@@ -67,8 +65,7 @@ private:
     QString root_;
 };
 
-bool within(const Budget& b)
-{
+bool within(const Budget& b) {
     std::printf("%-20s %8.1f KiB of %8.1f KiB\n", b.name, b.used_bytes / 1024.0, b.limit_bytes / 1024.0);
     if (b.used_bytes > b.limit_bytes) {
         std::fprintf(stderr, "%s exceed their budget\n", b.name);
@@ -77,8 +74,7 @@ bool within(const Budget& b)
     return true;
 }
 
-int run(const QString& root, const QString& check_dir)
-{
+int run(const QString& root, const QString& check_dir) {
     Writer out(root);
     bool ok = true;
 
@@ -93,33 +89,36 @@ int run(const QString& root, const QString& check_dir)
     }
 
     Budget boot{"boot pictures", 1400 * kKiB};
-    ok = out.write(paint_zorodiv_boot(1920, 1080), "assets/zorodiv-boot.png", boot, 700 * kKiB, kBootLevels) && ok;
-    ok = out.write(paint_trainer_boot(1920, 1080), "assets/trainer-mode-boot.png", boot, 700 * kKiB, kBootLevels) && ok;
+    ok =
+        out.write(paint_zorodiv_boot(1920, 1080), "assets/zorodiv-boot.png", boot, 700 * kKiB, kBootLevels) &&
+        ok;
+    ok = out.write(paint_trainer_boot(1920, 1080), "assets/trainer-mode-boot.png", boot, 700 * kKiB,
+                   kBootLevels) &&
+         ok;
 
     Budget installer{"installer picture", 400 * kKiB};
     ok = out.write(paint_installer_card(1000, 500), "installer/assets/installer-screen.png", installer,
-                   400 * kKiB) && ok;
+                   400 * kKiB) &&
+         ok;
 
     // Cover cards are shown within 180 × 126 on the game card; 4× that keeps them sharp.
     Budget covers{"cover cards", 800 * kKiB};
     for (const CoverCard& card : cover_cards()) {
         const bool png = card.file_name.endsWith(".png", Qt::CaseInsensitive);
         ok = out.write(paint_cover(card, 720, 504), "assets/game-art/" + card.file_name, covers, 80 * kKiB,
-                       png ? kCoverPngLevels : 0) && ok;
+                       png ? kCoverPngLevels : 0) &&
+             ok;
     }
 
-    for (const Budget* b : {&controllers, &boot, &installer, &covers})
-        ok = within(*b) && ok;
+    for (const Budget* b : {&controllers, &boot, &installer, &covers}) ok = within(*b) && ok;
     return ok ? 0 : 1;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Painting needs fonts but no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
     const QStringList args = QCoreApplication::arguments();
@@ -139,7 +138,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: zorodiv-painter --root <repository> [--check <folder>]\n");
         return 2;
     }
-    if (!check_dir.isEmpty())
-        QDir().mkpath(check_dir);
+    if (!check_dir.isEmpty()) QDir().mkpath(check_dir);
     return run(root, check_dir);
 }

@@ -15,8 +15,7 @@
 
 namespace painter {
 
-QImage transparent_canvas(int width, int height)
-{
+QImage transparent_canvas(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
@@ -25,25 +24,20 @@ QImage transparent_canvas(int width, int height)
 namespace {
 
 // One box pass over a line of `count` pixels, `stride` uint32 apart, radius r.
-void box_line(quint32* line, int count, int stride, int r, std::vector<quint32>& scratch)
-{
+void box_line(quint32* line, int count, int stride, int r, std::vector<quint32>& scratch) {
     scratch.resize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        scratch[static_cast<size_t>(i)] = line[i * stride];
+    for (int i = 0; i < count; ++i) scratch[static_cast<size_t>(i)] = line[i * stride];
     const int window = 2 * r + 1;
     int sum[4] = {0, 0, 0, 0};
     auto add = [&](int index, int sign) {
         const int clamped = std::clamp(index, 0, count - 1);
         const quint32 px = scratch[static_cast<size_t>(clamped)];
-        for (int c = 0; c < 4; ++c)
-            sum[c] += sign * static_cast<int>((px >> (8 * c)) & 0xff);
+        for (int c = 0; c < 4; ++c) sum[c] += sign * static_cast<int>((px >> (8 * c)) & 0xff);
     };
-    for (int i = -r; i <= r; ++i)
-        add(i, 1);
+    for (int i = -r; i <= r; ++i) add(i, 1);
     for (int i = 0; i < count; ++i) {
         quint32 out = 0;
-        for (int c = 0; c < 4; ++c)
-            out |= static_cast<quint32>((sum[c] + window / 2) / window) << (8 * c);
+        for (int c = 0; c < 4; ++c) out |= static_cast<quint32>((sum[c] + window / 2) / window) << (8 * c);
         line[i * stride] = out;
         add(i + r + 1, 1);
         add(i - r, -1);
@@ -52,10 +46,8 @@ void box_line(quint32* line, int count, int stride, int r, std::vector<quint32>&
 
 }  // namespace
 
-void blur(QImage& image, int radius)
-{
-    if (radius <= 0 || image.isNull())
-        return;
+void blur(QImage& image, int radius) {
+    if (radius <= 0 || image.isNull()) return;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Three box passes of radius r approximate a Gaussian of sigma ~ r.
@@ -66,10 +58,8 @@ void blur(QImage& image, int radius)
     const int stride = static_cast<int>(image.bytesPerLine() / 4);
     std::vector<quint32> scratch;
     for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h; ++y)
-            box_line(bits + y * stride, w, 1, r, scratch);
-        for (int x = 0; x < w; ++x)
-            box_line(bits + x, h, stride, r, scratch);
+        for (int y = 0; y < h; ++y) box_line(bits + y * stride, w, 1, r, scratch);
+        for (int x = 0; x < w; ++x) box_line(bits + x, h, stride, r, scratch);
     }
 }
 
@@ -77,9 +67,8 @@ namespace {
 
 // Renders `path` (in device coordinates) into a blurred mask covering its bounds plus a
 // margin; `origin` receives the device position of the mask's top-left corner.
-QImage blurred_mask(const QPainterPath& path, int blur_radius, const QColor& colour,
-                    QPoint& origin, bool inverted)
-{
+QImage blurred_mask(const QPainterPath& path, int blur_radius, const QColor& colour, QPoint& origin,
+                    bool inverted) {
     const int margin = blur_radius * 2 + 4;
     const QRect bounds = path.boundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
     origin = bounds.topLeft();
@@ -102,16 +91,14 @@ QImage blurred_mask(const QPainterPath& path, int blur_radius, const QColor& col
 }  // namespace
 
 void soft_shadow(QPainter& p, const QPainterPath& path, QPointF offset, int blur_radius,
-                 const QColor& colour)
-{
+                 const QColor& colour) {
     QPoint origin;
     const QImage mask = blurred_mask(path, blur_radius, colour, origin, false);
     p.drawImage(QPointF(origin) + offset, mask);
 }
 
 void inner_shade(QPainter& p, const QPainterPath& path, QPointF offset, int blur_radius,
-                 const QColor& colour)
-{
+                 const QColor& colour) {
     QPoint origin;
     const QImage mask = blurred_mask(path, blur_radius, colour, origin, true);
     p.save();
@@ -120,22 +107,19 @@ void inner_shade(QPainter& p, const QPainterPath& path, QPointF offset, int blur
     p.restore();
 }
 
-QColor tone(const QColor& colour, int factor)
-{
+QColor tone(const QColor& colour, int factor) {
     QColor c = factor >= 100 ? colour.lighter(factor) : colour.darker(10000 / std::max(1, factor));
     c.setAlpha(colour.alpha());
     return c;
 }
 
-QColor with_alpha(const QColor& colour, int alpha)
-{
+QColor with_alpha(const QColor& colour, int alpha) {
     QColor c = colour;
     c.setAlpha(alpha);
     return c;
 }
 
-void moulded_body(QPainter& p, const QPainterPath& path, const Material& m, qreal depth)
-{
+void moulded_body(QPainter& p, const QPainterPath& path, const Material& m, qreal depth) {
     const QRectF r = path.boundingRect();
     const int edge = static_cast<int>(std::clamp(std::min(r.width(), r.height()) * 0.035, 3.0, 22.0));
     // The side wall of the shell, seen below its face: opaque, so the outline stays crisp
@@ -171,8 +155,7 @@ void moulded_body(QPainter& p, const QPainterPath& path, const Material& m, qrea
     p.strokePath(path, QPen(with_alpha(tone(m.dark, 55), 230), 2.0));
 }
 
-void recess(QPainter& p, const QPainterPath& path, const QColor& floor)
-{
+void recess(QPainter& p, const QPainterPath& path, const QColor& floor) {
     const QRectF r = path.boundingRect();
     const int edge = static_cast<int>(std::clamp(std::min(r.width(), r.height()) * 0.06, 2.0, 14.0));
     QLinearGradient fill(r.topLeft(), r.bottomLeft());
@@ -187,8 +170,7 @@ void recess(QPainter& p, const QPainterPath& path, const QColor& floor)
     p.restore();
 }
 
-void round_button(QPainter& p, const QRectF& box, const ButtonStyle& style, const QString& label)
-{
+void round_button(QPainter& p, const QRectF& box, const ButtonStyle& style, const QString& label) {
     const qreal side = std::min(box.width(), box.height());
     if (style.socket) {
         const qreal ring = std::max(3.0, side * 0.11);
@@ -212,8 +194,8 @@ void round_button(QPainter& p, const QRectF& box, const ButtonStyle& style, cons
     p.strokePath(face, QPen(with_alpha(tone(style.face.dark, 50), 220), std::max(1.5, side * 0.03)));
 
     // Specular highlight on the upper left.
-    QRectF glint(box.left() + box.width() * 0.2, box.top() + box.height() * 0.1,
-                 box.width() * 0.42, box.height() * 0.26);
+    QRectF glint(box.left() + box.width() * 0.2, box.top() + box.height() * 0.1, box.width() * 0.42,
+                 box.height() * 0.26);
     QLinearGradient shine(glint.topLeft(), glint.bottomLeft());
     shine.setColorAt(0.0, QColor(255, 255, 255, 120));
     shine.setColorAt(1.0, QColor(255, 255, 255, 0));
@@ -227,8 +209,7 @@ void round_button(QPainter& p, const QRectF& box, const ButtonStyle& style, cons
 }
 
 void pill_button(QPainter& p, QPointF centre, qreal length, qreal thickness, qreal angle_deg,
-                 const ButtonStyle& style, const QString& label)
-{
+                 const ButtonStyle& style, const QString& label) {
     QPainterPath local;
     local.addRoundedRect(QRectF(-length / 2, -thickness / 2, length, thickness), thickness / 2,
                          thickness / 2);
@@ -240,9 +221,9 @@ void pill_button(QPainter& p, QPointF centre, qreal length, qreal thickness, qre
     if (style.socket) {
         const qreal ring = std::max(3.0, thickness * 0.2);
         QPainterPath well_local;
-        well_local.addRoundedRect(QRectF(-length / 2 - ring, -thickness / 2 - ring, length + 2 * ring,
-                                         thickness + 2 * ring),
-                                  thickness / 2 + ring, thickness / 2 + ring);
+        well_local.addRoundedRect(
+            QRectF(-length / 2 - ring, -thickness / 2 - ring, length + 2 * ring, thickness + 2 * ring),
+            thickness / 2 + ring, thickness / 2 + ring);
         recess(p, t.map(well_local), QColor(18, 20, 24, 220));
     }
     soft_shadow(p, body, QPointF(0, thickness * 0.12), static_cast<int>(std::max(2.0, thickness * 0.15)),
@@ -261,17 +242,17 @@ void pill_button(QPainter& p, QPointF centre, qreal length, qreal thickness, qre
         centred_text(p, centre, label, bold_font(thickness * style.label_scale), style.label, angle_deg);
 }
 
-QPainterPath cross_path(QPointF centre, qreal arm, qreal reach_x, qreal reach_y, qreal corner)
-{
+QPainterPath cross_path(QPointF centre, qreal arm, qreal reach_x, qreal reach_y, qreal corner) {
     QPainterPath vertical;
-    vertical.addRoundedRect(QRectF(centre.x() - arm / 2, centre.y() - reach_y, arm, 2 * reach_y), corner, corner);
+    vertical.addRoundedRect(QRectF(centre.x() - arm / 2, centre.y() - reach_y, arm, 2 * reach_y), corner,
+                            corner);
     QPainterPath horizontal;
-    horizontal.addRoundedRect(QRectF(centre.x() - reach_x, centre.y() - arm / 2, 2 * reach_x, arm), corner, corner);
+    horizontal.addRoundedRect(QRectF(centre.x() - reach_x, centre.y() - arm / 2, 2 * reach_x, arm), corner,
+                              corner);
     return vertical.united(horizontal).simplified();
 }
 
-void dpad_cross(QPainter& p, QPointF centre, qreal arm, qreal reach_x, qreal reach_y, const Material& m)
-{
+void dpad_cross(QPainter& p, QPointF centre, qreal arm, qreal reach_x, qreal reach_y, const Material& m) {
     const QPainterPath cross = cross_path(centre, arm, reach_x, reach_y, arm * 0.16);
     soft_shadow(p, cross, QPointF(0, arm * 0.14), static_cast<int>(arm * 0.16), QColor(0, 0, 0, 170));
 
@@ -281,8 +262,10 @@ void dpad_cross(QPainter& p, QPointF centre, qreal arm, qreal reach_x, qreal rea
     fill.setColorAt(0.5, m.base);
     fill.setColorAt(1.0, m.dark);
     p.fillPath(cross, fill);
-    inner_shade(p, cross, QPointF(0, -arm * 0.06), static_cast<int>(arm * 0.1), with_alpha(tone(m.dark, 55), 200));
-    inner_shade(p, cross, QPointF(0, arm * 0.05), static_cast<int>(arm * 0.08), with_alpha(tone(m.light, 150), 120));
+    inner_shade(p, cross, QPointF(0, -arm * 0.06), static_cast<int>(arm * 0.1),
+                with_alpha(tone(m.dark, 55), 200));
+    inner_shade(p, cross, QPointF(0, arm * 0.05), static_cast<int>(arm * 0.08),
+                with_alpha(tone(m.light, 150), 120));
     p.strokePath(cross, QPen(with_alpha(tone(m.dark, 50), 230), 2.0));
 
     // Arrow marks near the end of each arm, pressed slightly into the plastic.
@@ -316,8 +299,7 @@ void dpad_cross(QPainter& p, QPointF centre, qreal arm, qreal reach_x, qreal rea
     p.setBrush(Qt::NoBrush);
 }
 
-QFont bold_font(qreal pixel_size, int weight)
-{
+QFont bold_font(qreal pixel_size, int weight) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixel_size))));
     font.setWeight(static_cast<QFont::Weight>(weight));
@@ -325,17 +307,15 @@ QFont bold_font(qreal pixel_size, int weight)
     return font;
 }
 
-QPainterPath text_path(QPointF centre, const QString& text, const QFont& font)
-{
+QPainterPath text_path(QPointF centre, const QString& text, const QFont& font) {
     QPainterPath path;
     path.addText(0, 0, font, text);
     const QRectF b = path.boundingRect();
     return path.translated(centre - b.center());
 }
 
-void centred_text(QPainter& p, QPointF centre, const QString& text, const QFont& font,
-                  const QColor& colour, qreal angle_deg)
-{
+void centred_text(QPainter& p, QPointF centre, const QString& text, const QFont& font, const QColor& colour,
+                  qreal angle_deg) {
     // Centre on the font's cap height rather than the glyph box, so "A" and "C" line up.
     const QFontMetricsF fm(font);
     const qreal width = fm.horizontalAdvance(text);
@@ -351,17 +331,14 @@ void centred_text(QPainter& p, QPointF centre, const QString& text, const QFont&
 
 namespace {
 
-bool prepare_folder(const QString& path)
-{
+bool prepare_folder(const QString& path) {
     return QDir().mkpath(QFileInfo(path).absolutePath());
 }
 
 }  // namespace
 
-bool save_png(const QImage& image, const QString& path)
-{
-    if (!prepare_folder(path))
-        return false;
+bool save_png(const QImage& image, const QString& path) {
+    if (!prepare_folder(path)) return false;
     QImageWriter writer(path, "png");
     writer.setQuality(0);  // PNG: quality 0 selects the strongest zlib compression
     const QImage out = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32)
@@ -369,20 +346,16 @@ bool save_png(const QImage& image, const QString& path)
     return writer.write(out);
 }
 
-bool save_jpeg(const QImage& image, const QString& path, int quality)
-{
-    if (!prepare_folder(path))
-        return false;
+bool save_jpeg(const QImage& image, const QString& path, int quality) {
+    if (!prepare_folder(path)) return false;
     QImageWriter writer(path, "jpeg");
     writer.setQuality(quality);
     writer.setOptimizedWrite(true);
     return writer.write(image.convertToFormat(QImage::Format_RGB32));
 }
 
-void posterize(QImage& image, int levels)
-{
-    if (levels < 2 || levels >= 256)
-        return;
+void posterize(QImage& image, int levels) {
+    if (levels < 2 || levels >= 256) return;
     if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_RGB32)
         image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const int step = 255 / (levels - 1);

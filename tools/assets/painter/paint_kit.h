@@ -54,7 +54,7 @@ struct ButtonStyle {
     Material face;
     QColor label;
     qreal label_scale = 0.46;  // label height relative to the button's smaller side
-    bool socket = true;         // draw a dark ring around the button
+    bool socket = true;        // draw a dark ring around the button
 };
 
 // A convex round or oval button filling `box`, with its label centred on it.
@@ -67,8 +67,7 @@ void pill_button(QPainter& p, QPointF centre, qreal length, qreal thickness, qre
 
 // A d-pad cross centred on `centre`: arms `arm` wide reaching `reach_x` sideways and
 // `reach_y` up and down from the centre, with arrow marks and a centre dimple.
-void dpad_cross(QPainter& p, QPointF centre, qreal arm, qreal reach_x, qreal reach_y,
-                const Material& m);
+void dpad_cross(QPainter& p, QPointF centre, qreal arm, qreal reach_x, qreal reach_y, const Material& m);
 
 // The path of a d-pad cross (shared by the cross and the wells drawn around it).
 QPainterPath cross_path(QPointF centre, qreal arm, qreal reach_x, qreal reach_y, qreal corner);
@@ -78,8 +77,8 @@ QPainterPath cross_path(QPointF centre, qreal arm, qreal reach_x, qreal reach_y,
 QFont bold_font(qreal pixel_size, int weight = QFont::Bold);
 
 // Text centred on `centre`, turned by `angle_deg` counter-clockwise.
-void centred_text(QPainter& p, QPointF centre, const QString& text, const QFont& font,
-                  const QColor& colour, qreal angle_deg = 0.0);
+void centred_text(QPainter& p, QPointF centre, const QString& text, const QFont& font, const QColor& colour,
+                  qreal angle_deg = 0.0);
 
 // The outline of text as a path whose bounding box is centred on `centre`.
 QPainterPath text_path(QPointF centre, const QString& text, const QFont& font);
