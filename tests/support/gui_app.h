@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 namespace zorodiv::test {
 
 // Creates the application on first use (Qt's offscreen platform when there is no display) and
@@ -22,5 +24,14 @@ QString pixel_hex(const QImage& image, int x, int y);
 // Saves the image as a PNG under ZORODIV_SHOT_DIR when that variable is set; returns whether
 // it did. Used to look at drawings by eye.
 bool save_shot(const QImage& image, const QString& name);
+
+// The named widget inside a window (windows keep their widgets private; tests find them by
+// object name, as a user finds them by sight). Fails the test when there is none.
+template <class Widget>
+Widget* child(QWidget& window, const char* name) {
+    auto* found = window.findChild<Widget*>(QString::fromLatin1(name));
+    if (!found) ADD_FAILURE() << "no widget named " << name;
+    return found;
+}
 
 }  // namespace zorodiv::test

@@ -128,10 +128,9 @@ void set_geometry(Shape& shape, double x, double y, double w, double h) {
 
 }  // namespace
 
-HotspotEditor::HotspotEditor(Settings& settings, PictureCache& pictures, Hooks hooks)
+HotspotEditor::HotspotEditor(Settings& settings, PictureCache& pictures)
     : settings_(settings),
       pictures_(pictures),
-      hooks_(std::move(hooks)),
       default_profile_data_(default_profile_data()),
       editor_profile_key_(settings.profile_key) {}
 
@@ -750,7 +749,7 @@ void HotspotEditor::on_hotspot_editor_drag(double x, double y) {
 }
 
 void HotspotEditor::publish_to_overlay() {
-    if (hooks_.rebuild_overlay) hooks_.rebuild_overlay();
+    emit profiles_edited();
 }
 
 void HotspotEditor::on_hotspot_editor_release() {
@@ -802,12 +801,10 @@ void HotspotEditor::save_hotspot_editor_profile() {
     default_profile_data_[profile->key] = profile_to_dict(*profile);
     pictures_.clear();
     refresh_profile_selectors();
-    if (hooks_.refresh_profile_selectors) hooks_.refresh_profile_selectors();
+    emit profile_table_changed();
     publish_to_overlay();
-    if (hooks_.show_status) {
-        hooks_.show_status(
-            QStringLiteral("Saved hotspot profile for %1.").arg(QString::fromStdString(profile->label)));
-    }
+    emit status_changed(
+        QStringLiteral("Saved hotspot profile for %1.").arg(QString::fromStdString(profile->label)));
 }
 
 void HotspotEditor::reset_hotspot_editor_profile() {
@@ -820,7 +817,7 @@ void HotspotEditor::reset_hotspot_editor_profile() {
     pictures_.clear();
     refresh_hotspot_editor_controls();
     refresh_profile_selectors();
-    if (hooks_.refresh_profile_selectors) hooks_.refresh_profile_selectors();
+    emit profile_table_changed();
     publish_to_overlay();
     draw_hotspot_editor();
 }

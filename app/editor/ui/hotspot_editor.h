@@ -5,6 +5,7 @@
 // The editor edits the live records of Settings::profiles, so the overlay shows the changes at
 // its next rebuild; files are written only by save and reset.
 #include "editor/editor_geometry.h"
+#include "ui/canvas.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -29,20 +30,11 @@ class PictureCache;
 class Settings;
 struct PointerEvent;
 
-class HotspotEditor {
+class HotspotEditor : public QObject {
+    Q_OBJECT
 public:
-    // What the editor asks of the rest of the application.
-    struct Hooks {
-        // Rebuild the overlay's art (and redraw the trainer's controller panel) from the profiles.
-        std::function<void()> rebuild_overlay;
-        // Set the overlay panel's status line.
-        std::function<void(const QString&)> show_status;
-        // Bring the other profile selectors (overlay panel, trainer) up to date with the table.
-        std::function<void()> refresh_profile_selectors;
-    };
-
-    HotspotEditor(Settings& settings, PictureCache& pictures, Hooks hooks);
-    ~HotspotEditor();
+    HotspotEditor(Settings& settings, PictureCache& pictures);
+    ~HotspotEditor() override;
     HotspotEditor(const HotspotEditor&) = delete;
     HotspotEditor& operator=(const HotspotEditor&) = delete;
 
@@ -102,6 +94,14 @@ public:
     QSlider* scale_slider() const { return editor_scale_slider_; }
     QPushButton* drag_mode_button() const { return editor_drag_mode_button_; }
 
+signals:
+    // A profile's shapes or picture changed: the drawings of the profile must be rebuilt.
+    void profiles_edited();
+    // A message for the overlay panel's status line.
+    void status_changed(const QString& text);
+    // The profile table changed (save, reset): other profile selectors must be refilled.
+    void profile_table_changed();
+
 private:
     using Geometry = std::array<double, 4>;  // x, y, w, h
     using Snapshot = std::vector<std::pair<std::string, Geometry>>;
@@ -118,7 +118,6 @@ private:
 
     Settings& settings_;
     PictureCache& pictures_;
-    Hooks hooks_;
     // The saved map form of every profile: the built-in ones at start, replaced by each save.
     Json default_profile_data_;
 

@@ -34,9 +34,7 @@ OverlayApp::OverlayApp(Options options)
     : settings_(options.data_dir),
       calibration_(settings_),
       pictures_(settings_.asset_dir()),
-      editor_(settings_, pictures_,
-              {[this] { load_profile_art(); }, [this](const QString& text) { set_status(text); },
-               [this] { refresh_profile_selectors(); }}),
+      editor_(settings_, pictures_),
       audio_(settings_.asset_dir() / TRAINER_MEDIA_DIR,
              [this](int delay_ms, std::function<void()> callback) {
                  QTimer::singleShot(delay_ms, this, std::move(callback));
@@ -47,18 +45,22 @@ OverlayApp::OverlayApp(Options options)
     register_font_substitutions();
 
     // The window exists, hidden, before anything is read; closing requests end the program.
-    OverlayWindow::Actions actions;
-    actions.close_app = [this] { close_app(); };
-    actions.toggle_slide = [this] { placement_.toggle_slide(); };
-    actions.profile_chosen = [this](int) { on_profile_change(); };
-    actions.device_chosen = [this](int) { on_device_change(); };
-    actions.toggle_calibration = [this] { toggle_calibration(); };
-    actions.refresh_devices = [this] { refresh_devices(); };
-    actions.open_hotspot_editor = [this] { editor_.open_hotspot_editor(); };
-    actions.start_resize = [this](QPoint p) { placement_.start_resize(p.x()); };
-    actions.on_resize_drag = [this](QPoint p) { placement_.on_resize_drag(p.x()); };
-    actions.end_resize = [this] { placement_.end_resize(); };
-    root_ = new OverlayWindow(std::move(actions));
+    root_ = new OverlayWindow();
+    connect(root_, &OverlayWindow::close_requested, this, &OverlayApp::close_app);
+    connect(root_, &OverlayWindow::slide_toggled, this, [this] { placement_.toggle_slide(); });
+    connect(root_, &OverlayWindow::profile_chosen, this, &OverlayApp::on_profile_change);
+    connect(root_, &OverlayWindow::device_chosen, this, &OverlayApp::on_device_change);
+    connect(root_, &OverlayWindow::calibrate_clicked, this, &OverlayApp::toggle_calibration);
+    connect(root_, &OverlayWindow::refresh_clicked, this, &OverlayApp::refresh_devices);
+    connect(root_, &OverlayWindow::edit_hotspots_clicked, &editor_, &HotspotEditor::open_hotspot_editor);
+    connect(&editor_, &HotspotEditor::profiles_edited, this, &OverlayApp::load_profile_art);
+    connect(&editor_, &HotspotEditor::status_changed, this, &OverlayApp::set_status);
+    connect(&editor_, &HotspotEditor::profile_table_changed, this, &OverlayApp::refresh_profile_selectors);
+    connect(root_, &OverlayWindow::resize_started, this,
+            [this](QPoint p) { placement_.start_resize(p.x()); });
+    connect(root_, &OverlayWindow::resize_dragged, this,
+            [this](QPoint p) { placement_.on_resize_drag(p.x()); });
+    connect(root_, &OverlayWindow::resize_ended, this, [this] { placement_.end_resize(); });
     root_->hide();
 
     // Settings, then the profile files, which replace the built-in profiles.
@@ -123,15 +125,13 @@ void OverlayApp::build_ui() {
 
 void OverlayApp::refresh_profile_selectors() {
     if (!root_) return;
-    QComboBox* combo = root_->profile_combo;
-    const QSignalBlocker quiet(combo);
-    combo->clear();
-    for (const auto& profile : settings_.profiles) combo->addItem(QString::fromStdString(profile.label));
-    combo->setCurrentIndex(settings_.profiles.index_of(settings_.profile_key));
+    QStringList labels;
+    for (const auto& profile : settings_.profiles) labels << QString::fromStdString(profile.label);
+    root_->set_profiles(labels, settings_.profiles.index_of(settings_.profile_key));
 }
 
 Canvas& OverlayApp::canvas() {
-    return *root_->canvas;
+    return root_->canvas();
 }
 
 QString OverlayApp::status_text() const {
@@ -139,7 +139,7 @@ QString OverlayApp::status_text() const {
 }
 
 QString OverlayApp::device_text() const {
-    return root_ ? root_->device_combo->currentText() : QString();
+    return root_ ? root_->device_text() : QString();
 }
 
 void OverlayApp::set_status(const QString& text) {
@@ -156,14 +156,11 @@ void OverlayApp::enable_taskbar_window() {
 
 void OverlayApp::refresh_devices() {
     devices_ = manager_.list_devices();
-    QComboBox* combo = root_->device_combo;
-    combo->clear();
-    for (const auto& device : devices_) combo->addItem(QString::fromStdString(device.label()));
+    QStringList labels;
+    for (const auto& device : devices_) labels << QString::fromStdString(device.label());
     if (devices_.empty()) {
         settings_.device_id.reset();
-        combo->setEditable(false);
-        combo->addItem(QStringLiteral("No controller detected"));
-        combo->setCurrentIndex(0);
+        root_->set_devices(labels, 0);
         set_status(QStringLiteral("No controller detected. Connect one and click Refresh."));
         settings_.save_config();
         return;
@@ -175,13 +172,13 @@ void OverlayApp::refresh_devices() {
         listed = devices_.begin();
         settings_.device_id = listed->id;
     }
-    combo->setCurrentIndex(static_cast<int>(listed - devices_.begin()));
-    set_status(QStringLiteral("Using %1. Click Calibrate to map this profile.").arg(combo->currentText()));
+    root_->set_devices(labels, static_cast<int>(listed - devices_.begin()));
+    set_status(QStringLiteral("Using %1. Click Calibrate to map this profile.").arg(root_->device_text()));
     settings_.save_config();
 }
 
 void OverlayApp::on_profile_change() {
-    const int index = root_->profile_combo->currentIndex();
+    const int index = root_->profile_index();
     if (index < 0 || index >= static_cast<int>(settings_.profiles.size())) return;
     const Profile& chosen = settings_.profiles.at(static_cast<std::size_t>(index));
     settings_.profile_key = chosen.key;
@@ -195,11 +192,10 @@ void OverlayApp::on_profile_change() {
 }
 
 void OverlayApp::on_device_change() {
-    const int index = root_->device_combo->currentIndex();
+    const int index = root_->device_index();
     if (index < 0 || index >= static_cast<int>(devices_.size())) return;
     settings_.device_id = devices_[static_cast<std::size_t>(index)].id;
-    set_status(QStringLiteral("Using %1. Calibration is saved per controller.")
-                   .arg(root_->device_combo->currentText()));
+    set_status(QStringLiteral("Using %1. Calibration is saved per controller.").arg(root_->device_text()));
     placement_.snap_to_top_right();
     placement_.collapse_menu();
     settings_.save_config();
@@ -210,7 +206,7 @@ void OverlayApp::toggle_calibration() {
 }
 
 void OverlayApp::update_calibration_button_labels() {
-    if (root_) root_->calibrate_button->setText(QString::fromStdString(calibration_.overlay_caption()));
+    if (root_) root_->set_calibrate_caption(QString::fromStdString(calibration_.overlay_caption()));
 }
 
 void OverlayApp::apply_calibration_texts(const std::optional<CalibrationTexts>& texts) {

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace zorodiv {
@@ -69,7 +70,7 @@ QLabel* wrapped_label(const QString& text, const QString& colour, const QFont& f
 
 }  // namespace
 
-OverlayWindow::OverlayWindow(Actions actions) : actions_(std::move(actions)) {
+OverlayWindow::OverlayWindow() {
     setWindowTitle(QStringLiteral("Zorodiv"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -78,38 +79,39 @@ OverlayWindow::OverlayWindow(Actions actions) : actions_(std::move(actions)) {
 }
 
 void OverlayWindow::build_ui(Canvas* the_canvas) {
-    canvas = the_canvas;
+    canvas_ = the_canvas;
 
-    content = new QWidget(this);
-    auto* content_layout = new QVBoxLayout(content);
+    content_ = new QWidget(this);
+    auto* content_layout = new QVBoxLayout(content_);
     content_layout->setContentsMargins(0, 0, 0, 0);
     content_layout->setSpacing(0);
     content_layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    panel = build_panel();
-    content_layout->addWidget(panel, 0, Qt::AlignRight | Qt::AlignTop);
+    panel_ = build_panel();
+    content_layout->addWidget(panel_, 0, Qt::AlignRight | Qt::AlignTop);
     content_layout->addSpacing(8);
 
-    overlay_frame = new QWidget(content);
+    auto* overlay_frame = new QWidget(content_);
     auto* frame_layout = new QVBoxLayout(overlay_frame);
     frame_layout->setContentsMargins(0, 0, 0, 0);
     frame_layout->setSpacing(0);
-    canvas->setParent(overlay_frame);
-    frame_layout->addWidget(canvas, 0, Qt::AlignRight | Qt::AlignTop);
-    resize_grip = new QLabel(QString(QChar(0x25E2)), overlay_frame);
-    resize_grip->setFont(ui_font(12));
-    resize_grip->setStyleSheet(
+    canvas_->setParent(overlay_frame);
+    frame_layout->addWidget(canvas_, 0, Qt::AlignRight | Qt::AlignTop);
+    resize_grip_ = new QLabel(QString(QChar(0x25E2)), overlay_frame);
+    resize_grip_->setObjectName(QStringLiteral("resize_grip"));
+    resize_grip_->setFont(ui_font(12));
+    resize_grip_->setStyleSheet(
         QStringLiteral("color: #d7e5f6; background: transparent; padding-right: 6px;"));
-    resize_grip->setCursor(Qt::SizeFDiagCursor);
-    resize_grip->installEventFilter(this);
-    frame_layout->addWidget(resize_grip, 0, Qt::AlignRight | Qt::AlignBottom);
+    resize_grip_->setCursor(Qt::SizeFDiagCursor);
+    resize_grip_->installEventFilter(this);
+    frame_layout->addWidget(resize_grip_, 0, Qt::AlignRight | Qt::AlignBottom);
     content_layout->addWidget(overlay_frame, 0, Qt::AlignRight | Qt::AlignTop);
 
     handle_strip_ = build_handle_strip();
 }
 
 QWidget* OverlayWindow::build_panel() {
-    auto* frame = new QWidget(content);
+    auto* frame = new QWidget(content_);
     frame->setAttribute(Qt::WA_StyledBackground);
     frame->setObjectName(QStringLiteral("panel"));
     frame->setStyleSheet(QStringLiteral("#panel { background: %1; }").arg(palette::PANEL_BG));
@@ -138,15 +140,13 @@ QWidget* OverlayWindow::build_panel() {
     };
 
     add_row(caption(QStringLiteral("Controller Style"), frame), 8, 2);
-    profile_combo = make_combo([this](int index) {
-        if (actions_.profile_chosen) actions_.profile_chosen(index);
-    });
-    add_row(profile_combo, 0, 8);
+    profile_combo_ = make_combo(&OverlayWindow::profile_chosen);
+    profile_combo_->setObjectName(QStringLiteral("profile_combo"));
+    add_row(profile_combo_, 0, 8);
     add_row(caption(QStringLiteral("Detected Device"), frame), 0, 2);
-    device_combo = make_combo([this](int index) {
-        if (actions_.device_chosen) actions_.device_chosen(index);
-    });
-    add_row(device_combo, 0, 8);
+    device_combo_ = make_combo(&OverlayWindow::device_chosen);
+    device_combo_->setObjectName(QStringLiteral("device_combo"));
+    add_row(device_combo_, 0, 8);
 
     auto* buttons = new QWidget(frame);
     buttons->setStyleSheet(QStringLiteral("background: %1;").arg(palette::PANEL_BG));
@@ -154,39 +154,35 @@ QWidget* OverlayWindow::build_panel() {
     button_row->setContentsMargins(0, 0, 0, 0);
     button_row->setSpacing(8);
     const QString row_padding = QStringLiteral("6px 10px");
-    calibrate_button = flat_button(QStringLiteral("Calibrate"), "#1b3048", "#1b3048", row_padding, buttons);
-    refresh_button = flat_button(QStringLiteral("Refresh"), "#1b3048", "#1b3048", row_padding, buttons);
-    edit_hotspots_button =
+    calibrate_button_ = flat_button(QStringLiteral("Calibrate"), "#1b3048", "#1b3048", row_padding, buttons);
+    auto* refresh_button = flat_button(QStringLiteral("Refresh"), "#1b3048", "#1b3048", row_padding, buttons);
+    auto* edit_hotspots_button =
         flat_button(QStringLiteral("Edit Hotspots"), "#47246b", "#47246b", row_padding, buttons);
-    for (auto* button : {calibrate_button, refresh_button, edit_hotspots_button})
+    calibrate_button_->setObjectName(QStringLiteral("calibrate_button"));
+    refresh_button->setObjectName(QStringLiteral("refresh_button"));
+    edit_hotspots_button->setObjectName(QStringLiteral("edit_hotspots_button"));
+    for (auto* button : {calibrate_button_, refresh_button, edit_hotspots_button})
         button_row->addWidget(button);
     button_row->addStretch(1);
-    connect(calibrate_button, &QPushButton::clicked, this, [this] {
-        if (actions_.toggle_calibration) actions_.toggle_calibration();
-    });
-    connect(refresh_button, &QPushButton::clicked, this, [this] {
-        if (actions_.refresh_devices) actions_.refresh_devices();
-    });
-    connect(edit_hotspots_button, &QPushButton::clicked, this, [this] {
-        if (actions_.open_hotspot_editor) actions_.open_hotspot_editor();
-    });
+    connect(calibrate_button_, &QPushButton::clicked, this, &OverlayWindow::calibrate_clicked);
+    connect(refresh_button, &QPushButton::clicked, this, &OverlayWindow::refresh_clicked);
+    connect(edit_hotspots_button, &QPushButton::clicked, this, &OverlayWindow::edit_hotspots_clicked);
     grid->addWidget(buttons, row++, 0);
     grid->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), row++, 0);
 
     add_row(caption(QStringLiteral("Special Move Trainer"), frame), 0, 2);
-    open_trainer_button = flat_button(QStringLiteral("Open Trainer Mode"), "#4724a7", "#4724a7",
-                                      QStringLiteral("8px 10px"), frame);
-    connect(open_trainer_button, &QPushButton::clicked, this, [this] {
-        if (actions_.launch_trainer_mode) actions_.launch_trainer_mode();
-    });
+    auto* open_trainer_button = flat_button(QStringLiteral("Open Trainer Mode"), "#4724a7", "#4724a7",
+                                            QStringLiteral("8px 10px"), frame);
+    connect(open_trainer_button, &QPushButton::clicked, this, &OverlayWindow::trainer_clicked);
+    open_trainer_button->setObjectName(QStringLiteral("open_trainer_button"));
     add_row(open_trainer_button, 0, 8);
-    trainer_hint_label = wrapped_label(
+    auto* trainer_hint_label = wrapped_label(
         QStringLiteral("Boot into the full Vidave trainer window for move drills and live input feedback."),
         QStringLiteral("#ca9cff"), ui_font(9, true), frame);
     add_row(trainer_hint_label, 0, 8);
-    status_label = wrapped_label(QStringLiteral("Connect a controller, pick a profile, then calibrate."),
-                                 palette::PANEL_FG, ui_font(9), frame);
-    add_row(status_label, 0, 10);
+    status_label_ = wrapped_label(QStringLiteral("Connect a controller, pick a profile, then calibrate."),
+                                  palette::PANEL_FG, ui_font(9), frame);
+    add_row(status_label_, 0, 10);
     return frame;
 }
 
@@ -197,48 +193,82 @@ QWidget* OverlayWindow::build_handle_strip() {
     layout->setSpacing(6);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    close_button = flat_button(QStringLiteral("X"), "#7a1f2d", "#9c2638", QStringLiteral("0px"), strip);
+    auto* close_button = flat_button(QStringLiteral("X"), "#7a1f2d", "#9c2638", QStringLiteral("0px"), strip);
+    close_button->setObjectName(QStringLiteral("close_button"));
     close_button->setFont(ui_font(9, true));
     size_in_characters(close_button, 2, 1);
-    connect(close_button, &QPushButton::clicked, this, [this] {
-        if (actions_.close_app) actions_.close_app();
-    });
+    connect(close_button, &QPushButton::clicked, this, &OverlayWindow::close_requested);
 
-    handle = flat_button(QString(QChar(0x276F)), "#122030", "#1b3048", QStringLiteral("0px"), strip);
-    handle->setFont(ui_font(10, true));
-    size_in_characters(handle, 2, 2);
-    connect(handle, &QPushButton::clicked, this, [this] {
-        if (actions_.toggle_slide) actions_.toggle_slide();
-    });
+    handle_ = flat_button(QString(QChar(0x276F)), "#122030", "#1b3048", QStringLiteral("0px"), strip);
+    handle_->setObjectName(QStringLiteral("handle"));
+    handle_->setFont(ui_font(10, true));
+    size_in_characters(handle_, 2, 2);
+    connect(handle_, &QPushButton::clicked, this, &OverlayWindow::slide_toggled);
 
     layout->addWidget(close_button, 0, Qt::AlignRight);
-    layout->addWidget(handle, 0, Qt::AlignRight);
+    layout->addWidget(handle_, 0, Qt::AlignRight);
     return strip;
 }
 
 void OverlayWindow::set_panel_shown(bool shown) {
-    panel->setVisible(shown);
-    handle->setText(QString(QChar(shown ? 0x276F : 0x276E)));
+    panel_->setVisible(shown);
+    handle_->setText(QString(QChar(shown ? 0x276F : 0x276E)));
     relayout();
 }
 
 bool OverlayWindow::panel_shown() const {
-    return !panel->isHidden();
+    return !panel_->isHidden();
 }
 
 int OverlayWindow::panel_requested_height() const {
-    return panel->sizeHint().height();
+    return panel_->sizeHint().height();
 }
 
 void OverlayWindow::set_status(const QString& text) {
-    if (status_label->text() == text) return;
-    status_label->setText(text);
-    fit_wrapped_height(status_label);
+    if (status_label_->text() == text) return;
+    status_label_->setText(text);
+    fit_wrapped_height(status_label_);
     if (isVisible()) relayout();
 }
 
 QString OverlayWindow::status() const {
-    return status_label->text();
+    return status_label_->text();
+}
+
+void OverlayWindow::set_profiles(const QStringList& labels, int current) {
+    const QSignalBlocker quiet(profile_combo_);
+    profile_combo_->clear();
+    profile_combo_->addItems(labels);
+    profile_combo_->setCurrentIndex(current);
+}
+
+int OverlayWindow::profile_index() const {
+    return profile_combo_->currentIndex();
+}
+
+void OverlayWindow::set_devices(const QStringList& labels, int current) {
+    const QSignalBlocker quiet(device_combo_);
+    device_combo_->clear();
+    if (labels.isEmpty()) {
+        device_combo_->setEditable(false);
+        device_combo_->addItem(QStringLiteral("No controller detected"));
+        device_combo_->setCurrentIndex(0);
+        return;
+    }
+    device_combo_->addItems(labels);
+    device_combo_->setCurrentIndex(current);
+}
+
+int OverlayWindow::device_index() const {
+    return device_combo_->currentIndex();
+}
+
+QString OverlayWindow::device_text() const {
+    return device_combo_->currentText();
+}
+
+void OverlayWindow::set_calibrate_caption(const QString& caption) {
+    calibrate_button_->setText(caption);
 }
 
 void OverlayWindow::resizeEvent(QResizeEvent* event) {
@@ -247,21 +277,21 @@ void OverlayWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void OverlayWindow::relayout() {
-    if (content == nullptr) return;
+    if (content_ == nullptr) return;
     // The canvas may just have changed its size: settle pending layout work before measuring.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QSize strip_size = handle_strip_->sizeHint();
     const int strip_left = width() - strip_size.width();
     handle_strip_->setGeometry(strip_left, 12, strip_size.width(), strip_size.height());
-    content->adjustSize();
-    const QSize content_size = content->sizeHint();
-    content->setGeometry(strip_left - content_size.width(), 0, content_size.width(), content_size.height());
+    content_->adjustSize();
+    const QSize content_size = content_->sizeHint();
+    content_->setGeometry(strip_left - content_size.width(), 0, content_size.width(), content_size.height());
 }
 
 void OverlayWindow::keyPressEvent(QKeyEvent* event) {
     const bool alt_f4 = event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier);
     if (event->key() == Qt::Key_Escape || alt_f4) {
-        if (actions_.close_app) actions_.close_app();
+        emit close_requested();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -270,27 +300,25 @@ void OverlayWindow::keyPressEvent(QKeyEvent* event) {
 void OverlayWindow::closeEvent(QCloseEvent* event) {
     // The system's close request ends the program; close_app decides how.
     event->ignore();
-    if (actions_.close_app) actions_.close_app();
+    emit close_requested();
 }
 
 bool OverlayWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == resize_grip) {
+    if (watched == resize_grip_) {
         switch (event->type()) {
             case QEvent::MouseButtonPress: {
                 auto* mouse = static_cast<QMouseEvent*>(event);
-                if (mouse->button() == Qt::LeftButton && actions_.start_resize)
-                    actions_.start_resize(mouse->globalPosition().toPoint());
+                if (mouse->button() == Qt::LeftButton) emit resize_started(mouse->globalPosition().toPoint());
                 return true;
             }
             case QEvent::MouseMove: {
                 auto* mouse = static_cast<QMouseEvent*>(event);
-                if ((mouse->buttons() & Qt::LeftButton) && actions_.on_resize_drag)
-                    actions_.on_resize_drag(mouse->globalPosition().toPoint());
+                if (mouse->buttons() & Qt::LeftButton) emit resize_dragged(mouse->globalPosition().toPoint());
                 return true;
             }
             case QEvent::MouseButtonRelease: {
                 auto* mouse = static_cast<QMouseEvent*>(event);
-                if (mouse->button() == Qt::LeftButton && actions_.end_resize) actions_.end_resize();
+                if (mouse->button() == Qt::LeftButton) emit resize_ended();
                 return true;
             }
             default:

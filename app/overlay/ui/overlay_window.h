@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class QComboBox;
 class QPushButton;
 
@@ -18,21 +16,7 @@ class Canvas;
 class OverlayWindow : public QWidget {
     Q_OBJECT
 public:
-    struct Actions {
-        std::function<void()> close_app;
-        std::function<void()> toggle_slide;
-        std::function<void(int)> profile_chosen;
-        std::function<void(int)> device_chosen;
-        std::function<void()> toggle_calibration;
-        std::function<void()> refresh_devices;
-        std::function<void()> open_hotspot_editor;
-        std::function<void()> launch_trainer_mode;
-        std::function<void(QPoint)> start_resize;
-        std::function<void(QPoint)> on_resize_drag;
-        std::function<void()> end_resize;
-    };
-
-    explicit OverlayWindow(Actions actions);
+    OverlayWindow();
 
     // Builds every widget of the window around the given canvas (which it takes over).
     void build_ui(Canvas* canvas);
@@ -45,21 +29,32 @@ public:
     void set_status(const QString& text);
     QString status() const;
 
-    QComboBox* profile_combo = nullptr;
-    QComboBox* device_combo = nullptr;
-    QPushButton* close_button = nullptr;
-    QPushButton* handle = nullptr;
-    QPushButton* calibrate_button = nullptr;
-    QPushButton* refresh_button = nullptr;
-    QPushButton* edit_hotspots_button = nullptr;
-    QPushButton* open_trainer_button = nullptr;
-    QLabel* trainer_hint_label = nullptr;
-    QLabel* status_label = nullptr;
-    QWidget* content = nullptr;
-    QWidget* panel = nullptr;
-    QWidget* overlay_frame = nullptr;
-    Canvas* canvas = nullptr;
-    QLabel* resize_grip = nullptr;
+    Canvas& canvas() { return *canvas_; }
+
+    // The profile choices in table order, with the current one selected (no signal).
+    void set_profiles(const QStringList& labels, int current);
+    int profile_index() const;
+    // The device choices with the current one selected (no signal); a single read-only
+    // placeholder entry when no device is listed.
+    void set_devices(const QStringList& labels, int current);
+    int device_index() const;
+    QString device_text() const;
+    void set_calibrate_caption(const QString& caption);
+
+signals:
+    // The close button, Escape, Alt+F4 and the system's close request.
+    void close_requested();
+    void slide_toggled();
+    void profile_chosen(int index);
+    void device_chosen(int index);
+    void calibrate_clicked();
+    void refresh_clicked();
+    void edit_hotspots_clicked();
+    void trainer_clicked();
+    // Mouse on the resize grip, in screen coordinates.
+    void resize_started(QPoint global);
+    void resize_dragged(QPoint global);
+    void resize_ended();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -71,7 +66,15 @@ private:
     QWidget* build_panel();
     QWidget* build_handle_strip();
 
-    Actions actions_;
+    QComboBox* profile_combo_ = nullptr;
+    QComboBox* device_combo_ = nullptr;
+    QPushButton* handle_ = nullptr;
+    QPushButton* calibrate_button_ = nullptr;
+    QLabel* status_label_ = nullptr;
+    QWidget* content_ = nullptr;
+    QWidget* panel_ = nullptr;
+    Canvas* canvas_ = nullptr;
+    QLabel* resize_grip_ = nullptr;
     QWidget* handle_strip_ = nullptr;
 };
 

@@ -37,11 +37,12 @@ protected:
     }
 
     std::unique_ptr<HotspotEditor> make_editor() {
-        HotspotEditor::Hooks hooks;
-        hooks.rebuild_overlay = [this] { ++rebuilds; };
-        hooks.show_status = [this](const QString& text) { status = text; };
-        hooks.refresh_profile_selectors = [this] { ++selector_refreshes; };
-        return std::make_unique<HotspotEditor>(settings, pictures, std::move(hooks));
+        auto made = std::make_unique<HotspotEditor>(settings, pictures);
+        QObject::connect(made.get(), &HotspotEditor::profiles_edited, [this] { ++rebuilds; });
+        QObject::connect(made.get(), &HotspotEditor::status_changed,
+                         [this](const QString& text) { status = text; });
+        QObject::connect(made.get(), &HotspotEditor::profile_table_changed, [this] { ++selector_refreshes; });
+        return made;
     }
 
     void open() {

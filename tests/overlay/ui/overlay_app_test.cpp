@@ -62,11 +62,11 @@ TEST_F(OverlayAppTest, StartsWithoutControllerAndSavesFreshSettings) {
         "  \"scale\": 0.82,\r\n  \"dpad_source\": \"axis\",\r\n  \"pos_x\": null,\r\n  \"pos_y\": null\r\n}");
 
     QStringList labels;
-    for (int i = 0; i < app->window().profile_combo->count(); ++i)
-        labels << app->window().profile_combo->itemText(i);
+    for (int i = 0; i < test::child<QComboBox>(app->window(), "profile_combo")->count(); ++i)
+        labels << test::child<QComboBox>(app->window(), "profile_combo")->itemText(i);
     EXPECT_EQ(labels, (QStringList{"Game Boy", "Game Gear", "Sega Genesis 6 Button", "Nintendo 64",
                                    "PlayStation 1", "Sega Saturn", "SNES Controller"}));
-    EXPECT_EQ(app->window().profile_combo->currentText(), "Sega Genesis 6 Button");
+    EXPECT_EQ(test::child<QComboBox>(app->window(), "profile_combo")->currentText(), "Sega Genesis 6 Button");
 
     EXPECT_EQ(app->display_width(), 385);
     EXPECT_EQ(app->display_height(), 257);
@@ -128,12 +128,12 @@ TEST_F(OverlayAppTest, HeadsUpBoxesScaleWithTheCanvas) {
 
 TEST_F(OverlayAppTest, ProfileChangeSnapsCollapsesAndSaves) {
     auto app = start();
-    app->window().profile_combo->setCurrentIndex(6);  // SNES Controller
+    test::child<QComboBox>(app->window(), "profile_combo")->setCurrentIndex(6);  // SNES Controller
     app->on_profile_change();
     EXPECT_EQ(app->settings().profile_key, "snes");
     EXPECT_EQ(app->status_text(), "SNES Controller selected. Calibrate for best accuracy.");
     EXPECT_FALSE(app->window().panel_shown());
-    EXPECT_EQ(app->window().handle->text(), QString(QChar(0x276E)));
+    EXPECT_EQ(test::child<QPushButton>(app->window(), "handle")->text(), QString(QChar(0x276E)));
     EXPECT_EQ(app->window().y(), 0);
     EXPECT_EQ(app->window().x() + app->window().width(), screen_width() - 12);
     const Json saved = read_json(dir / "config.json", Json());
@@ -197,7 +197,8 @@ TEST_F(OverlayAppTest, EveryCloseRequestEndsTheProgram) {
              QKeyEvent key(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
              QApplication::sendEvent(&app.window(), &key);
          }},
-        {"close button", [](OverlayApp& app) { app.window().close_button->click(); }},
+        {"close button",
+         [](OverlayApp& app) { test::child<QPushButton>(app.window(), "close_button")->click(); }},
         {"system close", [](OverlayApp& app) { app.window().close(); }},
     };
     for (const auto& [name, request] : requests) {
@@ -210,7 +211,7 @@ TEST_F(OverlayAppTest, EveryCloseRequestEndsTheProgram) {
 TEST_F(OverlayAppTest, EditHotspotsOpensTheEditorAndClosingTheProgramClosesIt) {
     auto app = start();
     EXPECT_FALSE(app->editor().is_open());
-    app->window().edit_hotspots_button->click();
+    test::child<QPushButton>(app->window(), "edit_hotspots_button")->click();
     EXPECT_TRUE(app->editor().is_open());
     app->close_app();
     EXPECT_FALSE(app->editor().is_open());
@@ -219,14 +220,14 @@ TEST_F(OverlayAppTest, EditHotspotsOpensTheEditorAndClosingTheProgramClosesIt) {
 TEST_F(OverlayAppTest, CalibrationThroughThePanelSavesTheMapping) {
     {
         auto app = start();  // no device yet
-        app->window().calibrate_button->click();
+        test::child<QPushButton>(app->window(), "calibrate_button")->click();
         EXPECT_EQ(app->status_text(), "Connect a controller before calibrating.");
-        EXPECT_EQ(app->window().calibrate_button->text(), "Calibrate");
+        EXPECT_EQ(test::child<QPushButton>(app->window(), "calibrate_button")->text(), "Calibrate");
     }
     VirtualPad pad;
     auto app = start();
-    app->window().calibrate_button->click();
-    EXPECT_EQ(app->window().calibrate_button->text(), "Cancel");
+    test::child<QPushButton>(app->window(), "calibrate_button")->click();
+    EXPECT_EQ(test::child<QPushButton>(app->window(), "calibrate_button")->text(), "Cancel");
     EXPECT_EQ(app->status_text(), "Calibration started. Press the physical A button now.");
     const int presses[] = {3, 0, 1, 4, 5, 2, 9};
     for (const int bit : presses) {
@@ -239,7 +240,7 @@ TEST_F(OverlayAppTest, CalibrationThroughThePanelSavesTheMapping) {
         app->tick();
     }
     EXPECT_EQ(app->status_text(), "Calibration saved for this controller and profile.");
-    EXPECT_EQ(app->window().calibrate_button->text(), "Calibrate");
+    EXPECT_EQ(test::child<QPushButton>(app->window(), "calibrate_button")->text(), "Calibrate");
     const Json saved = read_json(dir / "config.json", Json());
     const std::string key = "genesis::" + std::to_string(*app->settings().device_id);
     EXPECT_EQ(saved["mappings"][key].dump(), R"({"a":3,"b":0,"c":1,"x":4,"y":5,"z":2,"start":9})");
