@@ -7,6 +7,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 status=0
+# Includes only point down the layers.
+python3 tools/check-layers.py || status=1
+
 # -noreset: the server must not reset when its last client leaves, or a test that
 # connects during the reset finds no display.
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \

@@ -2,8 +2,9 @@
 #include "platform/winmm_joystick.h"
 
 // After our header: winmm defines the JOY_* names as macros.
-#include <mmsystem.h>
 #include <windows.h>
+// mmsystem.h needs the types of windows.h.
+#include <mmsystem.h>
 
 #include <cstddef>
 

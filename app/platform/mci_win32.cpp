@@ -1,8 +1,9 @@
 // Windows: the command strings go straight to winmm's MCI.
 #include "platform/mci.h"
 
-#include <mmsystem.h>
 #include <windows.h>
+// mmsystem.h needs the types of windows.h.
+#include <mmsystem.h>
 
 namespace zorodiv::platform::detail {
 

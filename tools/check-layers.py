@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Fails when an include points up the layers (see ARCHITECTURE.md).
+
+Layers of the main program, bottom to top; a file may include its own layer and those below:
+    platform < model < input < media < ui < trainer | editor < overlay < main.cpp
+trainer and editor are siblings and never include each other. Within a subsystem the files
+directly in its folder are GUI-free core code: they include no ui/ header of any layer and no
+Qt Widgets header; the subsystem's ui/ folder may include its own core. app/ui is the widget
+toolkit itself. The installer's core includes only itself; installer/ui adds app/ui and
+app/media (and what those include).
+"""
+import pathlib
+import re
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+RANK = {"platform": 0, "model": 1, "input": 2, "media": 3, "ui": 4,
+        "trainer": 5, "editor": 5, "overlay": 6}
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
+WIDGETS_DIRS = [pathlib.Path("/usr/include/x86_64-linux-gnu/qt6/QtWidgets"),
+                pathlib.Path("/usr/include/qt6/QtWidgets")]
+
+
+def widget_headers():
+    for folder in WIDGETS_DIRS:
+        if folder.is_dir():
+            return {p.name for p in folder.iterdir() if p.name.startswith("Q") and "." not in p.name}
+    # Without the Qt headers, the common widget classes.
+    return {"QWidget", "QApplication", "QLabel", "QPushButton", "QComboBox", "QListWidget",
+            "QSlider", "QGraphicsView", "QGraphicsScene", "QDialog", "QFrame", "QLayout",
+            "QGridLayout", "QVBoxLayout", "QHBoxLayout", "QScrollBar", "QFileDialog"}
+
+
+def place(rel):
+    """(area, subsystem, is_ui) of a repository path or include path."""
+    parts = rel.split("/")
+    if parts[0] == "installer":
+        return "installer", "installer", len(parts) > 2 and parts[1] == "ui"
+    if parts[0] == "app":
+        parts = parts[1:]
+    if len(parts) == 1:
+        return "app", "main", True
+    sub = parts[0]
+    return "app", sub, sub == "ui" or (len(parts) > 2 and parts[1] == "ui")
+
+
+def check(path, widgets):
+    rel = path.relative_to(ROOT).as_posix()
+    area, sub, is_ui = place(rel)
+    problems = []
+    for kind, target in INCLUDE.findall(path.read_text(encoding="utf-8")):
+        if kind == "<":
+            if not is_ui and target.split("/")[-1] in widgets:
+                problems.append(f"GUI-free code includes the widget header <{target}>")
+            continue
+        t_area, t_sub, t_ui = place(target)
+        if t_area == "installer" and not target.startswith("installer/"):
+            continue
+        if area == "installer":
+            if t_area == "installer":
+                if t_ui and not is_ui:
+                    problems.append(f"installer core includes its window code \"{target}\"")
+            elif not is_ui or t_sub not in ("ui", "media", "model", "platform"):
+                problems.append(f"installer code includes \"{target}\" of the main program")
+            continue
+        if t_area == "installer":
+            problems.append(f"the main program includes installer code \"{target}\"")
+            continue
+        if sub == "main":
+            continue
+        if t_sub not in RANK:
+            problems.append(f"unknown layer of \"{target}\"")
+            continue
+        if t_ui and not is_ui:
+            problems.append(f"GUI-free code includes \"{target}\"")
+        elif t_sub != sub and (RANK[t_sub] > RANK[sub] or (RANK[t_sub] == RANK[sub])):
+            problems.append(f"{sub} includes \"{target}\" of a layer that is not below it")
+    return [f"{rel}: {p}" for p in problems]
+
+
+def main():
+    widgets = widget_headers()
+    files = [p for folder in ("app", "installer") for p in (ROOT / folder).rglob("*")
+             if p.suffix in (".h", ".cpp")]
+    problems = [line for p in sorted(files) for line in check(p, widgets)]
+    for line in problems:
+        print(f"check-layers: {line}", file=sys.stderr)
+    print(f"check-layers: {len(files)} files, {len(problems)} upward includes")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
