@@ -3,6 +3,7 @@
 // trainer panels, installer bar). It speaks the item vocabulary the program draws in:
 // rectangles, ovals, polygons, lines, texts and pictures with integer ids and string tags,
 // stacked in creation order, shown or hidden, moved and restyled in place.
+#include "ui/canvas_items.h"
 #include "ui/palette.h"
 
 #include <QColor>
@@ -23,58 +24,6 @@ class QGraphicsItem;
 class QGraphicsScene;
 
 namespace zorodiv {
-
-// Item ids start at 1; 0 never names an item.
-using ItemId = int;
-
-// Where a text or picture sits relative to its point (compass directions, like Tk).
-enum class Anchor { Center, N, NE, E, SE, S, SW, W, NW };
-
-// Fill stipple: unpainted pixels show what lies beneath.
-enum class Stipple {
-    None,
-    Gray25,  // one pixel in four painted (regular dot pattern)
-    Gray50,  // every other pixel painted (checkerboard)
-};
-
-enum class Justify { Left, Center, Right };
-
-// Fill and outline of rectangles, ovals and polygons. An invalid QColor (the default) means
-// "none": no fill, or no outline at all. The outline is drawn inside the item's box.
-struct Style {
-    QColor fill{};
-    QColor outline{};
-    double outline_width = 1.0;
-    Stipple stipple = Stipple::None;  // applies to the fill
-    std::vector<double> dash{};       // outline dash pattern in pixels (on, off, ...); empty = solid
-};
-
-// Stroke of lines.
-struct LineStyle {
-    QColor color = Qt::black;
-    double width = 1.0;
-    std::vector<double> dash{};  // in pixels; empty = solid
-};
-
-// Text: font family and size in points, colour, anchor, rotation (degrees counter-clockwise
-// about the anchor point), justification of the lines of a multi-line text and the width at
-// which it wraps (0 = no wrapping; lines break only at '\n').
-struct TextStyle {
-    QString family = QStringLiteral("Segoe UI");
-    int point_size = 10;
-    bool bold = false;
-    QColor fill = Qt::black;
-    Anchor anchor = Anchor::Center;
-    double angle = 0.0;
-    Justify justify = Justify::Left;
-    double wrap_width = 0.0;
-};
-
-// Mouse position in canvas coordinates and on the screen.
-struct PointerEvent {
-    QPointF pos{};
-    QPointF global_pos{};
-};
 
 class Canvas : public QGraphicsView {
     Q_OBJECT
@@ -185,21 +134,18 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    struct Item;
-
-    Item* find(ItemId id);
-    const Item* find(ItemId id) const;
-    ItemId add(std::unique_ptr<Item> item);
+    CanvasItem* find(ItemId id);
+    const CanvasItem* find(ItemId id) const;
+    ItemId add(std::unique_ptr<CanvasItem> item);
     template <class Fn>
     void for_each_tagged(const QString& tag, Fn&& fn);
     void update_scene_rect(int w, int h);
     void remove(ItemId id);
-    void apply(Item& item);
     qreal take_top_z() { return top_z_ += 1.0; }
     qreal take_bottom_z() { return bottom_z_ -= 1.0; }
 
     QGraphicsScene* scene_;
-    std::unordered_map<ItemId, std::unique_ptr<Item>> items_;
+    std::unordered_map<ItemId, std::unique_ptr<CanvasItem>> items_;
     ItemId next_id_ = 1;
     qreal top_z_ = 0.0;     // z of the topmost item; stacking follows z
     qreal bottom_z_ = 0.0;  // z of the lowest item
