@@ -1,6 +1,7 @@
 #include "input/input_interpreter.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
 
 namespace zorodiv {
@@ -42,16 +43,48 @@ double corrected_y(const InputState& state) {
 
 }  // namespace
 
+InputInterpreter::InputInterpreter(Clock clock) : clock_(std::move(clock)) {}
+
+double InputInterpreter::steady_seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool InputInterpreter::learn_resting_position(AxisBaseline& baseline, Stillness& still,
+                                              const InputState& raw) {
+    const bool centred = std::abs(raw.x) < DRIFT_WINDOW && std::abs(raw.y) < DRIFT_WINDOW;
+    if (!baseline.ready && centred) {
+        // The first sample near the centre is the resting position. A stick already pushed
+        // when the device is first read is not: until it is released (or holds still long
+        // enough, below) the baseline stays at the centre, so a held stick cannot leave a
+        // phantom direction behind.
+        baseline = AxisBaseline{raw.x, raw.y, true};
+        still.tracking = false;
+        return true;
+    }
+    const double now = clock_();
+    if (!still.tracking || std::abs(raw.x - still.x) > STILL_WINDOW ||
+        std::abs(raw.y - still.y) > STILL_WINDOW) {
+        still = Stillness{raw.x, raw.y, now, true};
+        return false;
+    }
+    // A resting position learnt from stillness may have been a stick held since start-up: a
+    // still reading near the centre replaces it soon, anywhere else after the full time. A
+    // stick passing through the centre on its way does not stay there.
+    const double needed = baseline.ready && centred ? STILL_CENTRED_SECONDS : STILL_SECONDS;
+    if (now - still.since >= needed) {
+        baseline = AxisBaseline{raw.x, raw.y, true, !centred};
+        still.tracking = false;
+        return true;
+    }
+    return false;
+}
+
 InputState InputInterpreter::prepare_state(const InputState& raw, std::optional<int> device_id) {
     AxisBaseline& baseline = get_axis_baseline(device_id);
-    if (!baseline.ready) {
-        // The first sample near the centre is the resting position. A stick already pushed
-        // when the device is first read is not: until it is released the baseline stays at
-        // the centre, so a held stick cannot leave a phantom direction behind.
-        if (std::abs(raw.x) < DRIFT_WINDOW && std::abs(raw.y) < DRIFT_WINDOW) {
-            baseline = AxisBaseline{raw.x, raw.y, true};
-        }
-    } else if (raw.pov == platform::JOY_POVCENTERED) {
+    const bool learnt = (!baseline.ready || baseline.from_stillness) &&
+                        learn_resting_position(baseline, stillness_[axis_baseline_key(device_id)], raw);
+    if (!learnt && baseline.ready && raw.pov == platform::JOY_POVCENTERED) {
         if (std::abs(raw.x - baseline.x) < DRIFT_WINDOW) {
             baseline.x = baseline.x * (1.0 - DRIFT_RATE) + raw.x * DRIFT_RATE;
         }

@@ -5,6 +5,7 @@
 #include "model/profile.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,12 +18,28 @@ struct AxisBaseline {
     double x = 0.0;
     double y = 0.0;
     bool ready = false;
+    // Taken from a stick that held still away from the centre, not from a centred sample.
+    bool from_stillness = false;
 
     bool operator==(const AxisBaseline&) const = default;
 };
 
 class InputInterpreter {
 public:
+    using Clock = std::function<double()>;  // seconds, only differences matter
+
+    // A stick that rests away from the centre (a worn pad, an axis that reads 0.6 at rest)
+    // never gives a centred first sample; when it holds within STILL_WINDOW of one reading
+    // for STILL_SECONDS, that reading becomes its resting position.
+    static constexpr double STILL_WINDOW = 0.02;
+    static constexpr double STILL_SECONDS = 1.5;
+    // A resting position learnt that way is replaced by a reading that holds still near the
+    // centre for this long (the stick was held since start-up and is now released).
+    static constexpr double STILL_CENTRED_SECONDS = 0.25;
+
+    explicit InputInterpreter(Clock clock = steady_seconds);
+    static double steady_seconds();
+
     // Drift correction: a baseline follows the stick by this share per round while the stick
     // is within DRIFT_WINDOW of it and the hat is centred.
     static constexpr double DRIFT_RATE = 0.08;
@@ -52,7 +69,19 @@ public:
     static bool control_pressed(const InputState& state, std::string_view control, const ButtonMap& mapping);
 
 private:
+    // The reading a not-yet-centred stick has held since `since`.
+    struct Stillness {
+        double x = 0.0;
+        double y = 0.0;
+        double since = 0.0;
+        bool tracking = false;
+    };
+    // True when it set a new resting position from this reading.
+    bool learn_resting_position(AxisBaseline& baseline, Stillness& still, const InputState& raw);
+
+    Clock clock_;
     std::unordered_map<std::string, AxisBaseline> axis_baselines_;
+    std::unordered_map<std::string, Stillness> stillness_;
 };
 
 }  // namespace zorodiv

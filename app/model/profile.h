@@ -86,6 +86,12 @@ Shape shape_from_dict(const Json& map);
 Json profile_to_dict(const Profile& profile);
 Profile profile_from_dict(const Json& map, const std::optional<std::string>& fallback_key = {});
 
+// The range of a profile's picture scale (the editor's steps stay inside it).
+inline constexpr double MIN_IMAGE_SCALE = 0.35;
+inline constexpr double MAX_IMAGE_SCALE = 2.5;
+// The largest frame or display size a profile file may give, in pixels.
+inline constexpr int MAX_PROFILE_SIZE = 8192;
+
 struct ProfileFormatError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

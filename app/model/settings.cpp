@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -112,8 +114,10 @@ Settings::Settings(std::filesystem::path data_dir)
     : config(fallback_config()), profiles(builtin_profiles()), data_dir_(std::move(data_dir)) {}
 
 void Settings::load() {
-    config = read_json(config_path(), fallback_config());
-    if (!config.is_object()) config = fallback_config();
+    std::error_code ec;
+    const std::optional<Json> read = read_json(config_path());
+    config_unreadable_ = fs::exists(fs::symlink_status(config_path(), ec)) && (!read || !read->is_object());
+    config = read && read->is_object() ? *read : fallback_config();
     profiles = builtin_profiles();
 
     // Chosen against the built-in table: a key known only from a file is not restored.
@@ -170,7 +174,14 @@ void Settings::reload_profiles_from_json() {
         const std::optional<Json> value = read_json(file);
         if (!value || !value->is_object() || value->empty()) continue;
         try {
-            loaded.put(profile_from_dict(*value, path_utf8(file.stem())));
+            Profile profile = profile_from_dict(*value, path_utf8(file.stem()));
+            // Sizes no window can take are as broken as a wrong type.
+            const auto usable = [](int size) { return size > 0 && size <= MAX_PROFILE_SIZE; };
+            if (!usable(profile.width) || !usable(profile.height) || !usable(profile.display_width)) continue;
+            profile.image_scale = std::isfinite(profile.image_scale)
+                                      ? std::clamp(profile.image_scale, MIN_IMAGE_SCALE, MAX_IMAGE_SCALE)
+                                      : 1.0;
+            loaded.put(std::move(profile));
         } catch (const ProfileFormatError&) {
             // A broken profile file is left out.
         }
@@ -182,7 +193,30 @@ bool Settings::save_profile_json(const Profile& profile) {
     if (!is_plain_file_name(profile.key)) return false;
     std::error_code ec;
     fs::create_directories(profile_dir(), ec);
-    return write_json(profile_dir() / utf8_path(profile.key + ".json"), profile_to_dict(profile));
+    const fs::path file = profile_dir() / utf8_path(profile.key + ".json");
+    if (fs::exists(fs::symlink_status(file, ec)) && !read_json(file)) keep_unreadable(file);
+    return write_json(file, profile_to_dict(profile));
+}
+
+void Settings::keep_unreadable(const fs::path& file) {
+    std::error_code ec;
+    fs::path kept = file;
+    kept += ".broken";
+    if (fs::exists(fs::symlink_status(kept, ec))) {
+        const std::time_t now = std::time(nullptr);
+        char stamp[32] = {};
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+        kept = file;
+        kept += std::string(".broken-") + stamp;
+    }
+    fs::copy_file(file, kept, fs::copy_options::skip_existing, ec);
+    if (ec) {
+        std::fprintf(stderr, "zorodiv: could not keep the unreadable %s: %s\n", path_utf8(file).c_str(),
+                     ec.message().c_str());
+    } else {
+        std::fprintf(stderr, "zorodiv: %s could not be read; kept as %s\n", path_utf8(file).c_str(),
+                     path_utf8(kept).c_str());
+    }
 }
 
 const Profile& Settings::profile() const {
@@ -225,13 +259,15 @@ ButtonMap Settings::effective_mapping() const {
             put_button(result, control, button_number(button));
         }
     }
-    // With no device selected there is never a saved calibration.
+    // With no device selected there is never a saved calibration. A saved entry that is no
+    // usable number leaves the control on its default button.
     if (device_id) {
         const Json* saved = member(config, "mappings");
         saved = saved ? member(*saved, mapping_key()) : nullptr;
         if (saved && saved->is_object()) {
             for (const auto& [control, button] : saved->items()) {
-                put_button(result, control, button_number(button));
+                if (const int number = button_number(button); number >= 0)
+                    put_button(result, control, number);
             }
         }
     }
@@ -256,6 +292,10 @@ bool Settings::save_config() {
     config["dpad_source"] = "axis";
     config["pos_x"] = optional_json(user_x);
     config["pos_y"] = optional_json(user_y);
+    if (config_unreadable_) {
+        keep_unreadable(config_path());
+        config_unreadable_ = false;
+    }
     return write_json(config_path(), config);
 }
 

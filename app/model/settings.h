@@ -71,7 +71,13 @@ public:
     std::optional<int> user_y;
 
 private:
+    // Before a write replaces a file that exists but could not be read, the file is kept
+    // beside itself ("config.json.broken", or with a time stamp when that name is taken), so
+    // the user can still recover its calibrations or shapes.
+    static void keep_unreadable(const std::filesystem::path& file);
+
     std::filesystem::path data_dir_;
+    bool config_unreadable_ = false;  // config.json exists but could not be read at load
 };
 
 }  // namespace zorodiv

@@ -88,6 +88,56 @@ TEST(PrepareState, StickHeldAtFirstPollLeavesNoPhantomDirection) {
     }
 }
 
+// A pad read every 16 ms on a clock the test owns.
+struct ClockedPad {
+    double now = 0.0;
+    InputInterpreter interpreter{[this] { return now; }};
+
+    InputState hold(double x, double y, double seconds) {
+        InputState prepared;
+        for (double end = now + seconds; now < end; now += 0.016)
+            prepared = interpreter.prepare_state(raw(x, y), 0);
+        return prepared;
+    }
+};
+
+TEST(PrepareState, AnAxisRestingOffCentreBecomesTheRestingPosition) {
+    struct Case {
+        const char* name;
+        double rest_y;
+        const char* phantom;
+    };
+    for (const Case& c : {Case{"rests at 0.6", 0.6, "down"}, Case{"rests at -1.0", -1.0, "up"}}) {
+        ClockedPad pad;
+        EXPECT_TRUE(InputInterpreter::direction_pressed(pad.hold(0.0, c.rest_y, 1.0), c.phantom)) << c.name;
+        InputState prepared = pad.hold(0.0, c.rest_y, 0.6);
+        EXPECT_FALSE(InputInterpreter::direction_pressed(prepared, c.phantom)) << c.name;
+        EXPECT_NEAR(*prepared.y_adj, 0.0, 1e-9) << c.name;
+        // Real pushes still read from the learnt rest, and drift is followed from there.
+        const double away = c.rest_y > 0 ? -1.0 : 1.0;
+        EXPECT_TRUE(
+            InputInterpreter::direction_pressed(pad.hold(0.0, away, 0.1), c.rest_y > 0 ? "up" : "down"))
+            << c.name;
+        pad.hold(0.0, c.rest_y + 0.05, 1.0);
+        EXPECT_NEAR(pad.interpreter.get_axis_baseline(0).y, c.rest_y + 0.05, 0.01) << c.name << ": drift";
+    }
+}
+
+TEST(PrepareState, AStickHeldSinceStartUpAndReleasedGoesBackToTheCentre) {
+    ClockedPad pad;
+    pad.hold(0.0, 1.0, 2.0);  // long enough to look like a resting position
+    EXPECT_DOUBLE_EQ(pad.interpreter.get_axis_baseline(0).y, 1.0);
+    pad.hold(0.01, 0.0, 0.3);  // released and left alone
+    const InputState prepared = pad.hold(0.01, 0.0, 0.05);
+    EXPECT_NEAR(pad.interpreter.get_axis_baseline(0).y, 0.0, 1e-9);
+    EXPECT_FALSE(pad.interpreter.get_axis_baseline(0).from_stillness);
+    for (const char* direction : {"up", "down", "left", "right"}) {
+        EXPECT_FALSE(InputInterpreter::direction_pressed(prepared, direction)) << direction;
+    }
+    // From then on a held stick is a press however long it is held.
+    EXPECT_TRUE(InputInterpreter::direction_pressed(pad.hold(0.0, 1.0, 3.0), "down"));
+}
+
 TEST(PrepareState, BaselinesArePerDevice) {
     InputInterpreter interpreter;
     interpreter.prepare_state(raw(0.1, 0.0), 0);

@@ -117,6 +117,75 @@ TEST(Settings, UnusableConfigGivesFallbackAndIsReplacedBySave) {
         EXPECT_EQ(loaded.settings.profile_key, "genesis");
         ASSERT_TRUE(loaded.settings.save_config());
         EXPECT_EQ(read_file(loaded.settings.config_path()).substr(0, 3), "{\r\n") << text;
+        // The unreadable file is kept for the user, once.
+        EXPECT_EQ(read_file(loaded.dir / "config.json.broken"), text);
+        ASSERT_TRUE(loaded.settings.save_config());
+        EXPECT_EQ(read_file(loaded.dir / "config.json.broken"), text);
+    }
+}
+
+TEST(Settings, BrokenConfigIsKeptBesideAnEarlierKeptOne) {
+    // Cut short, and a number the reader cannot hold: both would lose every calibration.
+    for (const char* text : {R"({"mappings": {"genesis::0": {"a": 3}}, "sca)", R"({"scale": 1e400})"}) {
+        TempDir dir;
+        write_file(dir / "config.json.broken", "older");
+        write_file(dir / "config.json", text);
+        Settings s(dir.path());
+        s.load();
+        ASSERT_TRUE(s.save_config());
+        EXPECT_EQ(read_file(dir / "config.json.broken"), "older");
+        int stamped = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("config.json.broken-", 0) == 0) {
+                ++stamped;
+                EXPECT_EQ(read_file(entry.path()), text);
+            }
+        }
+        EXPECT_EQ(stamped, 1) << text;
+    }
+}
+
+TEST(Settings, ReadableConfigLeavesNoKeptCopy) {
+    Loaded loaded(R"({"profile": "snes"})");
+    ASSERT_TRUE(loaded.settings.save_config());
+    EXPECT_FALSE(fs::exists(loaded.dir / "config.json.broken"));
+}
+
+TEST(Settings, EditorSaveOverABrokenProfileFileKeepsIt) {
+    Loaded loaded;
+    const fs::path file = loaded.settings.profile_dir() / "snes.json";
+    write_file(file, "{\"shapes\": {");
+    ASSERT_TRUE(loaded.settings.save_profile_json(*loaded.settings.profiles.find("snes")));
+    EXPECT_EQ(read_file(file.string() + ".broken"), "{\"shapes\": {");
+    ASSERT_TRUE(loaded.settings.save_profile_json(*loaded.settings.profiles.find("snes")));
+    EXPECT_FALSE(fs::exists(file.string() + ".broken-")) << "a readable file is replaced plainly";
+}
+
+TEST(Settings, ProfileFilesWithSizesNoWindowCanTakeAreSkipped) {
+    struct Case {
+        const char* json;
+        bool loads;
+        double image_scale;
+    };
+    const Case cases[] = {
+        {R"({"width": 0})", false, 0},
+        {R"({"height": -5})", false, 0},
+        {R"({"display_width": 2147483647})", false, 0},
+        {R"({"width": 8193})", false, 0},
+        {R"({"width": 8192, "display_width": 1})", true, 1.0},
+        {R"({"image_scale": 10})", true, 2.5},
+        {R"({"image_scale": 0.01})", true, 0.35},
+        {R"({"image_scale": 1.2})", true, 1.2},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        Settings s(dir.path());
+        write_file(s.profile_dir() / "pad.json", c.json);
+        s.reload_profiles_from_json();
+        const Profile* pad = s.profiles.find("pad");
+        EXPECT_EQ(pad != nullptr, c.loads) << c.json;
+        if (pad) EXPECT_DOUBLE_EQ(pad->image_scale, c.image_scale) << c.json;
     }
 }
 
@@ -236,7 +305,7 @@ TEST(Settings, EffectiveMappingOverlaysSavedCalibrationOfTheDevice) {
     EXPECT_EQ(s.effective_mapping(), genesis_default);
 }
 
-TEST(Settings, EffectiveMappingLeavesOutUnusableButtons) {
+TEST(Settings, EffectiveMappingLeavesOutUnusableButtonsAndKeepsDefaultsForUnusableSavedOnes) {
     TempDir dir;
     write_file(dir / "assets/controller-profiles/pad.json",
                R"({"default_mapping": {"a": "x", "b": 40, "c": -1, "d": 2.0, "e": 2.5,
@@ -246,8 +315,9 @@ TEST(Settings, EffectiveMappingLeavesOutUnusableButtons) {
     Settings s(dir.path());
     s.load();
     s.profile_key = "pad";  // a key known only from a file is not restored at start
-    // A button of 32 or more stays: the input layer never sees it pressed.
-    EXPECT_EQ(s.effective_mapping(), (ButtonMap{{"a", 1}, {"d", 2}, {"g", 7}}));
+    // A button of 32 or more stays: the input layer never sees it pressed. A saved entry that
+    // is no usable number leaves the control on its default ("b", "h").
+    EXPECT_EQ(s.effective_mapping(), (ButtonMap{{"a", 1}, {"b", 40}, {"d", 2}, {"h", 6}, {"g", 7}}));
 }
 
 TEST(Settings, SaveMappingReplacesTheWholeEntry) {
