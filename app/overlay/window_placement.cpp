@@ -22,7 +22,11 @@ int WindowPlacement::window_width_or(int fallback) const {
 }
 
 void WindowPlacement::position_window(bool initial) {
-    const int width = display_width_ + HANDLE_WIDTH + WINDOW_MARGIN;
+    // The controller's width, or the panel's where the panel needs more: its texts are never
+    // cut, and the controller stays right-aligned against the handle strip. The width does not
+    // change with the panel shown or hidden, so the controller never jumps sideways.
+    const int content_width = std::max(display_width_, host_.panel_requested_width());
+    const int width = content_width + HANDLE_WIDTH + WINDOW_MARGIN;
     const int panel_height = is_collapsed_ ? 0 : host_.panel_requested_height() + 8;
     const int height = display_height_ + panel_height;
     expanded_x_ = settings_.user_x ? *settings_.user_x : host_.screen_width() - width - WINDOW_MARGIN;

@@ -24,6 +24,7 @@ public:
         virtual int window_height() const = 0;
         virtual int screen_width() const = 0;
         virtual int panel_requested_height() const = 0;
+        virtual int panel_requested_width() const = 0;
         virtual void set_window_geometry(int width, int height, int x, int y) = 0;
         virtual void set_panel_shown(bool shown) = 0;  // also sets the handle's glyph
         virtual void rebuild_art() = 0;                // redraw the controller at the new scale

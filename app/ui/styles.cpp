@@ -24,12 +24,18 @@ void register_font_substitutions() {
 QString combo_box_style_sheet() {
     static std::once_flag once;
     std::call_once(once, [] { init_ui_resources(); });
+    // The list drops down under the field in the field's colours, frame included (a menu-like
+    // popup would paint the platform's light colour above and below the list), and the chosen
+    // entry is shown without a highlight, like the field.
     return QStringLiteral(
-               "QComboBox { background: %1; color: %2; border: 1px solid %3; padding: 6px; }"
+               "QComboBox { background: %1; color: %2; border: 1px solid %3; padding: 6px;"
+               " combobox-popup: 0; }"
                "QComboBox::drop-down { border: none; width: 18px; }"
                "QComboBox::down-arrow { image: url(:/zorodiv/combo-arrow.png); width: 10px; height: 6px; }"
-               "QComboBox QAbstractItemView { background: %1; color: %2; border: 1px solid %3;"
-               " selection-background-color: %3; selection-color: %2; }")
+               "QComboBox QFrame { background: %1; border: 1px solid %3; }"
+               "QComboBox QAbstractItemView { background: %1; color: %2; border: none; outline: 0px;"
+               " selection-background-color: %1; selection-color: %2; }"
+               "QComboBox QAbstractItemView::item { padding: 3px 4px; }")
         .arg(palette::VIDAVE_PANEL_ALT, palette::VIDAVE_TEXT, palette::VIDAVE_BORDER);
 }
 

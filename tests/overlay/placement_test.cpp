@@ -17,11 +17,13 @@ struct FakeWindow : WindowPlacement::Host {
     int rebuilds = 0, saves = 0;
     int screen = 1920;
     int panel_height = 240;
+    int panel_width = 282;
 
     int window_width() const override { return width; }
     int window_height() const override { return height; }
     int screen_width() const override { return screen; }
     int panel_requested_height() const override { return panel_height; }
+    int panel_requested_width() const override { return panel_width; }
     void set_window_geometry(int w, int h, int new_x, int new_y) override {
         width = w, height = h, x = new_x, y = new_y;
     }
@@ -55,6 +57,16 @@ TEST_F(PlacementTest, DocksAtTopRightWithoutSavedPosition) {
     placement.toggle_slide();
     EXPECT_TRUE(window.panel_shown);
     EXPECT_EQ(window.height, 505);
+}
+
+TEST_F(PlacementTest, ANarrowControllerWidensTheWindowToThePanel) {
+    placement.set_display_size(180, 160);  // the Game Boy at the default scale
+    placement.position_window(true);
+    EXPECT_EQ(window.width, 282 + 38);
+    EXPECT_EQ(window.x + window.width, 1920 - 12);
+    placement.collapse_menu();
+    EXPECT_EQ(window.width, 282 + 38) << "the controller does not jump sideways";
+    EXPECT_EQ(window.height, 160);
 }
 
 TEST_F(PlacementTest, SavedPositionKeepsTopLeftCorner) {

@@ -323,6 +323,10 @@ int OverlayApp::panel_requested_height() const {
     return root_->panel_requested_height();
 }
 
+int OverlayApp::panel_requested_width() const {
+    return root_->panel_requested_width();
+}
+
 void OverlayApp::set_window_geometry(int width, int height, int x, int y) {
     root_->setGeometry(x, y, width, height);
 }

@@ -92,6 +92,7 @@ private:
     int window_height() const override;
     int screen_width() const override;
     int panel_requested_height() const override;
+    int panel_requested_width() const override;
     void set_window_geometry(int width, int height, int x, int y) override;
     void set_panel_shown(bool shown) override;
     void rebuild_art() override { load_profile_art(); }

@@ -89,7 +89,8 @@ void OverlayWindow::build_ui(Canvas* the_canvas) {
 
     panel_ = build_panel();
     content_layout->addWidget(panel_, 0, Qt::AlignRight | Qt::AlignTop);
-    content_layout->addSpacing(8);
+    panel_gap_ = new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    content_layout->addItem(panel_gap_);
 
     auto* overlay_frame = new QWidget(content_);
     auto* frame_layout = new QVBoxLayout(overlay_frame);
@@ -104,7 +105,10 @@ void OverlayWindow::build_ui(Canvas* the_canvas) {
         QStringLiteral("color: #d7e5f6; background: transparent; padding-right: 6px;"));
     resize_grip_->setCursor(Qt::SizeFDiagCursor);
     resize_grip_->installEventFilter(this);
-    frame_layout->addWidget(resize_grip_, 0, Qt::AlignRight | Qt::AlignBottom);
+    // The grip lies on the controller's bottom-right corner, above the canvas (placed by
+    // relayout), so it is always inside the window and within reach.
+    resize_grip_->adjustSize();
+    resize_grip_->raise();
     content_layout->addWidget(overlay_frame, 0, Qt::AlignRight | Qt::AlignTop);
 
     handle_strip_ = build_handle_strip();
@@ -212,6 +216,8 @@ QWidget* OverlayWindow::build_handle_strip() {
 
 void OverlayWindow::set_panel_shown(bool shown) {
     panel_->setVisible(shown);
+    panel_gap_->changeSize(0, shown ? 8 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    content_->layout()->invalidate();
     handle_->setText(QString(QChar(shown ? 0x276F : 0x276E)));
     relayout();
 }
@@ -222,6 +228,10 @@ bool OverlayWindow::panel_shown() const {
 
 int OverlayWindow::panel_requested_height() const {
     return panel_->sizeHint().height();
+}
+
+int OverlayWindow::panel_requested_width() const {
+    return panel_->sizeHint().width();
 }
 
 void OverlayWindow::set_status(const QString& text) {
@@ -286,6 +296,9 @@ void OverlayWindow::relayout() {
     content_->adjustSize();
     const QSize content_size = content_->sizeHint();
     content_->setGeometry(strip_left - content_size.width(), 0, content_size.width(), content_size.height());
+    const QRect canvas_box = canvas_->geometry();
+    resize_grip_->move(canvas_box.right() + 1 - resize_grip_->width(),
+                       canvas_box.bottom() + 1 - resize_grip_->height());
 }
 
 void OverlayWindow::keyPressEvent(QKeyEvent* event) {

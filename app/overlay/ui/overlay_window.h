@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QPushButton;
+class QSpacerItem;
 
 namespace zorodiv {
 
@@ -26,6 +27,7 @@ public:
     void set_panel_shown(bool shown);
     bool panel_shown() const;
     int panel_requested_height() const;
+    int panel_requested_width() const;
     void set_status(const QString& text);
     QString status() const;
 
@@ -75,6 +77,7 @@ private:
     QWidget* panel_ = nullptr;
     Canvas* canvas_ = nullptr;
     QLabel* resize_grip_ = nullptr;
+    QSpacerItem* panel_gap_ = nullptr;  // between the panel and the controller; none when collapsed
     QWidget* handle_strip_ = nullptr;
 };
 

@@ -7,14 +7,17 @@
 #include "support/gui_app.h"
 #include "support/test_support.h"
 #include "ui/canvas.h"
+#include "ui/palette.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 namespace zorodiv {
 namespace {
@@ -99,7 +102,8 @@ TEST_F(OverlayAppTest, CanvasSizeFollowsProfileAndScale) {
         EXPECT_EQ(app->display_width(), c.width) << c.profile << " at " << c.scale;
         EXPECT_EQ(app->display_height(), c.height) << c.profile << " at " << c.scale;
         EXPECT_EQ(app->canvas().width(), c.width);
-        EXPECT_EQ(app->window().width(), c.width + 38);
+        // The controller's width, or the panel's on narrow controllers.
+        EXPECT_EQ(app->window().width(), std::max(c.width, app->window().panel_requested_width()) + 38);
         const int apm_width = std::max(86, static_cast<int>(c.width * 0.16));
         EXPECT_DOUBLE_EQ(app->canvas().coords(app->hud().apm_box)[1].x(), 8 + apm_width);
         EXPECT_FALSE(app->hud().trainer_box.has_value());
@@ -183,6 +187,82 @@ TEST_F(OverlayAppTest, ButtonAndStickLightTheirControlsOnly) {
     EXPECT_FALSE(lit("a"));
     EXPECT_TRUE(lit("up"));
     EXPECT_FALSE(lit("down"));
+}
+
+// In the real window, for every profile, expanded and collapsed: the controller and the resize
+// grip lie inside the window, a drag on the grip scales, and no panel text is cut.
+TEST_F(OverlayAppTest, EveryProfileFitsItsWindowExpandedAndCollapsed) {
+    auto app = start();
+    OverlayWindow& window = app->window();
+    const QRect inside(QPoint(0, 0), window.size());
+    for (std::size_t i = 0; i < app->settings().profiles.size(); ++i) {
+        const std::string key = app->settings().profiles.at(i).key;
+        for (const bool collapsed : {false, true}) {
+            app->settings().profile_key = key;
+            app->settings().scale_factor = 0.82;
+            if (collapsed != app->placement().is_collapsed()) app->placement().toggle_slide();
+            app->load_profile_art();
+            QCoreApplication::processEvents();
+            const QRect within(QPoint(0, 0), window.size());
+            const std::string where = key + (collapsed ? " collapsed" : " expanded");
+
+            Canvas& canvas = app->canvas();
+            const QRect canvas_box(canvas.mapTo(&window, QPoint(0, 0)), canvas.size());
+            EXPECT_TRUE(within.contains(canvas_box)) << where;
+            auto* grip = test::child<QLabel>(window, "resize_grip");
+            const QRect grip_box(grip->mapTo(&window, QPoint(0, 0)), grip->size());
+            EXPECT_TRUE(grip->isVisible()) << where;
+            EXPECT_TRUE(within.contains(grip_box)) << where;
+            EXPECT_TRUE(canvas_box.contains(grip_box.center())) << where << ": on the controller's corner";
+
+            if (!collapsed) {
+                for (QLabel* label : window.findChildren<QLabel*>()) {
+                    if (!label->isVisible() || label == grip || label->wordWrap()) continue;
+                    EXPECT_LE(label->sizeHint().width(), label->width())
+                        << where << ": " << label->text().toStdString();
+                    EXPECT_GE(label->mapTo(&window, QPoint(0, 0)).x(), 0)
+                        << where << ": " << label->text().toStdString();
+                }
+            }
+
+            // Dragging the grip to the right by 80 pixels scales the controller up by 0.2.
+            const QPoint start = grip_box.center() - grip->mapTo(&window, QPoint(0, 0));
+            QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);
+            QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(80, 0)),
+                             QPointF(grip->mapToGlobal(start + QPoint(80, 0))), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(grip, &move);
+            QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, start + QPoint(80, 0));
+            EXPECT_DOUBLE_EQ(app->settings().scale_factor, 1.02) << where;
+        }
+    }
+}
+
+TEST_F(OverlayAppTest, ComboListDropsDownInTheFieldColoursWithoutHighlight) {
+    auto app = start();
+    auto* combo = test::child<QComboBox>(app->window(), "profile_combo");
+    combo->showPopup();
+    QCoreApplication::processEvents();
+    QWidget* popup = combo->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    const QImage image = test::grab_image(*popup);
+    // No light band above or below the list (the platform's colour of a menu-like popup).
+    for (const int y :
+         {1, 2, 3, 4, image.height() - 5, image.height() - 4, image.height() - 3, image.height() - 2}) {
+        for (int x = 1; x < image.width() - 1; ++x) {
+            ASSERT_LT(QColor(image.pixel(x, y)).lightness(), 120) << "x " << x << " y " << y;
+        }
+    }
+    // The chosen entry's row has the field's background, away from its text.
+    const QRect row = combo->view()->visualRect(combo->view()->currentIndex());
+    const QPoint spot = combo->view()->viewport()->mapTo(popup, QPoint(row.right() - 4, row.center().y()));
+    const QColor shown(image.pixel(spot));
+    const QColor field(palette::VIDAVE_PANEL_ALT);
+    EXPECT_LE(std::abs(shown.red() - field.red()) + std::abs(shown.green() - field.green()) +
+                  std::abs(shown.blue() - field.blue()),
+              3)
+        << shown.name().toStdString();
+    combo->hidePopup();
 }
 
 TEST_F(OverlayAppTest, EveryCloseRequestEndsTheProgram) {
