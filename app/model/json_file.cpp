@@ -7,11 +7,18 @@
 #include <iterator>
 #include <string_view>
 
+#include <atomic>
+#include <cerrno>
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace zorodiv {
@@ -250,17 +257,73 @@ void append_value(std::string& out, const Json& value, int level) {
 
 // --- Atomic replacement ---
 
-std::FILE* open_for_writing(const std::filesystem::path& path) {
+// The file a save goes to: a symbolic link is written through to its target, so the link
+// stays a link.
+std::filesystem::path save_target(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path target = path;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, ec); ++hops) {
+        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+        if (ec) break;
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return target;
+}
+
+// Writes `text` to a new file of a name no one else uses, beside `target`, with the
+// permissions of the file it will replace. Returns the temporary name, or nothing.
+std::optional<std::filesystem::path> write_temporary(const std::filesystem::path& target,
+                                                     const std::string& text) {
+    static std::atomic<unsigned> counter{0};
 #ifdef _WIN32
-    return _wfopen(path.c_str(), L"wb");
+    const unsigned long process = GetCurrentProcessId();
 #else
-    return std::fopen(path.c_str(), "wb");
+    const unsigned long process = static_cast<unsigned long>(getpid());
 #endif
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::filesystem::path temp = target;
+        temp += ".tmp-" + std::to_string(process) + "-" + std::to_string(counter++);
+#ifdef _WIN32
+        std::FILE* file = _wfopen(temp.c_str(), L"wbx");
+        if (!file) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+        ok = std::fclose(file) == 0 && ok;
+#else
+        struct stat existing {};
+        const bool replacing = ::stat(target.c_str(), &existing) == 0;
+        const mode_t mode = replacing ? (existing.st_mode & 07777) : 0666;
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        // The creation mode passes through the umask; the replaced file's mode is kept exactly.
+        bool ok = !replacing || ::fchmod(fd, mode) == 0;
+        std::size_t written = 0;
+        while (ok && written < text.size()) {
+            const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) written += static_cast<std::size_t>(n);
+        }
+        // On disk before the rename makes it the file: a power cut leaves old or new, never empty.
+        ok = ok && ::fsync(fd) == 0;
+        ok = ::close(fd) == 0 && ok;
+#endif
+        if (ok) return temp;
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
 #ifdef _WIN32
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 #else
     std::error_code ec;
     std::filesystem::rename(from, to, ec);
@@ -301,19 +364,13 @@ std::string format_json(const Json& value) {
 }
 
 bool write_json(const std::filesystem::path& path, const Json& value) {
-    const std::string text = format_json(value);
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    std::FILE* file = open_for_writing(temp);
-    if (!file) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-    ok = std::fclose(file) == 0 && ok;
-    ok = ok && replace_file(temp, path);
-    if (!ok) {
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
-    }
-    return ok;
+    const std::filesystem::path target = save_target(path);
+    const std::optional<std::filesystem::path> temp = write_temporary(target, format_json(value));
+    if (!temp) return false;
+    if (replace_file(*temp, target)) return true;
+    std::error_code ec;
+    std::filesystem::remove(*temp, ec);
+    return false;
 }
 
 }  // namespace zorodiv

@@ -17,8 +17,10 @@ Json read_json(const std::filesystem::path& path, const Json& fallback);
 // \u escapes, whole numbers without a fraction, reals in their shortest round-trip form.
 std::string format_json(const Json& value);
 
-// Writes to a temporary file in the same folder and renames it over the target, so a crash or
-// a full disk leaves the old file whole. Returns false (and leaves the target alone) on failure.
+// Writes to a temporary file of its own name in the same folder (with the permissions of the
+// file it replaces, flushed to disk) and renames it over the target, so a crash, a kill or a
+// full disk leaves the old file whole. A symbolic link is written through to its target.
+// Returns false (and leaves the target alone) on failure.
 bool write_json(const std::filesystem::path& path, const Json& value);
 
 }  // namespace zorodiv

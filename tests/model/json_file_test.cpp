@@ -7,8 +7,12 @@
 #include <cmath>
 #include <limits>
 
+#include <random>
+
 #ifndef _WIN32
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -144,6 +148,60 @@ TEST(WriteJson, FailureLeavesTargetAndRemovesTemporary) {
         std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
         1);
 }
+
+#ifndef _WIN32
+TEST(WriteJson, KeepsPermissionsLinksAndIgnoresStaleTemporaries) {
+    TempDir dir;
+    const auto real = dir / "real.json";
+    write_file(real, "{}");
+    ::chmod(real.c_str(), 0600);
+    std::filesystem::create_symlink("real.json", dir / "config.json");
+    // A stale folder under the old fixed temporary name must not block saves.
+    std::filesystem::create_directory(dir / "config.json.tmp");
+    std::filesystem::create_directory(dir / "real.json.tmp");
+
+    ASSERT_TRUE(write_json(dir / "config.json", Json{{"a", 2}}));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "config.json")) << "the link stays a link";
+    EXPECT_EQ(read_file(real), "{\r\n  \"a\": 2\r\n}");
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    // A new file gets the usual mode of new files.
+    const mode_t old_mask = ::umask(022);
+    ASSERT_TRUE(write_json(dir / "new.json", Json::object()));
+    ::umask(old_mask);
+    ASSERT_EQ(::stat((dir / "new.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+// A child process saves both files in a loop with changing contents and is killed at random
+// moments: every kill leaves each file whole, holding one of the versions written.
+TEST(WriteJson, KilledMidSaveLeavesAWholeFile) {
+    TempDir dir;
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> pause_us(200, 12000);
+    const auto check = [&](const std::filesystem::path& file, int kill) {
+        const std::optional<Json> read = read_json(file);
+        ASSERT_TRUE(read.has_value()) << file << " after kill " << kill;
+        ASSERT_TRUE(read->contains("n")) << file << " after kill " << kill;
+        EXPECT_EQ(*read, test::save_loop_version((*read)["n"].get<int>())) << file << " after kill " << kill;
+    };
+    for (int kill = 0; kill < 300; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) test::save_loop(dir.path());  // never returns
+        ::usleep(static_cast<useconds_t>(pause_us(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        for (const char* name : {"config.json", "genesis.json"}) {
+            if (std::filesystem::exists(dir / name)) check(dir / name, kill);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "config.json"));
+}
+#endif
 
 }  // namespace
 }  // namespace zorodiv

@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include "model/json_file.h"
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -43,6 +45,21 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+nlohmann::ordered_json save_loop_version(int n) {
+    nlohmann::ordered_json value;
+    value["n"] = n;
+    value["body"] =
+        std::string(static_cast<std::size_t>(100 + (n * 7919) % 40000), static_cast<char>('a' + n % 26));
+    return value;
+}
+
+void save_loop(const std::filesystem::path& dir) {
+    for (int n = 0;; ++n) {
+        write_json(dir / "config.json", save_loop_version(n));
+        write_json(dir / "genesis.json", save_loop_version(n));
+    }
 }
 
 std::filesystem::path source_dir() {

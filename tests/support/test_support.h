@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace zorodiv::test {
 
 // A fresh folder under the system's temporary folder, removed when the object goes.
@@ -21,6 +23,12 @@ private:
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// The n-th of the values the save loop writes: a number and a body whose length changes with it.
+nlohmann::ordered_json save_loop_version(int n);
+// Saves config.json and genesis.json into `dir` over and over with the program's own writer,
+// each time a new version, until the process is killed.
+[[noreturn]] void save_loop(const std::filesystem::path& dir);
 
 // The source tree (for shipped assets).
 std::filesystem::path source_dir();
