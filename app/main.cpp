@@ -3,7 +3,26 @@
 
 #include <QApplication>
 
+namespace {
+
+// A Wayland compositor lets no program place its own window or keep it above the others, and
+// the overlay needs both (docking at the top right, dragging, sliding). Unless the user chose a
+// platform, run through XWayland, falling back to Wayland where there is none.
+void prefer_x11_under_wayland() {
+#if defined(__linux__) || defined(__FreeBSD__)
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    qInfo(
+        "Zorodiv: a Wayland session; running through XWayland so the overlay can place itself and stay on "
+        "top");
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    prefer_x11_under_wayland();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorodiv"));
     zorodiv::OverlayApp app;

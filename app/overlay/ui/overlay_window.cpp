@@ -2,6 +2,7 @@
 
 #include "ui/canvas.h"
 #include "ui/palette.h"
+#include "ui/see_through.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -281,6 +282,11 @@ void OverlayWindow::set_calibrate_caption(const QString& caption) {
     calibrate_button_->setText(caption);
 }
 
+void OverlayWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    relayout();
+}
+
 void OverlayWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     relayout();
@@ -299,6 +305,34 @@ void OverlayWindow::relayout() {
     const QRect canvas_box = canvas_->geometry();
     resize_grip_->move(canvas_box.right() + 1 - resize_grip_->width(),
                        canvas_box.bottom() + 1 - resize_grip_->height());
+    // Shaped once the layout has settled: drawing the canvas for its shape from inside a
+    // resize would start the layout again.
+    if (!shape_pending_) {
+        shape_pending_ = true;
+        QMetaObject::invokeMethod(this, &OverlayWindow::update_shape, Qt::QueuedConnection);
+    }
+}
+
+void OverlayWindow::update_shape() {
+    shape_pending_ = false;
+    if (content_ == nullptr || handle_strip_ == nullptr) return;
+    if (desktop_blends_transparency()) {
+        if (!mask().isEmpty()) clearMask();
+        return;
+    }
+    // Without a compositor the window keeps only what is painted: the panel, the handle strip,
+    // the grip and the controller's own pixels.
+    const QPoint canvas_at = canvas_->mapTo(this, QPoint(0, 0));
+    QRegion shape = painted_region(canvas_->snapshot()).translated(canvas_at);
+    if (!panel_->isHidden()) shape += QRegion(QRect(panel_->mapTo(this, QPoint(0, 0)), panel_->size()));
+    for (const QWidget* button : handle_strip_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        shape += QRegion(QRect(button->mapTo(this, QPoint(0, 0)), button->size()));
+    }
+    QImage grip(resize_grip_->size(), QImage::Format_ARGB32_Premultiplied);
+    grip.fill(Qt::transparent);
+    resize_grip_->render(&grip, QPoint(), QRegion(), QWidget::DrawChildren);
+    shape += painted_region(grip).translated(resize_grip_->mapTo(this, QPoint(0, 0)));
+    setMask(shape);
 }
 
 void OverlayWindow::keyPressEvent(QKeyEvent* event) {

@@ -24,6 +24,10 @@ public:
 
     // Keeps the content's top-right corner against the handle strip at the window's right edge.
     void relayout();
+    // Where the desktop cannot blend transparent pixels, shapes the window to its painted
+    // parts so the rest is really see-through. Queued by relayout, so it follows every rebuild
+    // of the art, change of scale and showing or hiding of the panel.
+    void update_shape();
     void set_panel_shown(bool shown);
     bool panel_shown() const;
     int panel_requested_height() const;
@@ -62,6 +66,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -77,7 +82,8 @@ private:
     QWidget* panel_ = nullptr;
     Canvas* canvas_ = nullptr;
     QLabel* resize_grip_ = nullptr;
-    QSpacerItem* panel_gap_ = nullptr;  // between the panel and the controller; none when collapsed
+    QSpacerItem* panel_gap_ = nullptr;
+    bool shape_pending_ = false;  // between the panel and the controller; none when collapsed
     QWidget* handle_strip_ = nullptr;
 };
 

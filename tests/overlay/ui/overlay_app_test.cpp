@@ -8,6 +8,7 @@
 #include "support/test_support.h"
 #include "ui/canvas.h"
 #include "ui/palette.h"
+#include "ui/see_through.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -263,6 +265,27 @@ TEST_F(OverlayAppTest, ComboListDropsDownInTheFieldColoursWithoutHighlight) {
               3)
         << shown.name().toStdString();
     combo->hidePopup();
+}
+
+// On an X11 desktop without a compositor (this virtual display) transparent window pixels are
+// not blended; the window's shape makes its see-through parts show the desktop.
+TEST_F(OverlayAppTest, SeeThroughPartsShowTheDesktopWithoutACompositor) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X11 display";
+    if (desktop_blends_transparency()) GTEST_SKIP() << "a compositor blends this desktop";
+    // A root window colour of our own, to recognise the desktop by.
+    ASSERT_EQ(std::system("xsetroot -solid '#3a7f5c'"), 0);
+    auto app = start();
+    QApplication::processEvents();
+    QTest::qWait(100);
+    OverlayWindow& window = app->window();
+    ASSERT_FALSE(window.mask().isEmpty());
+    Canvas& canvas = app->canvas();
+    const QPoint corner = canvas.mapToGlobal(QPoint(3, canvas.height() - 4));  // bottom-left, beside the body
+    const QPoint panel_point = test::child<QComboBox>(window, "profile_combo")->mapToGlobal(QPoint(4, 4));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_EQ(QColor(screen.pixel(corner)).name().toStdString(), "#3a7f5c") << "the desktop shows through";
+    EXPECT_NE(QColor(screen.pixel(panel_point)).name().toStdString(), "#3a7f5c") << "the panel is painted";
+    std::system("xsetroot -solid black");
 }
 
 TEST_F(OverlayAppTest, EveryCloseRequestEndsTheProgram) {
