@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit and GUI tests under a virtual
 # 1920x1080 display, and a build of the Windows sources with mingw-w64.
+#   tools/test.sh              the normal build in build/
+#   tools/test.sh --sanitize   the whole suite built with ASan and UBSan in build-sanitize/
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/tools/setup.sh"
 cd "$root"
+export ZORODIV_BUILD_DIR=build
+if [ "${1:-}" = "--sanitize" ]; then
+  export ZORODIV_BUILD_DIR=build-sanitize
+  # Read by CMake when it first configures the folder.
+  export CXXFLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+  export LDFLAGS="-fsanitize=address,undefined"
+  # Third-party noise only; each entry names its library.
+  export LSAN_OPTIONS="suppressions=$root/tools/sanitizer/lsan.supp:print_suppressions=0"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
+"$root/tools/setup.sh"
 
 status=0
 # Includes only point down the layers.
@@ -13,7 +26,7 @@ python3 tools/check-layers.py || status=1
 # -noreset: the server must not reset when its last client leaves, or a test that
 # connects during the reset finds no display.
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-  ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300 || status=1
+  ctest --test-dir "$ZORODIV_BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300 || status=1
 
 if [ -x tools/check-windows-build.sh ]; then
   tools/check-windows-build.sh || status=1
