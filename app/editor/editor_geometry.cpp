@@ -1,6 +1,8 @@
 #include "editor/editor_geometry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 namespace zorodiv {
@@ -93,6 +95,33 @@ EditorTransform editor_transform_for(const Profile& profile, int canvas_width, i
         std::min((w - 40.0) / std::max(1, profile.width), (h - 40.0) / std::max(1, profile.height));
     const double s = base * std::max(0.2, profile.image_scale);
     return {s, (w - profile.width * s) / 2.0, (h - profile.height * s) / 2.0};
+}
+
+std::optional<std::string> editor_shape_at(const Profile& profile, const EditorTransform& t, double x,
+                                           double y) {
+    std::optional<std::string> result;
+    double best = std::numeric_limits<double>::infinity();
+    std::vector<std::string> grouped;
+    for (const ControlGroup& group : editor_control_groups(profile)) {
+        grouped.insert(grouped.end(), group.members.begin(), group.members.end());
+        const auto b = editor_group_bounds(profile, group.members);
+        if (!b) continue;
+        if (t.ox + b->left * t.s <= x && x <= t.ox + b->right * t.s && t.oy + b->top * t.s <= y &&
+            y <= t.oy + b->bottom * t.s) {
+            result = group.id;
+            best = 0.0;
+        }
+    }
+    for (const auto& [key, shape] : profile.shapes) {
+        if (std::find(grouped.begin(), grouped.end(), key) != grouped.end()) continue;
+        const double d = std::hypot(x - (t.ox + shape.x * t.s), y - (t.oy + shape.y * t.s));
+        const double reach = std::max(shape.w, shape.h) * t.s * 0.9;
+        if (d <= reach && d < best) {
+            result = key;
+            best = d;
+        }
+    }
+    return result;
 }
 
 }  // namespace zorodiv

@@ -54,4 +54,10 @@ struct EditorTransform {
 };
 EditorTransform editor_transform_for(const Profile& profile, int canvas_width, int canvas_height);
 
+// The group or control under a canvas point. A group's box (edges included) wins over every
+// ungrouped control, the later group when both boxes hold the point; among ungrouped controls
+// the nearest centre within 0.9 times the larger side wins, the earlier one on a tie.
+std::optional<std::string> editor_shape_at(const Profile& profile, const EditorTransform& t, double x,
+                                           double y);
+
 }  // namespace zorodiv

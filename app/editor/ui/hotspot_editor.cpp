@@ -21,8 +21,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace zorodiv {
 
@@ -32,7 +30,6 @@ constexpr const char* CANVAS_BG = "#09111b";
 constexpr const char* LIST_BG = "#08101d";
 constexpr int SLIDER_MIN = 40;
 constexpr int SLIDER_MAX = 220;
-constexpr double MIN_SHAPE_SIZE = 8.0;
 
 const char* const HELP_TEXT =
     "Drag a hotspot to move it.\n"
@@ -110,29 +107,10 @@ QPushButton* sidebar_button(const QString& text, const QString& background, QWid
     return button;
 }
 
-Shape* mutable_shape(Profile& profile, const std::string& key) {
-    for (auto& [control, shape] : profile.shapes) {
-        if (control == key) return &shape;
-    }
-    return nullptr;
-}
-
-// Every stored number of an edited shape is a real from now on.
-void set_geometry(Shape& shape, double x, double y, double w, double h) {
-    shape.x = x;
-    shape.y = y;
-    shape.w = w;
-    shape.h = h;
-    shape.whole_numbers = false;
-}
-
 }  // namespace
 
 HotspotEditor::HotspotEditor(Settings& settings, PictureCache& pictures)
-    : settings_(settings),
-      pictures_(pictures),
-      default_profile_data_(default_profile_data()),
-      editor_profile_key_(settings.profile_key) {}
+    : settings_(settings), pictures_(pictures), edits_(settings) {}
 
 HotspotEditor::~HotspotEditor() {
     delete editor_window_.data();
@@ -149,9 +127,7 @@ void HotspotEditor::open_hotspot_editor() {
         draw_hotspot_editor();
         return;
     }
-    editor_profile_key_ = settings_.profiles.contains(settings_.profile_key) || settings_.profiles.empty()
-                              ? settings_.profile_key
-                              : settings_.profiles.at(0).key;
+    edits_.start_on_overlay_profile();
     editor_scale_var_ = 100.0;
     build_window();
     refresh_hotspot_editor_controls();
@@ -344,10 +320,7 @@ void HotspotEditor::close_hotspot_editor() {
     editor_scale_slider_.clear();
     editor_scale_label_.clear();
     editor_drag_mode_button_.clear();
-    editor_selected_control_.reset();
-    editor_drag_offset_.reset();
-    editor_resize_handle_.reset();
-    editor_selection_snapshot_.reset();
+    edits_.forget_selection();
 }
 
 void HotspotEditor::refresh_profile_selectors() {
@@ -357,47 +330,25 @@ void HotspotEditor::refresh_profile_selectors() {
     for (const Profile& profile : settings_.profiles) {
         editor_profile_combo_->addItem(QString::fromStdString(profile.label));
     }
-    const int index = settings_.profiles.index_of(editor_profile_key_);
+    const int index = settings_.profiles.index_of(edits_.profile_key());
     if (index >= 0) editor_profile_combo_->setCurrentIndex(index);
 }
 
 // --- profile, groups and selection ----------------------------------------------------------
-
-const Profile* HotspotEditor::current_editor_profile() const {
-    if (const Profile* edited = settings_.profiles.find(editor_profile_key_)) return edited;
-    if (const Profile* overlay = settings_.profiles.find(settings_.profile_key)) return overlay;
-    return settings_.profiles.empty() ? nullptr : &settings_.profiles.at(0);
-}
-
-Profile* HotspotEditor::current_editor_profile() {
-    return const_cast<Profile*>(std::as_const(*this).current_editor_profile());
-}
 
 std::vector<ControlGroup> HotspotEditor::editor_control_groups() const {
     const Profile* profile = current_editor_profile();
     return profile ? zorodiv::editor_control_groups(*profile) : std::vector<ControlGroup>{};
 }
 
-std::vector<std::string> HotspotEditor::editor_selection_members() const {
-    const Profile* profile = current_editor_profile();
-    if (!profile || !editor_selected_control_) return {};
-    return editor_group_members(*profile, *editor_selected_control_);
-}
-
-std::optional<EditorBounds> HotspotEditor::editor_selection_bounds() const {
-    const Profile* profile = current_editor_profile();
-    if (!profile || !editor_selected_control_) return std::nullopt;
-    return editor_group_bounds(*profile, editor_selection_members());
-}
-
 void HotspotEditor::toggle_hotspot_editor_drag_mode() {
-    editor_drag_image_mode_ = !editor_drag_image_mode_;
+    edits_.toggle_image_mode();
     style_drag_mode_button();
 }
 
 void HotspotEditor::style_drag_mode_button() {
     if (!editor_drag_mode_button_) return;
-    const bool on = editor_drag_image_mode_;
+    const bool on = edits_.image_mode();
     editor_drag_mode_button_->setText(QStringLiteral("Drag Image: %1").arg(on ? "On" : "Off"));
     editor_drag_mode_button_->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; padding: 8px 10px; }")
@@ -406,34 +357,22 @@ void HotspotEditor::style_drag_mode_button() {
 
 void HotspotEditor::refresh_hotspot_editor_controls() {
     if (!editor_control_listbox_) return;
-    const Profile* profile = current_editor_profile();
-    const std::vector<std::string> entries =
-        profile ? editor_list_entries(*profile) : std::vector<std::string>{};
+    const std::vector<std::string> entries = edits_.settle_selection();
     const QSignalBlocker blocker(editor_control_listbox_);
     editor_control_listbox_->clear();
     for (const std::string& entry : entries) {
         editor_control_listbox_->addItem(QString::fromStdString(editor_group_label(entry)));
     }
-    const auto found = editor_selected_control_
-                           ? std::find(entries.begin(), entries.end(), *editor_selected_control_)
-                           : entries.end();
-    if (found == entries.end()) {
-        editor_selected_control_ =
-            entries.empty() ? std::nullopt : std::optional<std::string>(entries.front());
-    }
-    if (editor_selected_control_) {
-        const int row = static_cast<int>(
-            std::find(entries.begin(), entries.end(), *editor_selected_control_) - entries.begin());
+    if (const auto& selected = edits_.selection()) {
+        const int row =
+            static_cast<int>(std::find(entries.begin(), entries.end(), *selected) - entries.begin());
         editor_control_listbox_->setCurrentRow(row);
     }
 }
 
 void HotspotEditor::on_hotspot_editor_profile_change() {
     if (!editor_profile_combo_) return;
-    const int index = editor_profile_combo_->currentIndex();
-    if (index < 0 || index >= static_cast<int>(settings_.profiles.size())) return;
-    editor_profile_key_ = settings_.profiles.at(static_cast<std::size_t>(index)).key;
-    editor_selected_control_.reset();
+    if (!edits_.choose_profile(editor_profile_combo_->currentIndex())) return;
     refresh_hotspot_editor_controls();
     reset_editor_selection_reference();
     draw_hotspot_editor();
@@ -443,20 +382,9 @@ void HotspotEditor::on_hotspot_editor_control_select() {
     if (!editor_control_listbox_) return;
     const QList<QListWidgetItem*> chosen = editor_control_listbox_->selectedItems();
     if (chosen.isEmpty()) return;
-    const int row = editor_control_listbox_->row(chosen.front());
-    const Profile* profile = current_editor_profile();
-    if (!profile) return;
-    const std::vector<std::string> entries = editor_list_entries(*profile);
-    if (row >= 0 && row < static_cast<int>(entries.size())) {
-        editor_selected_control_ = entries[static_cast<std::size_t>(row)];
-    }
+    if (!edits_.choose_entry(editor_control_listbox_->row(chosen.front()))) return;
     reset_editor_selection_reference();
     draw_hotspot_editor();
-}
-
-void HotspotEditor::select(const std::optional<std::string>& key) {
-    editor_selected_control_ = key;
-    refresh_hotspot_editor_controls();
 }
 
 // --- canvas ---------------------------------------------------------------------------------
@@ -467,17 +395,15 @@ EditorTransform HotspotEditor::hotspot_editor_transform() const {
     return editor_transform_for(*profile, editor_canvas_->width(), editor_canvas_->height());
 }
 
+EditorView HotspotEditor::editor_view() const {
+    if (!editor_canvas_) return {};
+    return {hotspot_editor_transform(), editor_canvas_->width(), editor_canvas_->height(), true};
+}
+
 void HotspotEditor::clamp_editor_image_offsets(Profile& profile, const EditorTransform& t) const {
-    if (!editor_canvas_) return;
-    const double w = std::max(100, editor_canvas_->width());
-    const double h = std::max(100, editor_canvas_->height());
-    const double rendered_w = profile.width * t.s;
-    const double rendered_h = profile.height * t.s;
-    const double left = clamp(t.ox + profile.image_offset_x * t.s, -0.8 * rendered_w, w - 0.2 * rendered_w);
-    const double top = clamp(t.oy + profile.image_offset_y * t.s, -0.8 * rendered_h, h - 0.2 * rendered_h);
-    const double s = std::max(t.s, 0.001);
-    profile.image_offset_x = round2((left - t.ox) / s);
-    profile.image_offset_y = round2((top - t.oy) / s);
+    EditorView view = editor_view();
+    view.t = t;
+    zorodiv::clamp_editor_image_offsets(profile, view);
 }
 
 void HotspotEditor::draw_hotspot_editor() {
@@ -523,8 +449,7 @@ void HotspotEditor::draw_hotspot_editor() {
         label_style.fill = pink;
         canvas->add_tag(
             canvas->create_text((left + right) / 2.0, top - 10.0,
-                                QString::fromStdString(editor_group_label(*editor_selected_control_)),
-                                label_style),
+                                QString::fromStdString(editor_group_label(*edits_.selection())), label_style),
             highlight);
         const std::array<std::pair<const char*, QPointF>, 4> corners{
             {{"nw", {left, top}}, {"ne", {right, top}}, {"sw", {left, bottom}}, {"se", {right, bottom}}}};
@@ -538,7 +463,7 @@ void HotspotEditor::draw_hotspot_editor() {
     }
 
     for (const auto& [key, shape] : profile->shapes) {
-        const bool selected = editor_selected_control_ == key;
+        const bool selected = edits_.selection() == key;
         const QColor colour = selected ? pink : cyan;
         const Style style{QColor(), colour, selected ? 3.0 : 2.0};
         const double x1 = t.ox + (shape.x - shape.w / 2.0) * s;
@@ -568,88 +493,35 @@ void HotspotEditor::set_slider_quietly(int value) {
     editor_slider_updating_ = false;
 }
 
+void HotspotEditor::show_slider(const EditResult& result) {
+    if (result.slider) set_slider_quietly(*result.slider);
+}
+
 void HotspotEditor::reset_editor_selection_reference() {
     if (editor_slider_updating_) return;
-    const Profile* profile = current_editor_profile();
-    const std::vector<std::string> members = editor_selection_members();
-    if (!profile || members.empty()) {
-        editor_selection_snapshot_.reset();
-        return;
-    }
-    Snapshot snapshot;
-    for (const std::string& key : members) {
-        if (const Shape* shape = profile->shape(key))
-            snapshot.push_back({key, {shape->x, shape->y, shape->w, shape->h}});
-    }
-    editor_selection_snapshot_ = std::move(snapshot);
-    set_slider_quietly(100);
+    if (edits_.take_snapshot()) set_slider_quietly(100);
 }
 
 void HotspotEditor::apply_editor_selection_scale(double factor) {
-    Profile* profile = current_editor_profile();
-    if (!profile || !editor_selection_snapshot_ || !editor_selected_control_) return;
-    std::vector<std::string> members;
-    for (const auto& [key, geometry] : *editor_selection_snapshot_) members.push_back(key);
-    const auto bounds = editor_group_bounds(*profile, members);
-    if (!bounds) return;
-    const double cx = bounds->centre_x();
-    const double cy = bounds->centre_y();
-    const bool several = editor_selection_snapshot_->size() > 1;
-    for (const auto& [key, g] : *editor_selection_snapshot_) {
-        Shape* shape = mutable_shape(*profile, key);
-        if (!shape) continue;
-        const auto& [x0, y0, w0, h0] = g;
-        const double x = several ? cx + (x0 - cx) * factor : x0;
-        const double y = several ? cy + (y0 - cy) * factor : y0;
-        set_geometry(*shape, round2(x), round2(y), std::max(MIN_SHAPE_SIZE, round2(w0 * factor)),
-                     std::max(MIN_SHAPE_SIZE, round2(h0 * factor)));
-    }
+    edits_.scale_selection(factor);
 }
 
 void HotspotEditor::on_hotspot_editor_scale_slider(int value) {
-    if (editor_slider_updating_ || !editor_selected_control_) return;
-    apply_editor_selection_scale(clamp(value / 100.0, 0.25, 3.0));
+    if (editor_slider_updating_ || !edits_.selection()) return;
+    edits_.scale_selection(clamp(value / 100.0, 0.25, 3.0));
     draw_hotspot_editor();
 }
 
 // --- mouse and keyboard ---------------------------------------------------------------------
 
-std::pair<double, double> HotspotEditor::to_profile(double x, double y, const EditorTransform& t) const {
-    const double s = std::max(t.s, 0.001);
-    return {round2((x - t.ox) / s), round2((y - t.oy) / s)};
-}
-
 std::optional<std::string> HotspotEditor::editor_shape_at(double x, double y) const {
     const Profile* profile = current_editor_profile();
     if (!profile) return std::nullopt;
-    const EditorTransform t = hotspot_editor_transform();
-    std::optional<std::string> result;
-    double best = std::numeric_limits<double>::infinity();
-    std::vector<std::string> grouped;
-    for (const ControlGroup& group : zorodiv::editor_control_groups(*profile)) {
-        grouped.insert(grouped.end(), group.members.begin(), group.members.end());
-        const auto b = editor_group_bounds(*profile, group.members);
-        if (!b) continue;
-        if (t.ox + b->left * t.s <= x && x <= t.ox + b->right * t.s && t.oy + b->top * t.s <= y &&
-            y <= t.oy + b->bottom * t.s) {
-            result = group.id;
-            best = 0.0;
-        }
-    }
-    for (const auto& [key, shape] : profile->shapes) {
-        if (std::find(grouped.begin(), grouped.end(), key) != grouped.end()) continue;
-        const double d = std::hypot(x - (t.ox + shape.x * t.s), y - (t.oy + shape.y * t.s));
-        const double reach = std::max(shape.w, shape.h) * t.s * 0.9;
-        if (d <= reach && d < best) {
-            result = key;
-            best = d;
-        }
-    }
-    return result;
+    return zorodiv::editor_shape_at(*profile, hotspot_editor_transform(), x, y);
 }
 
 std::optional<std::string> HotspotEditor::editor_resize_handle_at(double x, double y) const {
-    if (!editor_canvas_ || !editor_selected_control_) return std::nullopt;
+    if (!editor_canvas_ || !edits_.selection()) return std::nullopt;
     const QString prefix = QStringLiteral("handle:");
     for (const ItemId item : editor_canvas_->find_overlapping(x - 2, y - 2, x + 2, y + 2)) {
         for (const QString& tag : editor_canvas_->tags(item)) {
@@ -660,92 +532,38 @@ std::optional<std::string> HotspotEditor::editor_resize_handle_at(double x, doub
 }
 
 void HotspotEditor::on_hotspot_editor_click(double x, double y) {
-    if (editor_drag_image_mode_) {
-        editor_drag_offset_ = {x, y};
-        return;
-    }
-    if (auto handle = editor_resize_handle_at(x, y)) {
-        editor_resize_handle_ = std::move(handle);
-        editor_drag_offset_ = {x, y};
-        reset_editor_selection_reference();
-        return;
-    }
-    const auto hit = editor_shape_at(x, y);
-    const Profile* profile = current_editor_profile();
-    if (!hit || !profile) return;
-    const EditorTransform t = hotspot_editor_transform();
-    const auto bounds = editor_group_bounds(*profile, editor_group_members(*profile, *hit));
-    if (bounds) {
-        // A control's bounds are its own box, whose centre is the shape's centre.
-        editor_drag_offset_ = {x - (t.ox + bounds->centre_x() * t.s), y - (t.oy + bounds->centre_y() * t.s)};
-    }
-    select(hit);
+    const std::optional<std::string> handle =
+        edits_.image_mode() ? std::nullopt : editor_resize_handle_at(x, y);
+    const EditResult result = edits_.press(x, y, editor_view(), handle);
+    show_slider(result);
+    if (!result.selection) return;
+    refresh_hotspot_editor_controls();
     draw_hotspot_editor();
 }
 
 void HotspotEditor::on_hotspot_editor_drag(double x, double y) {
-    Profile* profile = current_editor_profile();
-    if (!profile) return;
-    const EditorTransform t = hotspot_editor_transform();
-    const double s = std::max(t.s, 0.001);
-
-    if (editor_drag_image_mode_) {
-        if (!editor_drag_offset_) return;
-        const auto [lx, ly] = *editor_drag_offset_;
-        profile->image_offset_x = round2(profile->image_offset_x + (x - lx) / s);
-        profile->image_offset_y = round2(profile->image_offset_y + (y - ly) / s);
-        clamp_editor_image_offsets(*profile, t);
-        editor_drag_offset_ = {x, y};
-        const std::vector<ItemId> images = editor_canvas_
-                                               ? editor_canvas_->find_withtag(QStringLiteral("editor-image"))
-                                               : std::vector<ItemId>{};
-        if (images.empty()) {
-            draw_hotspot_editor();
-            return;
-        }
-        for (const ItemId image : images) {
-            editor_canvas_->set_coords(image, t.ox + profile->image_offset_x * t.s,
-                                       t.oy + profile->image_offset_y * t.s);
-        }
+    const EditorView view = editor_view();
+    const EditResult result = edits_.drag(x, y, view);
+    if (result.picture_offset) {
+        move_picture_item(view.t);
         return;
     }
+    show_slider(result);
+    if (result.shapes) draw_hotspot_editor();
+}
 
-    if (editor_resize_handle_ && editor_drag_offset_ && editor_selected_control_) {
-        const auto bounds = editor_selection_bounds();
-        if (!bounds) return;
-        const double cx = t.ox + bounds->centre_x() * t.s;
-        const double cy = t.oy + bounds->centre_y() * t.s;
-        const auto [sx, sy] = *editor_drag_offset_;
-        const double base = std::max({std::abs(sx - cx), std::abs(sy - cy), 8.0});
-        const double current = std::max({std::abs(x - cx), std::abs(y - cy), 8.0});
-        const double factor = clamp(current / base, 0.25, 3.0);
-        set_slider_quietly(static_cast<int>(std::nearbyint(factor * 100.0)));
-        apply_editor_selection_scale(factor);
+void HotspotEditor::move_picture_item(const EditorTransform& t) {
+    const Profile* profile = current_editor_profile();
+    const std::vector<ItemId> images =
+        editor_canvas_ ? editor_canvas_->find_withtag(QStringLiteral("editor-image")) : std::vector<ItemId>{};
+    if (!profile || images.empty()) {
         draw_hotspot_editor();
         return;
     }
-
-    if (!editor_selected_control_) return;
-    const auto [dx, dy] = editor_drag_offset_.value_or(std::pair{0.0, 0.0});
-    const auto [target_x, target_y] = to_profile(x - dx, y - dy, t);
-    const std::vector<std::string> members = editor_selection_members();
-    if (members.size() == 1 && *editor_selected_control_ == members.front()) {
-        Shape* shape = mutable_shape(*profile, members.front());
-        if (!shape) return;
-        set_geometry(*shape, target_x, target_y, shape->w, shape->h);
-    } else {
-        const auto bounds = editor_group_bounds(*profile, members);
-        if (!bounds) return;
-        const double move_x = target_x - round2(bounds->centre_x());
-        const double move_y = target_y - round2(bounds->centre_y());
-        for (const std::string& key : members) {
-            if (Shape* shape = mutable_shape(*profile, key)) {
-                set_geometry(*shape, round2(shape->x + move_x), round2(shape->y + move_y), shape->w,
-                             shape->h);
-            }
-        }
+    for (const ItemId image : images) {
+        editor_canvas_->set_coords(image, t.ox + profile->image_offset_x * t.s,
+                                   t.oy + profile->image_offset_y * t.s);
     }
-    draw_hotspot_editor();
 }
 
 void HotspotEditor::publish_to_overlay() {
@@ -753,41 +571,23 @@ void HotspotEditor::publish_to_overlay() {
 }
 
 void HotspotEditor::on_hotspot_editor_release() {
-    editor_drag_offset_.reset();
-    editor_resize_handle_.reset();
-    reset_editor_selection_reference();
+    show_slider(edits_.release());
     pictures_.clear();
     publish_to_overlay();
 }
 
 void HotspotEditor::on_hotspot_editor_wheel(int delta) {
-    Profile* profile = current_editor_profile();
-    if (!profile) return;
-    const double step = delta > 0 ? 1.0 : -1.0;
-    if (editor_drag_image_mode_) {
-        profile->image_scale = round2(clamp(profile->image_scale + 0.04 * step, 0.35, 2.5));
-        pictures_.clear_images();
-        draw_hotspot_editor();
-        return;
-    }
-    if (!editor_selected_control_) return;
-    for (const std::string& key : editor_selection_members()) {
-        if (Shape* shape = mutable_shape(*profile, key)) {
-            set_geometry(*shape, shape->x, shape->y, std::max(MIN_SHAPE_SIZE, round2(shape->w + 2.0 * step)),
-                         std::max(MIN_SHAPE_SIZE, round2(shape->h + 2.0 * step)));
-        }
-    }
-    draw_hotspot_editor();
+    const EditResult result = edits_.wheel(delta);
+    if (result.picture_scale) pictures_.clear_images();
+    show_slider(result);
+    if (result.picture_scale || result.shapes) draw_hotspot_editor();
 }
 
 void HotspotEditor::nudge_hotspot_editor(double dx, double dy) {
-    Profile* profile = current_editor_profile();
-    if (!profile || !editor_selected_control_ || !editor_window_) return;
-    for (const std::string& key : editor_selection_members()) {
-        if (Shape* shape = mutable_shape(*profile, key)) {
-            set_geometry(*shape, round2(shape->x + dx), round2(shape->y + dy), shape->w, shape->h);
-        }
-    }
+    if (!editor_window_) return;
+    const EditResult result = edits_.nudge(dx, dy);
+    if (!result.shapes) return;
+    show_slider(result);
     draw_hotspot_editor();
     publish_to_overlay();
 }
@@ -795,25 +595,20 @@ void HotspotEditor::nudge_hotspot_editor(double dx, double dy) {
 // --- save and reset -------------------------------------------------------------------------
 
 void HotspotEditor::save_hotspot_editor_profile() {
-    const Profile* profile = current_editor_profile();
-    if (!profile) return;
-    if (!settings_.save_profile_json(*profile)) return;
-    default_profile_data_[profile->key] = profile_to_dict(*profile);
+    const auto result = edits_.save();
+    if (!result || !result->written) return;
     pictures_.clear();
     refresh_profile_selectors();
     emit profile_table_changed();
     publish_to_overlay();
+    const Profile* profile = current_editor_profile();
     emit status_changed(
         QStringLiteral("Saved hotspot profile for %1.").arg(QString::fromStdString(profile->label)));
 }
 
 void HotspotEditor::reset_hotspot_editor_profile() {
-    const std::string key = editor_profile_key_;
-    if (!default_profile_data_.contains(key)) return;
-    Profile fresh = profile_from_dict(default_profile_data_[key], key);
-    fresh.key = key;  // replaced under the edited key, whatever the stored entry names
-    settings_.profiles.put(fresh);
-    if (!settings_.save_profile_json(fresh)) return;
+    const auto result = edits_.reset();
+    if (!result || !result->written) return;
     pictures_.clear();
     refresh_hotspot_editor_controls();
     refresh_profile_selectors();

@@ -2,9 +2,11 @@
 // The hotspot editor: a window of its own in which the shapes of a controller profile and its
 // picture are moved and resized on a canvas, then saved to the profile file or reset.
 //
-// The editor edits the live records of Settings::profiles, so the overlay shows the changes at
-// its next rebuild; files are written only by save and reset.
+// The window holds the widgets, turns their events into the profile edits of ProfileEdits
+// (which change the live records of Settings::profiles) and redraws, moves the slider and
+// tells the overlay from what each edit changed. Files are written only by save and reset.
 #include "editor/editor_geometry.h"
+#include "editor/profile_edits.h"
 #include "ui/canvas.h"
 
 #include <QComboBox>
@@ -16,7 +18,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,16 +49,16 @@ public:
     // --- profile, groups and selection --------------------------------------------------------
     // The edited record, or the overlay's profile when the edited key is gone; null only when
     // the table is empty.
-    Profile* current_editor_profile();
-    const Profile* current_editor_profile() const;
-    const std::string& editor_profile_key() const { return editor_profile_key_; }
+    Profile* current_editor_profile() { return edits_.profile(); }
+    const Profile* current_editor_profile() const { return edits_.profile(); }
+    const std::string& editor_profile_key() const { return edits_.profile_key(); }
     std::vector<ControlGroup> editor_control_groups() const;
-    std::vector<std::string> editor_selection_members() const;
-    std::optional<EditorBounds> editor_selection_bounds() const;
-    const std::optional<std::string>& editor_selected_control() const { return editor_selected_control_; }
+    std::vector<std::string> editor_selection_members() const { return edits_.selection_members(); }
+    std::optional<EditorBounds> editor_selection_bounds() const { return edits_.selection_bounds(); }
+    const std::optional<std::string>& editor_selected_control() const { return edits_.selection(); }
 
     void toggle_hotspot_editor_drag_mode();
-    bool editor_drag_image_mode() const { return editor_drag_image_mode_; }
+    bool editor_drag_image_mode() const { return edits_.image_mode(); }
     void refresh_hotspot_editor_controls();
     void on_hotspot_editor_profile_change();
     void on_hotspot_editor_control_select();
@@ -103,23 +104,22 @@ signals:
     void profile_table_changed();
 
 private:
-    using Geometry = std::array<double, 4>;  // x, y, w, h
-    using Snapshot = std::vector<std::pair<std::string, Geometry>>;
-
     void build_window();
     void bind_canvas();
     void bind_keys();
     void style_drag_mode_button();
     void set_slider_quietly(int value);
-    // Profile point of a canvas position.
-    std::pair<double, double> to_profile(double x, double y, const EditorTransform& t) const;
+    // Shows the slider value that an edit asks for, if any.
+    void show_slider(const EditResult& result);
+    // The canvas's size and the fit of the edited profile in it, for the edits.
+    EditorView editor_view() const;
+    // Puts the one picture item where the picture offsets say; redraws when there is none.
+    void move_picture_item(const EditorTransform& t);
     void publish_to_overlay();
-    void select(const std::optional<std::string>& key);
 
     Settings& settings_;
     PictureCache& pictures_;
-    // The saved map form of every profile: the built-in ones at start, replaced by each save.
-    Json default_profile_data_;
+    ProfileEdits edits_;
 
     QPointer<QWidget> editor_window_;
     QPointer<Canvas> editor_canvas_;
@@ -130,13 +130,7 @@ private:
     QPointer<QPushButton> editor_drag_mode_button_;
 
     double editor_scale_var_ = 100.0;
-    std::string editor_profile_key_;
-    std::optional<std::string> editor_selected_control_;
-    std::optional<std::pair<double, double>> editor_drag_offset_;
-    std::optional<std::string> editor_resize_handle_;
-    std::optional<Snapshot> editor_selection_snapshot_;
     bool editor_slider_updating_ = false;
-    bool editor_drag_image_mode_ = false;
 };
 
 }  // namespace zorodiv
