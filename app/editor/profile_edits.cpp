@@ -233,6 +233,12 @@ EditResult ProfileEdits::drag(double x, double y, const EditorView& view) {
     return EditResult{.shapes = true};
 }
 
+EditResult ProfileEdits::shapes_changed() {
+    EditResult result{.shapes = true};
+    if (take_snapshot()) result.slider = 100;
+    return result;
+}
+
 EditResult ProfileEdits::release() {
     drag_offset_.reset();
     resize_handle_.reset();
@@ -256,7 +262,7 @@ EditResult ProfileEdits::wheel(int delta) {
                          std::max(MIN_SHAPE_SIZE, round2(shape->h + 2.0 * step)));
         }
     }
-    return EditResult{.shapes = true};
+    return shapes_changed();
 }
 
 EditResult ProfileEdits::nudge(double dx, double dy) {
@@ -267,7 +273,7 @@ EditResult ProfileEdits::nudge(double dx, double dy) {
             set_geometry(*shape, round2(shape->x + dx), round2(shape->y + dy), shape->w, shape->h);
         }
     }
-    return EditResult{.shapes = true};
+    return shapes_changed();
 }
 
 // --- save and reset -------------------------------------------------------------------------

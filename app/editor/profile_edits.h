@@ -96,9 +96,9 @@ public:
     EditResult drag(double x, double y, const EditorView& view);
     // Left button release: the gesture ends and a new snapshot is taken.
     EditResult release();
-    // One wheel step; only the sign counts.
+    // One wheel step; only the sign counts. A step on shapes takes a new snapshot.
     EditResult wheel(int delta);
-    // Moves the selection by whole profile units.
+    // Moves the selection by whole profile units and takes a new snapshot.
     EditResult nudge(double dx, double dy);
 
     // --- save and reset -----------------------------------------------------------------------
@@ -113,6 +113,10 @@ public:
 private:
     using Geometry = std::array<double, 4>;  // x, y, w, h
     using Snapshot = std::vector<std::pair<std::string, Geometry>>;
+
+    // After a wheel step or a nudge: the snapshot is retaken so that the slider scales the
+    // edited geometry instead of bringing back the one before the edit.
+    EditResult shapes_changed();
 
     Settings& settings_;
     // The saved map form of every profile: the built-in ones at start, replaced by each save.

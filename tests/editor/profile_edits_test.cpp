@@ -234,6 +234,16 @@ TEST_F(ProfileEditsTest, NudgeMovesEveryMemberByWholeUnits) {
     EXPECT_EQ(*genesis().shape("start"), *before.shape("start"));
 }
 
+TEST_F(ProfileEditsTest, NudgeAndWheelTakeANewSnapshot) {
+    const Shape before = shape("start");
+    select("start");
+    EXPECT_EQ(edits.nudge(1, 0).slider, 100);
+    EXPECT_EQ(edits.wheel(120).slider, 100);
+    edits.scale_selection(1.0);  // the slider back at 100 keeps both edits
+    EXPECT_DOUBLE_EQ(shape("start").x, before.x + 1);
+    EXPECT_DOUBLE_EQ(shape("start").w, before.w + 2);
+}
+
 TEST_F(ProfileEditsTest, ResetReturnsToTheLastSave) {
     const fs::path file = settings.profile_dir() / "genesis.json";
     edits.select("start");

@@ -611,6 +611,7 @@ void HotspotEditor::reset_hotspot_editor_profile() {
     if (!result || !result->written) return;
     pictures_.clear();
     refresh_hotspot_editor_controls();
+    reset_editor_selection_reference();  // the slider must not bring back what was reset away
     refresh_profile_selectors();
     emit profile_table_changed();
     publish_to_overlay();

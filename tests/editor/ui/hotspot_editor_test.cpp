@@ -70,6 +70,14 @@ protected:
     void move(QPointF p) { editor->canvas()->on_motion(PointerEvent{p, p}); }
     void release(QPointF p) { editor->canvas()->on_release(PointerEvent{p, p}); }
 
+    QPushButton* button(const QString& text) const {
+        for (QPushButton* candidate : editor->window()->findChildren<QPushButton*>()) {
+            if (candidate->text() == text) return candidate;
+        }
+        ADD_FAILURE() << "no button " << text.toStdString();
+        return nullptr;
+    }
+
     QStringList list_texts() const {
         QStringList texts;
         for (int i = 0; i < editor->control_list()->count(); ++i)
@@ -380,6 +388,43 @@ TEST_F(HotspotEditorTest, SaveWritesRealsAndResetReturnsToTheLastSave) {
     editor = make_editor();
     editor->reset_hotspot_editor_profile();
     EXPECT_EQ(genesis(), profile_from_dict(default_profile_data()["genesis"], "genesis"));
+}
+
+// The slider scales from a snapshot; a reset, a nudge or a wheel step must retake it, or the
+// next slider movement brings back the geometry from before them (and a save writes it).
+TEST_F(HotspotEditorTest, SliderNeverBringsBackWhatResetNudgeOrWheelChanged) {
+    open();
+    const Profile factory = genesis();
+    const auto start = [this] { return *genesis().shape("start"); };  // a reset replaces the record
+    const QPointF grab = centre_of("start");
+    press(grab);
+    move(grab + QPointF(60, 40));
+    release(grab + QPointF(60, 40));
+    ASSERT_EQ(editor->editor_selected_control(), "start");
+    ASSERT_NE(start().x, factory.shape("start")->x);
+
+    QTest::mouseClick(button("Reset Default"), Qt::LeftButton);
+    EXPECT_EQ(genesis(), factory);
+    editor->scale_slider()->setValue(150);
+    EXPECT_DOUBLE_EQ(start().x, factory.shape("start")->x);
+    EXPECT_DOUBLE_EQ(start().y, factory.shape("start")->y);
+    EXPECT_DOUBLE_EQ(start().w, round2(factory.shape("start")->w * 1.5));
+    editor->scale_slider()->setValue(100);
+    QTest::mouseClick(button("Save Profile"), Qt::LeftButton);
+    const Json written = read_json(settings.profile_dir() / "genesis.json").value();
+    EXPECT_EQ(written["shapes"]["start"]["x"].get<double>(), factory.shape("start")->x);
+
+    // A nudge and a wheel step put the slider back to 100 and are kept by the next movement.
+    QTest::keyClick(editor->control_list(), Qt::Key_Right);
+    EXPECT_EQ(editor->scale_slider()->value(), 100);
+    editor->scale_slider()->setValue(120);
+    EXPECT_DOUBLE_EQ(start().x, factory.shape("start")->x + 1);
+    const double nudged_w = start().w;
+    editor->canvas()->on_wheel(120, PointerEvent{});
+    EXPECT_EQ(editor->scale_slider()->value(), 100);
+    editor->scale_slider()->setValue(50);
+    EXPECT_DOUBLE_EQ(start().w, round2((nudged_w + 2) * 0.5));
+    EXPECT_DOUBLE_EQ(start().x, factory.shape("start")->x + 1);
 }
 
 TEST_F(HotspotEditorTest, ResetOfAProfileKnownOnlyFromItsFileDoesNothing) {
