@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace zorodiv {
 
@@ -39,6 +40,16 @@ void clamp_editor_image_offsets(Profile& profile, const EditorView& view) {
     const double s = std::max(t.s, 0.001);
     profile.image_offset_x = round2((left - t.ox) / s);
     profile.image_offset_y = round2((top - t.oy) / s);
+}
+
+std::string profile_write_error(const Settings& settings, const Profile& profile) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = settings.profile_dir();
+    if (!fs::is_directory(folder, ec)) return "the folder " + path_utf8(folder) + " could not be created";
+    const fs::path file = folder / utf8_path(profile.key + ".json");
+    if (fs::is_directory(file, ec)) return path_utf8(file) + " is a folder";
+    return path_utf8(file) + " could not be written";
 }
 
 ProfileEdits::ProfileEdits(Settings& settings)
@@ -281,7 +292,8 @@ EditResult ProfileEdits::nudge(double dx, double dy) {
 std::optional<WriteResult> ProfileEdits::save() {
     const Profile* edited = profile();
     if (!edited) return std::nullopt;
-    if (!settings_.save_profile_json(*edited)) return WriteResult{};
+    if (!settings_.save_profile_json(*edited))
+        return WriteResult{.error = profile_write_error(settings_, *edited)};
     default_profile_data_[edited->key] = profile_to_dict(*edited);
     return WriteResult{.written = true};
 }
@@ -292,7 +304,9 @@ std::optional<WriteResult> ProfileEdits::reset() {
     Profile fresh = profile_from_dict(default_profile_data_[key], key);
     fresh.key = key;  // replaced under the edited key, whatever the stored entry names
     settings_.profiles.put(fresh);
-    return WriteResult{.written = settings_.save_profile_json(fresh)};
+    if (!settings_.save_profile_json(fresh))
+        return WriteResult{.error = profile_write_error(settings_, fresh)};
+    return WriteResult{.written = true};
 }
 
 }  // namespace zorodiv

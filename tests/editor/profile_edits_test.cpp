@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace zorodiv {
 namespace {
@@ -267,6 +268,45 @@ TEST_F(ProfileEditsTest, ResetReturnsToTheLastSave) {
     EXPECT_FALSE(edits.reset());
     EXPECT_EQ(*settings.profiles.find("custom"), edited);
     EXPECT_FALSE(fs::exists(settings.profile_dir() / "custom.json"));
+}
+
+TEST_F(ProfileEditsTest, FailedWritesSayWhy) {
+    const fs::path folder = settings.profile_dir();
+    struct Case {
+        std::string name;
+        std::function<void()> block;  // makes the write fail
+        std::string reason_end;
+    };
+    const std::vector<Case> cases{
+        {"file taken by a folder", [&] { fs::create_directories(folder / "genesis.json" / "taken"); },
+         "genesis.json is a folder"},
+        {"folder taken by a file", [&] { test::write_file(folder, "not a folder"); }, "could not be created"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.profiles = builtin_profiles();
+        ProfileEdits edits{settings};  // a fresh default table each time
+        edits.start_on_overlay_profile();
+        fs::remove_all(folder);
+        c.block();
+        edits.select("start");
+        edits.nudge(4, 0);
+        const Profile edited = genesis();
+
+        const auto saved = edits.save();
+        ASSERT_TRUE(saved);
+        EXPECT_FALSE(saved->written);
+        EXPECT_TRUE(saved->error.ends_with(c.reason_end)) << saved->error;
+        EXPECT_EQ(genesis(), edited);
+
+        // The failed save did not become the default, and a reset replaces the record anyway.
+        const auto reset = edits.reset();
+        ASSERT_TRUE(reset);
+        EXPECT_FALSE(reset->written);
+        EXPECT_TRUE(reset->error.ends_with(c.reason_end)) << reset->error;
+        EXPECT_EQ(genesis(), *builtin_profiles().find("genesis"));
+        fs::remove_all(folder);
+    }
 }
 
 }  // namespace

@@ -596,19 +596,26 @@ void HotspotEditor::nudge_hotspot_editor(double dx, double dy) {
 
 void HotspotEditor::save_hotspot_editor_profile() {
     const auto result = edits_.save();
-    if (!result || !result->written) return;
+    if (!result) return;
+    const QString label = QString::fromStdString(current_editor_profile()->label);
+    if (!result->written) {
+        // Replaces an earlier "Saved ..." text, which would otherwise claim a success.
+        emit status_changed(QStringLiteral("Could not save hotspot profile for %1: %2.")
+                                .arg(label, QString::fromStdString(result->error)));
+        return;
+    }
     pictures_.clear();
     refresh_profile_selectors();
     emit profile_table_changed();
     publish_to_overlay();
-    const Profile* profile = current_editor_profile();
-    emit status_changed(
-        QStringLiteral("Saved hotspot profile for %1.").arg(QString::fromStdString(profile->label)));
+    emit status_changed(QStringLiteral("Saved hotspot profile for %1.").arg(label));
 }
 
 void HotspotEditor::reset_hotspot_editor_profile() {
     const auto result = edits_.reset();
-    if (!result || !result->written) return;
+    if (!result) return;
+    // The record is the default one now, whether or not its file could be written, so everything
+    // that shows it is redrawn either way.
     pictures_.clear();
     refresh_hotspot_editor_controls();
     reset_editor_selection_reference();  // the slider must not bring back what was reset away
@@ -616,6 +623,11 @@ void HotspotEditor::reset_hotspot_editor_profile() {
     emit profile_table_changed();
     publish_to_overlay();
     draw_hotspot_editor();
+    if (!result->written) {
+        emit status_changed(QStringLiteral("Could not save the default hotspot profile for %1: %2.")
+                                .arg(QString::fromStdString(current_editor_profile()->label),
+                                     QString::fromStdString(result->error)));
+    }
 }
 
 }  // namespace zorodiv

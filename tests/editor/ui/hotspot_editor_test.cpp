@@ -427,6 +427,40 @@ TEST_F(HotspotEditorTest, SliderNeverBringsBackWhatResetNudgeOrWheelChanged) {
     EXPECT_DOUBLE_EQ(start().x, factory.shape("start")->x + 1);
 }
 
+TEST_F(HotspotEditorTest, FailedSaveAndResetSayWhyAndRedraw) {
+    open();
+    editor->control_list()->setCurrentRow(2);  // "start"
+    const Profile saved = genesis();
+    QTest::mouseClick(button("Save Profile"), Qt::LeftButton);
+    ASSERT_EQ(status, "Saved hotspot profile for Sega Genesis 6 Button.");
+
+    // A folder has taken the profile file's place, so the file cannot be replaced.
+    const fs::path file = settings.profile_dir() / "genesis.json";
+    fs::remove(file);
+    fs::create_directories(file / "taken");
+    editor->nudge_hotspot_editor(7, 0);
+    const int rebuilds_before = rebuilds;
+    QTest::mouseClick(button("Save Profile"), Qt::LeftButton);
+    EXPECT_TRUE(status.startsWith("Could not save hotspot profile for Sega Genesis 6 Button: "))
+        << status.toStdString();
+    EXPECT_TRUE(status.endsWith("genesis.json is a folder.")) << status.toStdString();
+
+    // A failed reset has still put the default back in memory: the canvas and the overlay show it.
+    status.clear();
+    QTest::mouseClick(button("Reset Default"), Qt::LeftButton);
+    EXPECT_EQ(genesis(), saved);
+    EXPECT_TRUE(status.startsWith("Could not save the default hotspot profile for Sega Genesis 6 Button: "))
+        << status.toStdString();
+    EXPECT_GT(rebuilds, rebuilds_before);
+    const EditorTransform t = editor->hotspot_editor_transform();
+    const Shape& start = *genesis().shape("start");
+    std::vector<double> lefts;
+    for (const ItemId item : editor->canvas()->find_withtag("editor:start")) {
+        lefts.push_back(editor->canvas()->coords(item).at(0).x());
+    }
+    EXPECT_NEAR(*std::min_element(lefts.begin(), lefts.end()), t.ox + (start.x - start.w / 2) * t.s, 0.5);
+}
+
 TEST_F(HotspotEditorTest, ResetOfAProfileKnownOnlyFromItsFileDoesNothing) {
     Profile custom = genesis();
     custom.key = "custom";
