@@ -260,7 +260,8 @@ EditResult ProfileEdits::release() {
 
 EditResult ProfileEdits::wheel(int delta) {
     Profile* edited = profile();
-    if (!edited) return {};
+    // Sideways scrolling reaches here as a delta of 0; it is no step in either direction.
+    if (!edited || delta == 0) return {};
     const double step = delta > 0 ? 1.0 : -1.0;
     if (image_mode_) {
         edited->image_scale = round2(clamp(edited->image_scale + 0.04 * step, 0.35, 2.5));

@@ -100,7 +100,8 @@ public:
     EditResult drag(double x, double y, const EditorView& view);
     // Left button release: the gesture ends and a new snapshot is taken.
     EditResult release();
-    // One wheel step; only the sign counts. A step on shapes takes a new snapshot.
+    // One wheel step; only the sign counts, and a delta of 0 (sideways scrolling) is no step.
+    // A step on shapes takes a new snapshot.
     EditResult wheel(int delta);
     // Moves the selection by whole profile units and takes a new snapshot.
     EditResult nudge(double dx, double dy);

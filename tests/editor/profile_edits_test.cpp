@@ -130,6 +130,8 @@ TEST_F(ProfileEditsTest, WheelStepsAreClampedAndRounded) {
              Case{false, 9, -120, 8},
              Case{false, 8, -120, 8},
              Case{false, 9.5, 120, 11.5},
+             Case{true, 1.0, 0, 1.0},  // sideways scrolling is no step
+             Case{false, 9.5, 0, 9.5},
          }) {
         SCOPED_TRACE(std::to_string(c.start) + (c.picture ? " picture" : " shape"));
         if (edits.image_mode() != c.picture) edits.toggle_image_mode();
@@ -137,12 +139,12 @@ TEST_F(ProfileEditsTest, WheelStepsAreClampedAndRounded) {
         shape("start").w = shape("start").h = c.start;
         genesis().image_scale = c.start;
         const EditResult result = edits.wheel(c.delta);
+        EXPECT_EQ(result.picture_scale, c.picture && c.delta != 0);
+        EXPECT_EQ(result.shapes, !c.picture && c.delta != 0);
         if (c.picture) {
-            EXPECT_TRUE(result.picture_scale);
             EXPECT_DOUBLE_EQ(genesis().image_scale, c.expected);
             EXPECT_DOUBLE_EQ(shape("start").w, c.start);  // shapes are left alone
         } else {
-            EXPECT_TRUE(result.shapes);
             EXPECT_DOUBLE_EQ(shape("start").w, c.expected);
             EXPECT_DOUBLE_EQ(shape("start").h, c.expected);
         }

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <filesystem>
 
@@ -321,6 +322,29 @@ TEST_F(HotspotEditorTest, WheelResizesShapesOrScalesThePicture) {
     EXPECT_FALSE(editor->is_open());
     open();
     EXPECT_EQ(editor->drag_mode_button()->text(), "Drag Image: On");
+}
+
+// The canvas hands on only the vertical delta: sideways scrolling arrives as 0 and must change
+// neither the shapes nor the picture.
+TEST_F(HotspotEditorTest, SidewaysScrollingChangesNothing) {
+    open();
+    const Profile before = genesis();
+    const auto scroll = [this](QPoint angle) {
+        const QPointF p = centre_of("start");
+        QWheelEvent event(p, editor->canvas()->viewport()->mapToGlobal(p), QPoint(), angle, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(editor->canvas()->viewport(), &event);
+    };
+    scroll(QPoint(120, 0));
+    scroll(QPoint(-120, 0));
+    EXPECT_EQ(genesis(), before);
+    editor->toggle_hotspot_editor_drag_mode();
+    scroll(QPoint(-120, 0));
+    EXPECT_EQ(genesis(), before);
+    EXPECT_GT(pictures.image_count(), 0u);  // the scaled pictures are still good
+
+    scroll(QPoint(0, -120));  // a real step still counts
+    EXPECT_DOUBLE_EQ(genesis().image_scale, before.image_scale - 0.04);
 }
 
 TEST_F(HotspotEditorTest, PictureDragMovesTheOnePictureItemAndStopsAtTheEdge) {
