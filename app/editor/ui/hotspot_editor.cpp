@@ -84,7 +84,9 @@ std::pair<QFrame*, QVBoxLayout*> bordered_frame(const QString& name, const char*
     frame->setStyleSheet(
         QStringLiteral("#%1 { background: %2; border: 1px solid %3; }").arg(name, background, border));
     auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(padding + 1, padding + 1, padding + 1, padding + 1);
+    // The style sheet's border already insets the frame's contents by its width, so the
+    // layout's margins are the padding alone.
+    layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(0);
     return {frame, layout};
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
@@ -136,6 +137,28 @@ TEST_F(HotspotEditorTest, OpensOnTheOverlayProfileWithTheFirstEntrySelected) {
     EXPECT_FALSE(editor->is_open());
     EXPECT_FALSE(editor->editor_selected_control());
     EXPECT_EQ(editor->canvas(), nullptr);
+}
+
+// Padding is counted inside the 1-pixel border: the sidebar's content starts 1 + 14 pixels in
+// from its edges, the canvas 1 + 16 pixels in from the canvas area's.
+TEST_F(HotspotEditorTest, PanelsArePaddedInsideTheirBorders) {
+    open();
+    QWidget* canvas = editor->canvas();
+    QWidget* area = canvas->parentWidget();
+    EXPECT_EQ(QRect(canvas->mapTo(area, QPoint(0, 0)), canvas->size()),
+              area->rect().adjusted(17, 17, -17, -17));
+
+    QWidget* list = editor->control_list();
+    QWidget* sidebar = list->parentWidget();
+    const QRect list_box(list->mapTo(sidebar, QPoint(0, 0)), list->size());
+    EXPECT_EQ(list_box.left(), 15);
+    EXPECT_EQ(sidebar->width() - 1 - list_box.right(), 15);
+    QLabel* title = nullptr;
+    for (QLabel* label : sidebar->findChildren<QLabel*>()) {
+        if (label->text() == "HOTSPOT EDITOR") title = label;
+    }
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->mapTo(sidebar, QPoint(0, 0)), QPoint(15, 15));
 }
 
 TEST_F(HotspotEditorTest, WithoutAPictureTheFrameOutlineIsDrawn) {
