@@ -526,8 +526,8 @@ TEST_F(HotspotEditorTest, ResetOfAProfileKnownOnlyFromItsFileDoesNothing) {
     EXPECT_EQ(settings.profile_key, "genesis");  // the overlay's profile is not changed
 }
 
-// Pictures of the editor window for a person to look at: the d-pad group selected, then a
-// single control with picture mode on.
+// Pictures of the editor window for a person to look at: the d-pad group selected, a single
+// control with picture mode on, and the d-pad after a reset.
 TEST_F(HotspotEditorTest, ShotsOfTheEditor) {
     const QString shot_dir = qEnvironmentVariable("ZORODIV_SHOT_DIR");
     if (shot_dir.isEmpty()) GTEST_SKIP() << "ZORODIV_SHOT_DIR not set";
@@ -537,6 +537,22 @@ TEST_F(HotspotEditorTest, ShotsOfTheEditor) {
     editor->toggle_hotspot_editor_drag_mode();
     settle();
     EXPECT_TRUE(editor->window()->grab().save(shot_dir + "/hotspot-editor-start.png"));
+
+    // The d-pad dragged away and enlarged, then reset: back in place, slider at 100; then the
+    // slider scales the reset d-pad where it is.
+    editor->toggle_hotspot_editor_drag_mode();
+    editor->control_list()->setCurrentRow(0);
+    const QPointF grab = centre_of("up");
+    press(grab);
+    move(grab + QPointF(250, 150));
+    release(grab + QPointF(250, 150));
+    editor->scale_slider()->setValue(180);
+    QTest::mouseClick(button("Reset Default"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(editor->window()->grab().save(shot_dir + "/hotspot-editor-reset.png"));
+    editor->scale_slider()->setValue(150);
+    settle();
+    EXPECT_TRUE(editor->window()->grab().save(shot_dir + "/hotspot-editor-reset-slider.png"));
 }
 
 }  // namespace
