@@ -264,7 +264,8 @@ EditResult ProfileEdits::wheel(int delta) {
     if (!edited || delta == 0) return {};
     const double step = delta > 0 ? 1.0 : -1.0;
     if (image_mode_) {
-        edited->image_scale = round2(clamp(edited->image_scale + 0.04 * step, 0.35, 2.5));
+        edited->image_scale =
+            round2(clamp(edited->image_scale + 0.04 * step, MIN_IMAGE_SCALE, MAX_IMAGE_SCALE));
         return EditResult{.picture_scale = true};
     }
     if (!selection_) return {};
