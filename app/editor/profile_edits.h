@@ -88,7 +88,6 @@ public:
     // Takes the selection's geometry as the reference of scaling; false (and no snapshot) when
     // nothing is selected.
     bool take_snapshot();
-    bool has_snapshot() const { return snapshot_.has_value(); }
     // Scales the selection by the factor from its snapshot: a group about its centre, a single
     // control in place. Sizes never go below MIN_SHAPE_SIZE.
     EditResult scale_selection(double factor);
@@ -112,7 +111,8 @@ public:
     std::optional<WriteResult> save();
     // Replaces the edited record with its default (built-in, or last saved in this run) and
     // writes its file; nullopt, and nothing changed, when the profile has no default. The
-    // record is replaced even when the file cannot be written.
+    // record is replaced even when the file cannot be written. The caller then settles the
+    // selection against the new record and takes a new snapshot.
     std::optional<WriteResult> reset();
 
 private:
