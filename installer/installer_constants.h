@@ -27,7 +27,7 @@ inline constexpr const char* TEXT_MUTED = "#89a4c8";
 inline constexpr const char* ACCENT_BLUE = "#35a8ff";
 inline constexpr const char* SUCCESS = "#57f287";
 inline constexpr const char* WARNING = "#ffcc66";
-inline constexpr const char* ERROR = "#ff6b8a";
+inline constexpr const char* ERROR_COLOR = "#ff6b8a";
 
 inline constexpr int BAR_SEGMENTS = 22;
 

@@ -446,7 +446,7 @@ void InstallerApp::show_error_dialog(const QString& error_message) {
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(0);
     layout->addWidget(
-        make_label(frame, QStringLiteral("Zorodiv could not be installed."), ERROR, bg, consolas(14, true)));
+        make_label(frame, QStringLiteral("Zorodiv could not be installed."), ERROR_COLOR, bg, consolas(14, true)));
     layout->addSpacing(8);
     auto* text = make_label(frame, error_message, TEXT_PRIMARY, bg, consolas(10));
     text->setWordWrap(true);
