@@ -18,6 +18,27 @@ fs::path from_utf8(std::string_view text) {
     return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
 }
 
+bool has_dotdot_component(std::string_view name) {
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool is_rooted_text(std::string_view name) {
+    if (name.empty()) return false;
+    if (name[0] == '/' || name[0] == '\\') return true;
+    return name.size() >= 2 && name[1] == ':';  // "C:", "C:\", "C:/"
+}
+
+bool is_contained_entry_path(std::string_view name) {
+    return !name.empty() && !is_rooted_text(name) && !has_dotdot_component(name);
+}
+
 EnvLookup process_environment() {
     return [](const char* name) -> std::optional<std::string> {
         const char* value = std::getenv(name);

@@ -12,6 +12,14 @@ namespace zorodiv::installer {
 std::string utf8(const std::filesystem::path& path);
 std::filesystem::path from_utf8(std::string_view text);
 
+// A relative path that stays below the folder it is taken from: not empty, no root or drive, no
+// ".." component (either slash counts as a separator).
+bool is_contained_entry_path(std::string_view name);
+// True for a path starting at a root or drive ("/x", "\x", "C:x", "C:\x").
+bool is_rooted_text(std::string_view name);
+// True when some component, split at either slash, is "..".
+bool has_dotdot_component(std::string_view name);
+
 // Reads one environment variable; nullopt when it is unset or empty.
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 EnvLookup process_environment();

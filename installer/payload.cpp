@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <system_error>
-#include <vector>
 
 namespace zorodiv::installer {
 
@@ -44,33 +43,6 @@ std::string error_text(archive* a, std::string_view fallback) {
     return text != nullptr ? std::string(text) : std::string(fallback);
 }
 
-std::vector<std::string> path_components(std::string_view name) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : name) {
-        if (c == '/' || c == '\\') {
-            parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    parts.push_back(part);
-    return parts;
-}
-
-bool has_dotdot(std::string_view name) {
-    for (const std::string& part : path_components(name))
-        if (part == "..") return true;
-    return false;
-}
-
-bool is_rooted(std::string_view name) {
-    if (name.empty()) return false;
-    if (name[0] == '/' || name[0] == '\\') return true;
-    return name.size() >= 2 && name[1] == ':';  // "C:", "C:\", "C:/"
-}
-
 const char* entry_name(archive_entry* entry) {
     const char* name_utf8 = archive_entry_pathname_utf8(entry);
     if (name_utf8 != nullptr) return name_utf8;
@@ -84,7 +56,8 @@ std::string unsafe_reason(archive_entry* entry) {
     if (!is_contained_entry_path(name)) return name;
     if (const char* link = archive_entry_hardlink(entry); link && !is_contained_entry_path(link))
         return name + " -> " + link;
-    if (const char* link = archive_entry_symlink(entry); link && (is_rooted(link) || has_dotdot(link)))
+    if (const char* link = archive_entry_symlink(entry);
+        link && (is_rooted_text(link) || has_dotdot_component(link)))
         return name + " -> " + link;
     return {};
 }
@@ -99,40 +72,52 @@ void check_entries(const fs::path& path) {
     while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK ||
            status == ARCHIVE_WARN) {
         if (std::string reason = unsafe_reason(entry); !reason.empty())
-            throw PayloadError("The installer payload holds an entry outside the install folder: " + reason);
+            throw PayloadError(
+                damaged_payload_text("it holds an entry outside the install folder: " + reason));
     }
     if (status != ARCHIVE_EOF)
-        throw PayloadError("Bundled payload is damaged: " + error_text(reader.get(), "unreadable entry"));
+        throw PayloadError(damaged_payload_text(error_text(reader.get(), "unreadable entry")));
 }
 
-// libarchive resolves entry paths against the working folder; its secure checks refuse
-// absolute paths, so the unpack runs with the destination as the working folder.
-class ScopedWorkingFolder {
-public:
-    explicit ScopedWorkingFolder(const fs::path& folder) : previous_(fs::current_path()) {
-        fs::current_path(folder);
-    }
-    ~ScopedWorkingFolder() {
-        std::error_code ec;
-        fs::current_path(previous_, ec);
-    }
-    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
-    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+// A failed write: a system error is the destination's fault (read-only, full), anything else
+// (a refused link, a bad entry) the payload's.
+[[noreturn]] void throw_write_failure(archive* writer, const fs::path& path) {
+    const int error = archive_errno(writer);
+    if (error > 0)
+        throw fs::filesystem_error(error_text(writer, "cannot write"), path,
+                                   std::error_code(error, std::generic_category()));
+    throw PayloadError(damaged_payload_text(error_text(writer, "an entry cannot be written")));
+}
 
-private:
-    fs::path previous_;
-};
+// Entries are given their full path below the (link-free) destination, so nothing depends on
+// the working folder.
+void set_entry_path(archive_entry* entry, const fs::path& path) {
+#ifdef _WIN32
+    archive_entry_copy_pathname_w(entry, path.c_str());
+#else
+    archive_entry_copy_pathname(entry, path.c_str());
+#endif
+}
 
-void copy_data(archive* reader, archive* writer) {
+void set_entry_hardlink(archive_entry* entry, const fs::path& path) {
+#ifdef _WIN32
+    archive_entry_copy_hardlink_w(entry, path.c_str());
+#else
+    archive_entry_copy_hardlink(entry, path.c_str());
+#endif
+}
+
+void copy_data(archive* reader, archive* writer, const fs::path& path) {
     const void* block = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
     int status;
     while ((status = archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
         if (archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK)
-            throw PayloadError(error_text(writer, "Cannot write an unpacked file."));
+            throw_write_failure(writer, path);
     }
-    if (status != ARCHIVE_EOF) throw PayloadError(error_text(reader, "Cannot read the payload."));
+    if (status != ARCHIVE_EOF)
+        throw PayloadError(damaged_payload_text(error_text(reader, "unreadable data")));
 }
 
 }  // namespace
@@ -145,39 +130,42 @@ bool is_zip_archive(const fs::path& archive_path) {
     return status == ARCHIVE_OK || status == ARCHIVE_WARN || status == ARCHIVE_EOF;
 }
 
-bool is_contained_entry_path(std::string_view name) {
-    return !name.empty() && !is_rooted(name) && !has_dotdot(name);
+std::string damaged_payload_text(std::string_view detail) {
+    return "The installer's payload is damaged; download the installer again. (" + std::string(detail) + ")";
 }
 
 void extract_zip(const fs::path& archive_path, const fs::path& dest) {
     const fs::path source = fs::absolute(archive_path);
     check_entries(source);
+    // The secure-link check refuses a link anywhere on an entry's path, the destination's own
+    // ancestors included: resolve them first.
+    const fs::path root = fs::canonical(dest);
 
     Reader reader = open_zip(source);
     if (!reader) throw PayloadError("Bundled payload is invalid: " + utf8(source));
     Writer writer(archive_write_disk_new());
-    archive_write_disk_set_options(
-        writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                          ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
+    archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
+                                                     ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                                                     ARCHIVE_EXTRACT_SECURE_SYMLINKS);
     archive_write_disk_set_standard_lookup(writer.get());
 
-    ScopedWorkingFolder in_dest(dest);
     archive_entry* entry = nullptr;
     int status;
     while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK ||
            status == ARCHIVE_WARN) {
+        const fs::path target = root / from_utf8(entry_name(entry));
+        set_entry_path(entry, target);
+        if (const char* link = archive_entry_hardlink(entry))
+            set_entry_hardlink(entry, root / from_utf8(link));
         if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
-            throw PayloadError("Cannot unpack " + std::string(entry_name(entry)) + ": " +
-                               error_text(writer.get(), "refused"));
-        if (archive_entry_size(entry) > 0) copy_data(reader.get(), writer.get());
+            throw_write_failure(writer.get(), target);
+        if (archive_entry_size(entry) > 0) copy_data(reader.get(), writer.get(), target);
         if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
-            throw PayloadError("Cannot unpack " + std::string(entry_name(entry)) + ": " +
-                               error_text(writer.get(), "refused"));
+            throw_write_failure(writer.get(), target);
     }
     if (status != ARCHIVE_EOF)
-        throw PayloadError("Bundled payload is damaged: " + error_text(reader.get(), "unreadable entry"));
-    if (archive_write_close(writer.get()) != ARCHIVE_OK)
-        throw PayloadError(error_text(writer.get(), "Cannot finish unpacking."));
+        throw PayloadError(damaged_payload_text(error_text(reader.get(), "unreadable entry")));
+    if (archive_write_close(writer.get()) != ARCHIVE_OK) throw_write_failure(writer.get(), root);
 }
 
 }  // namespace zorodiv::installer

@@ -55,16 +55,33 @@ TEST(PayloadTest, UnpacksEveryEntryWithItsRelativePath) {
     EXPECT_EQ(test::read_file(dir / "out" / "assets" / "controller-profiles" / "snes.json"), "{}");
 }
 
-TEST(PayloadTest, RestoresTheWorkingFolder) {
+// Unpacking never looks at or changes the process's working folder: it works even when that
+// folder has been removed meanwhile, and the working folder stays where it was.
+TEST(PayloadTest, LeavesTheWorkingFolderAlone) {
     TempDir dir;
-    fs::create_directory(dir / "out");
+    fs::create_directories(dir / "out");
+    fs::create_directories(dir / "gone");
     test::write_zip(dir / "p.zip", test::program_entries());
     const fs::path before = fs::current_path();
-    extract_zip(dir / "p.zip", dir / "out");
-    EXPECT_EQ(fs::current_path(), before);
+    fs::current_path(dir / "gone");
+    fs::remove(dir / "gone");
+    EXPECT_NO_THROW(extract_zip(dir / "p.zip", dir / "out"));
+    fs::current_path(before);
+    EXPECT_EQ(test::read_file(dir / "out" / "config.json"), "{\"profile\": \"snes\"}\n");
+
     test::write_file(dir / "bad.zip", "nope");
     EXPECT_THROW(extract_zip(dir / "bad.zip", dir / "out"), PayloadError);
     EXPECT_EQ(fs::current_path(), before);
+}
+
+// Names outside ASCII and the shell's special characters unpack as they are.
+TEST(PayloadTest, UnpacksIntoAnAwkwardFolder) {
+    TempDir dir;
+    const fs::path out = dir / "Jeux d'été 100% $HOME";
+    fs::create_directories(out);
+    test::write_zip(dir / "p.zip", {{"assets/été.png", "x", {}, false}});
+    extract_zip(dir / "p.zip", out);
+    EXPECT_EQ(test::read_file(out / "assets" / "été.png"), "x");
 }
 
 // Each hostile archive fails as a whole and writes nothing, inside or outside the folder.
