@@ -12,6 +12,17 @@ inline constexpr std::string_view INSTALL_IMAGE_NAME = "installer-screen.png";
 inline constexpr std::string_view INSTALL_SUBDIR = "Zorodiv";
 inline constexpr std::string_view SUPPORT_NOTE_NAME = "Vidave Support.txt";
 
+// Written into every install folder: the program's name and the files the installer put there
+// with their sizes and digests. It marks the folder as ours and tells a reinstall what it may
+// replace.
+inline constexpr std::string_view MANIFEST_NAME = "zorodiv-install.json";
+// The launcher icon inside the install folder (Linux launchers; Windows takes the executable's).
+inline constexpr std::string_view ICON_NAME = "assets/zorodiv-icon.png";
+// The settings file and the profile folder, which the program rewrites: a reinstall keeps the
+// user's versions.
+inline constexpr std::string_view CONFIG_NAME = "config.json";
+inline constexpr std::string_view PROFILE_FOLDER = "assets/controller-profiles";
+
 // The installed program's executable inside the install folder.
 #ifdef _WIN32
 inline constexpr std::string_view EXE_NAME = "Zorodiv.exe";
