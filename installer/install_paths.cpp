@@ -2,8 +2,17 @@
 
 #include "installer/installer_constants.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace zorodiv::installer {
 
@@ -56,19 +65,96 @@ fs::path env_dir(const EnvLookup& env, const char* name, const fs::path& fallbac
 
 }  // namespace
 
-InstallPaths derive_install_paths(const EnvLookup& env, const fs::path& home) {
-    const fs::path local = env_dir(env, "LOCALAPPDATA", home / "AppData" / "Local");
+fs::path exe_path_in(const fs::path& install_dir) {
+    return install_dir / from_utf8(EXE_NAME);
+}
+
+fs::path icon_path_in(const fs::path& install_dir) {
+#ifdef _WIN32
+    return exe_path_in(install_dir);
+#else
+    return install_dir / from_utf8(ICON_NAME);
+#endif
+}
+
+LauncherDirs windows_launcher_dirs(const EnvLookup& env, const fs::path& home) {
     const fs::path roaming = env_dir(env, "APPDATA", home / "AppData" / "Roaming");
     const fs::path profile = env_dir(env, "USERPROFILE", home);
+    return {roaming / "Microsoft" / "Windows" / "Start Menu" / "Programs" / from_utf8(COMPANY_NAME),
+            profile / "Desktop",
+            roaming / "Microsoft" / "Internet Explorer" / "Quick Launch" / "User Pinned" / "TaskBar"};
+}
+
+LauncherDirs freedesktop_launcher_dirs(const EnvLookup& env, const fs::path& home,
+                                       const std::optional<fs::path>& desktop) {
+    fs::path data_home = home / ".local" / "share";
+    if (auto value = env("XDG_DATA_HOME"); value && from_utf8(*value).is_absolute())
+        data_home = from_utf8(*value);
+    return {data_home / "applications", desktop.value_or(home / "Desktop"), {}};
+}
+
+#ifdef _WIN32
+std::optional<fs::path> xdg_desktop_dir(const EnvLookup&, const fs::path&) {
+    return std::nullopt;
+}
+#else
+std::optional<fs::path> xdg_desktop_dir(const EnvLookup& env, const fs::path& home) {
+    // The tool reads the user's settings below HOME (or XDG_CONFIG_HOME); it gets only those.
+    std::vector<std::string> variables = {"HOME=" + home.string()};
+    for (const char* name : {"XDG_CONFIG_HOME", "PATH"})
+        if (auto value = env(name)) variables.push_back(std::string(name) + "=" + *value);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    char tool[] = "xdg-user-dir";
+    char which[] = "DESKTOP";
+    char* argv[] = {tool, which, nullptr};
+
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, tool, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string output;
+    if (spawned == 0) {
+        char block[512];
+        ssize_t got;
+        while ((got = ::read(fds[0], block, sizeof block)) > 0 || (got < 0 && errno == EINTR))
+            if (got > 0) output.append(block, static_cast<std::size_t>(got));
+    }
+    ::close(fds[0]);
+    if (spawned != 0) return std::nullopt;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+    fs::path desktop(output);
+    if (output.empty() || !desktop.is_absolute()) return std::nullopt;
+    return desktop.lexically_normal();
+}
+#endif
+
+InstallPaths derive_install_paths(const EnvLookup& env, const fs::path& home) {
+    const fs::path local = env_dir(env, "LOCALAPPDATA", home / "AppData" / "Local");
 
     InstallPaths paths;
     paths.install_dir = local / "Programs" / from_utf8(INSTALL_SUBDIR);
-    paths.exe_path = paths.install_dir / from_utf8(EXE_NAME);
-    paths.start_menu_dir =
-        roaming / "Microsoft" / "Windows" / "Start Menu" / "Programs" / from_utf8(COMPANY_NAME);
-    paths.desktop_dir = profile / "Desktop";
-    paths.taskbar_dir =
-        roaming / "Microsoft" / "Internet Explorer" / "Quick Launch" / "User Pinned" / "TaskBar";
+    paths.exe_path = exe_path_in(paths.install_dir);
+    paths.icon_path = icon_path_in(paths.install_dir);
+#ifdef _WIN32
+    const LauncherDirs launchers = windows_launcher_dirs(env, home);
+#else
+    const LauncherDirs launchers = freedesktop_launcher_dirs(env, home, xdg_desktop_dir(env, home));
+#endif
+    paths.start_menu_dir = launchers.menu;
+    paths.desktop_dir = launchers.desktop;
+    paths.taskbar_dir = launchers.taskbar;
     return paths;
 }
 

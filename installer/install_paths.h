@@ -24,18 +24,45 @@ bool has_dotdot_component(std::string_view name);
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 EnvLookup process_environment();
 
+// The folders that receive the launchers: the program menu, the desktop and the taskbar's pinned
+// items (empty where the desktop has no such folder).
+struct LauncherDirs {
+    std::filesystem::path menu;
+    std::filesystem::path desktop;
+    std::filesystem::path taskbar;
+};
+
 struct InstallPaths {
     std::filesystem::path install_dir;
     std::filesystem::path exe_path;
     std::filesystem::path start_menu_dir;
     std::filesystem::path desktop_dir;
-    std::filesystem::path taskbar_dir;
+    std::filesystem::path taskbar_dir;  // empty: no taskbar launcher on this desktop
+    // The picture the launchers show: the executable's own icon on Windows, a PNG elsewhere.
+    std::filesystem::path icon_path;
 };
 
-// Derives the per-user install paths from LOCALAPPDATA, APPDATA and USERPROFILE; an unset
-// variable falls back to the matching folder under home. Variable values are used only as
-// folder paths.
+// Derives the per-user install paths: the install folder from LOCALAPPDATA, the launcher folders
+// the platform's way (windows_launcher_dirs or freedesktop_launcher_dirs). An unset variable
+// falls back to the matching folder under home. Variable values are used only as folder paths.
 InstallPaths derive_install_paths(const EnvLookup& env, const std::filesystem::path& home);
+
+// The executable and launcher icon inside an install folder.
+std::filesystem::path exe_path_in(const std::filesystem::path& install_dir);
+std::filesystem::path icon_path_in(const std::filesystem::path& install_dir);
+
+// Start Menu folder "Vidave", desktop and taskbar pinned-items folder, from APPDATA and USERPROFILE.
+LauncherDirs windows_launcher_dirs(const EnvLookup& env, const std::filesystem::path& home);
+
+// The freedesktop places: the menu in $XDG_DATA_HOME/applications (a relative XDG_DATA_HOME is
+// ignored, as the rules say; default home/.local/share), the desktop in the folder the user's
+// desktop settings name (desktop; home/Desktop when unknown). No taskbar folder exists there.
+LauncherDirs freedesktop_launcher_dirs(const EnvLookup& env, const std::filesystem::path& home,
+                                       const std::optional<std::filesystem::path>& desktop);
+
+// The answer of `xdg-user-dir DESKTOP` for that home (and XDG_CONFIG_HOME from env); nullopt
+// when the tool is missing or fails or its answer is not an absolute path.
+std::optional<std::filesystem::path> xdg_desktop_dir(const EnvLookup& env, const std::filesystem::path& home);
 
 // The install folder typed by the user: a leading "~" stands for home, a relative path is
 // taken from the working folder (an empty text means the working folder itself).

@@ -1,12 +1,21 @@
 #include "installer/install_worker.h"
 
+#include "installer/install_error.h"
+#include "installer/install_manifest.h"
 #include "installer/installer_constants.h"
 #include "installer/payload.h"
+#include "installer/sha256.h"
 
 #include <fstream>
 #include <random>
 #include <stdexcept>
 #include <system_error>
+
+#ifndef _WIN32
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 namespace zorodiv::installer {
 
@@ -14,66 +23,135 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view INSTALL_FOLDER = "The install folder";
+constexpr std::string_view HOLDING_FOLDER = "The folder that holds the install folder";
+
 std::string location_text(const std::string& label, const fs::path& dir) {
     return label + ": " + utf8(dir);
 }
 
-// A fresh "zorodiv-install-*" folder in the system's temporary folder, removed with all its
-// content when the installation ends either way.
+// Removes a tree we own; a read-only folder inside it is made writable first. Best effort:
+// what cannot be removed stays.
+void remove_tree(const fs::path& root) {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    if (!ec || !fs::exists(fs::symlink_status(root, ec))) return;
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root, ec);
+}
+
+void write_text_file(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) throw fs::filesystem_error("cannot write", file, std::make_error_code(std::errc::io_error));
+}
+
+bool same_content(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(a, ec)) || !fs::is_regular_file(fs::symlink_status(b, ec)))
+        return false;
+    if (fs::file_size(a, ec) != fs::file_size(b, ec)) return false;
+    return sha256_file(a) == sha256_file(b);
+}
+
+// Whether a reinstall keeps this file of the earlier installation.
+bool keeps(const std::string& name, const fs::path& file, const InstallFolder& current,
+           const fs::path& shipped) {
+    if (current.manifest) {
+        const ManifestFile* listed = current.manifest->find(name);
+        if (listed == nullptr) return true;  // not ours
+        return is_user_data(name) && !file_matches(file, *listed);
+    }
+    // An installation from before the manifest is ours throughout, except what the user changed
+    // of the settings and profiles.
+    return is_user_data(name) && !same_content(file, shipped);
+}
+
+void copy_into_stage(const fs::path& from, const fs::file_status& status, const fs::path& to,
+                     const std::string& name) {
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(to, ec)))
+        throw InstallError("The install folder holds " + name +
+                           ", where the new version has a folder; move it elsewhere and try again.");
+    fs::create_directories(to.parent_path());
+    fs::remove(to);
+    if (fs::is_symlink(status)) {
+        fs::copy_symlink(from, to);
+        return;
+    }
+    fs::copy_file(from, to);
+    fs::last_write_time(to, fs::last_write_time(from));
+}
+
+}  // namespace
+
+// A fresh ".zorodiv-install-*" folder beside the install folder, on the same volume, so the
+// new tree moves into place by renaming. Holds the staged tree and, after the swap, the earlier
+// installation; removed with both when the installation ends either way, unless kept.
 class StagingArea {
 public:
-    StagingArea() {
+    explicit StagingArea(const fs::path& parent) {
         std::random_device seed;
         std::mt19937_64 random(seed());
-        const fs::path temp = fs::temp_directory_path();
         for (int attempt = 0; attempt < 100; ++attempt) {
-            fs::path candidate = temp / ("zorodiv-install-" + std::to_string(random()));
+            fs::path candidate = parent / (".zorodiv-install-" + std::to_string(random()));
             if (fs::create_directory(candidate)) {
                 root_ = candidate;
                 return;
             }
         }
-        throw fs::filesystem_error("Could not create a temporary folder", temp,
+        throw fs::filesystem_error("cannot create a staging folder", parent,
                                    std::make_error_code(std::errc::file_exists));
     }
     ~StagingArea() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+        if (!keep_) remove_tree(root_);
     }
     StagingArea(const StagingArea&) = delete;
     StagingArea& operator=(const StagingArea&) = delete;
     const fs::path& root() const { return root_; }
+    // The area holds the only copy of the earlier installation: it stays.
+    void keep() { keep_ = true; }
 
 private:
     fs::path root_;
+    bool keep_ = false;
 };
-
-// An earlier installation holds the program's executable; an empty folder holds nothing to
-// lose. Anything else is the user's and is never removed.
-bool may_replace(const fs::path& dir) {
-    return fs::exists(dir / from_utf8(EXE_NAME)) || fs::is_empty(dir);
-}
-
-void move_folder(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (!ec) return;
-    // Another volume: copy, then drop the staged copy.
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    fs::remove_all(from);
-}
-
-}  // namespace
 
 std::string support_note_text() {
     return std::string(APP_NAME) + "\r\nSupport Email: " + std::string(CONTACT_EMAIL) + "\r\nInstalled by " +
            std::string(COMPANY_NAME) + " setup.\r\n";
 }
 
-InstallWorker::InstallWorker(InstallPaths paths, fs::path payload, MessageQueue& queue,
-                             std::unique_ptr<ShortcutWriter> shortcuts)
+void carry_over_user_files(const fs::path& old_dir, const InstallFolder& current, const fs::path& stage) {
+    for (auto it = fs::recursive_directory_iterator(old_dir); it != fs::recursive_directory_iterator();
+         ++it) {
+        const fs::path relative = it->path().lexically_relative(old_dir);
+        const std::string name = manifest_path(relative);
+        const fs::file_status status = it->symlink_status();
+        if (fs::is_directory(status)) {
+            if (fs::is_empty(it->path())) fs::create_directories(stage / relative);
+            continue;
+        }
+        if (name == MANIFEST_NAME || name == SUPPORT_NOTE_NAME) continue;  // written anew
+        if (!fs::is_regular_file(status) && !fs::is_symlink(status))
+            throw InstallError("The install folder holds " + name +
+                               ", which is neither a file nor a folder and cannot be carried over; move it "
+                               "elsewhere and try again.");
+        if (keeps(name, it->path(), current, stage / relative))
+            copy_into_stage(it->path(), status, stage / relative, name);
+    }
+}
+
+InstallWorker::InstallWorker(InstallPaths paths, fs::path payload, ProtectedFolders protected_folders,
+                             MessageQueue& queue, std::unique_ptr<ShortcutWriter> shortcuts)
     : paths_(std::move(paths)),
       payload_(std::move(payload)),
+      protected_(std::move(protected_folders)),
       queue_(queue),
       shortcuts_(std::move(shortcuts)) {}
 
@@ -85,75 +163,158 @@ void InstallWorker::run() {
     try {
         install();
         queue_.push(InstallMessage::done());
+    } catch (const fs::filesystem_error& e) {
+        // Every step explains its own file failures; this is the last guard, and it never shows
+        // a bare temporary path.
+        queue_.push(InstallMessage::failure(
+            file_failure_text(INSTALL_FOLDER, "install", paths_.install_dir, e.code())));
     } catch (const std::exception& e) {
         queue_.push(InstallMessage::failure(e.what()));
     }
 }
 
+void InstallWorker::refuse_unless_replaceable(const InstallFolder& current) const {
+    const std::string dir = utf8(paths_.install_dir);
+    switch (current.kind) {
+        case FolderKind::Missing:
+        case FolderKind::Empty:
+        case FolderKind::Installation:
+        case FolderKind::EarlyLayout:
+            return;
+        case FolderKind::Link:
+            throw InstallError("The install folder is a link to another place: " + dir +
+                               ". Nothing was changed; choose the folder it points to, or another folder.");
+        case FolderKind::NotAFolder:
+            throw InstallError("The install location is a file, not a folder: " + dir);
+        case FolderKind::Foreign:
+            throw InstallError(
+                "The install folder already holds other files and is not an earlier Zorodiv "
+                "installation: " +
+                dir + ". Nothing in it was changed. Choose an empty or new folder, such as " +
+                utf8(paths_.install_dir / from_utf8(INSTALL_SUBDIR)) + ".");
+    }
+}
+
 void InstallWorker::install() {
+    const fs::path& dir = paths_.install_dir;
     if (!fs::exists(payload_)) throw PayloadError("Missing installer payload: " + utf8(payload_));
     if (!is_zip_archive(payload_)) throw PayloadError("Bundled payload is invalid: " + utf8(payload_));
 
-    send_progress(8, "Preparing installation folders...",
-                  location_text("Install location", paths_.install_dir));
-    fs::create_directories(paths_.install_dir.parent_path());
-    StagingArea staging_area;
-    const fs::path staging = staging_area.root() / from_utf8(INSTALL_SUBDIR);
-    fs::create_directory(staging);
+    send_progress(8, "Preparing installation folders...", location_text("Install location", dir));
+    if (auto reason = refused_location(dir, protected_.home, protected_.installer_dir))
+        throw InstallError(*reason);
+    InstallFolder current;
+    explain_failure(INSTALL_FOLDER, "read the install folder", dir,
+                    [&] { current = inspect_install_folder(dir); });
+    refuse_unless_replaceable(current);
+
+    const fs::path parent = dir.parent_path();
+    std::optional<StagingArea> area;
+    explain_failure(HOLDING_FOLDER, "create the install folder", parent, [&] {
+        fs::create_directories(parent);
+        area.emplace(parent);
+    });
+    const fs::path stage = area->root() / from_utf8(INSTALL_SUBDIR);
 
     send_progress(24, "Extracting application files...");
-    extract_zip(payload_, staging);
-    if (!fs::exists(staging / from_utf8(EXE_NAME)))
+    explain_failure(HOLDING_FOLDER, "unpack the program", parent, [&] {
+        fs::create_directory(stage);
+        extract_zip(payload_, stage);
+    });
+    if (!is_program_file(stage / from_utf8(EXE_NAME)))
         throw PayloadError("The bundled application executable was not found after extraction.");
 
     send_progress(56, "Replacing existing installation if needed...");
-    replace_install_dir(staging);
+    write_new_files(stage, current);
+    swap_into_place(*area, stage, current.kind != FolderKind::Missing);
 
     send_progress(74, "Creating Start Menu and desktop shortcuts...");
     create_shortcuts();
 
-    const std::string installed_to = location_text("Installed to", paths_.install_dir);
+    const std::string installed_to = location_text("Installed to", dir);
     send_progress(92, "Finalizing installation...", installed_to);
-    write_support_note();
+    area.reset();  // the staging area now holds the earlier installation
     send_progress(100, "Installation complete.", installed_to);
 }
 
-void InstallWorker::replace_install_dir(const fs::path& staging) {
+// Completes the staged tree: the support note, the user's files from the earlier installation
+// and the manifest of what this installation ships.
+void InstallWorker::write_new_files(const fs::path& stage, const InstallFolder& current) const {
+    const fs::path parent = paths_.install_dir.parent_path();
+    Manifest manifest;
+    explain_failure(HOLDING_FOLDER, "write the new installation", parent, [&] {
+        write_text_file(stage / from_utf8(SUPPORT_NOTE_NAME), support_note_text());
+        manifest = manifest_of_folder(stage);
+    });
+    if (current.kind == FolderKind::Installation || current.kind == FolderKind::EarlyLayout)
+        explain_failure(INSTALL_FOLDER, "carry over your files from the install folder", paths_.install_dir,
+                        [&] { carry_over_user_files(paths_.install_dir, current, stage); });
+    explain_failure(HOLDING_FOLDER, "write the new installation", parent,
+                    [&] { write_text_file(stage / from_utf8(MANIFEST_NAME), manifest_text(manifest)); });
+}
+
+void InstallWorker::swap_into_place(StagingArea& area, const fs::path& stage, bool replaces) {
     const fs::path& dir = paths_.install_dir;
-    if (fs::exists(dir)) {
-        if (!fs::is_directory(dir))
-            throw std::runtime_error("The install location is a file, not a folder: " + utf8(dir));
-        if (!may_replace(dir))
-            throw std::runtime_error(
-                "The install folder already holds other files and is not an "
-                "earlier Zorodiv installation: " +
-                utf8(dir));
-        fs::remove_all(dir);
+    if (swap_hook_) swap_hook_(SwapPoint::Staged);
+    if (!replaces) {
+        explain_failure(HOLDING_FOLDER, "put the new installation in place", dir.parent_path(),
+                        [&] { fs::rename(stage, dir); });
+        return;
     }
-    move_folder(staging, dir);
+#ifndef _WIN32
+    // Renaming would succeed, but the earlier files could not be removed afterwards.
+    if (::access(dir.c_str(), W_OK) != 0)
+        throw InstallError(file_failure_text(INSTALL_FOLDER, "replace the install folder", dir,
+                                             std::error_code(errno, std::generic_category())));
+#endif
+    const fs::path previous = area.root() / "previous";
+    try {
+        fs::rename(dir, previous);
+    } catch (const fs::filesystem_error& e) {
+        throw InstallError("The earlier installation could not be moved aside: " + utf8(dir) + " (" +
+                           e.code().message() + "). Close Zorodiv if it is running and try again.");
+    }
+    auto move_back = [&] {
+        std::error_code ec;
+        fs::rename(previous, dir, ec);
+        if (!ec) return;
+        area.keep();
+        throw InstallError(
+            "The new installation could not be put in place, and the earlier one could not be "
+            "moved back; it is kept in " +
+            utf8(previous) + " (" + ec.message() + ")");
+    };
+    try {
+        if (swap_hook_) swap_hook_(SwapPoint::MovedAside);
+        fs::rename(stage, dir);
+    } catch (const fs::filesystem_error& e) {
+        move_back();
+        throw InstallError(
+            file_failure_text(INSTALL_FOLDER, "put the new installation in place", dir, e.code()));
+    } catch (...) {
+        move_back();
+        throw;
+    }
 }
 
 void InstallWorker::create_shortcuts() {
-    fs::create_directories(paths_.start_menu_dir);
     const std::string description = std::string(APP_NAME) + " by " + std::string(COMPANY_NAME);
-    auto shortcut_in = [&](const fs::path& folder) {
-        return Shortcut{folder, paths_.exe_path, paths_.install_dir, paths_.exe_path, description};
+    auto create_in = [&](const fs::path& folder) {
+        explain_failure("The shortcut folder", "create the shortcut", folder, [&] {
+            shortcuts_->create(
+                Shortcut{folder, paths_.exe_path, paths_.install_dir, paths_.icon_path, description});
+        });
     };
-    shortcuts_->create(shortcut_in(paths_.desktop_dir));
-    shortcuts_->create(shortcut_in(paths_.start_menu_dir));
+    explain_failure("The shortcut folder", "create the shortcut folder", paths_.start_menu_dir,
+                    [&] { fs::create_directories(paths_.start_menu_dir); });
+    create_in(paths_.desktop_dir);
+    create_in(paths_.start_menu_dir);
     // Pinning to the taskbar is a convenience; the installation stands without it.
+    if (paths_.taskbar_dir.empty()) return;
     try {
-        shortcuts_->create(shortcut_in(paths_.taskbar_dir));
+        create_in(paths_.taskbar_dir);
     } catch (const std::exception&) {
     }
-}
-
-void InstallWorker::write_support_note() const {
-    const fs::path note = paths_.install_dir / from_utf8(SUPPORT_NOTE_NAME);
-    std::ofstream out(note, std::ios::binary | std::ios::trunc);
-    out << support_note_text();
-    out.close();
-    if (!out) throw std::runtime_error("Could not write " + utf8(note));
 }
 
 }  // namespace zorodiv::installer

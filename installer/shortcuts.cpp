@@ -7,8 +7,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#include <QProcess>
-#include <QStringList>
 #endif
 
 namespace zorodiv::installer {
@@ -85,6 +83,10 @@ std::string exec_argument(const std::string& value) {
 }
 
 #ifdef _WIN32
+std::wstring wide(const std::string& text) {
+    return from_utf8(text).wstring();
+}
+
 class PowerShellShortcutWriter final : public ShortcutWriter {
 public:
     std::string file_name() const override { return std::string(APP_NAME) + ".lnk"; }
@@ -92,19 +94,24 @@ public:
     void create(const Shortcut& shortcut) override {
         fs::create_directories(shortcut.folder);
         const fs::path link = shortcut.folder / from_utf8(file_name());
-        QProcess process;
-        process.setCreateProcessArgumentsModifier(
-            [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
-        process.start(QStringLiteral("powershell"),
-                      {QStringLiteral("-NoProfile"), QStringLiteral("-ExecutionPolicy"),
-                       QStringLiteral("Bypass"), QStringLiteral("-Command"),
-                       QString::fromStdString(powershell_shortcut_command(link, shortcut))});
-        if (!process.waitForStarted())
-            throw ShortcutError("Could not start PowerShell to create " + utf8(link));
-        process.waitForFinished(-1);
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        std::wstring command_line =
+            wide(windows_command_line({"powershell", "-NoProfile", "-ExecutionPolicy", "Bypass", "-Command",
+                                       powershell_shortcut_command(link, shortcut)}));
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                            nullptr, &startup, &process))
+            throw ShortcutError("Could not start PowerShell to create the shortcut " + utf8(link) +
+                                " (Windows error " + std::to_string(GetLastError()) + ").");
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD exit_code = 1;
+        GetExitCodeProcess(process.hProcess, &exit_code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        if (exit_code != 0)
             throw ShortcutError("Creating the shortcut " + utf8(link) + " failed (PowerShell exit status " +
-                                std::to_string(process.exitCode()) + ").");
+                                std::to_string(exit_code) + ").");
     }
 };
 #else
@@ -131,24 +138,46 @@ public:
 }  // namespace
 
 std::string desktop_entry_text(const Shortcut& shortcut, const std::string& name) {
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=" +
-           entry_string(name) +
-           "\n"
-           "Comment=" +
-           entry_string(shortcut.description) +
-           "\n"
-           "Exec=" +
-           exec_argument(utf8(shortcut.target)) +
-           "\n"
-           "Path=" +
-           entry_string(utf8(shortcut.workdir)) +
-           "\n"
-           "Icon=" +
-           entry_string(utf8(shortcut.icon)) +
-           "\n"
-           "Terminal=false\n";
+    const std::string target = utf8(shortcut.target);
+    // GLib looks the program up before it turns "%%" back into "%", so a program path with a
+    // percent sign is found only behind env.
+    const std::string exec =
+        target.find('%') == std::string::npos ? exec_argument(target) : "env " + exec_argument(target);
+    std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
+    text += "Name=" + entry_string(name) + "\n";
+    text += "Comment=" + entry_string(shortcut.description) + "\n";
+    text += "Exec=" + exec + "\n";
+    text += "Path=" + entry_string(utf8(shortcut.workdir)) + "\n";
+    text += "Icon=" + entry_string(utf8(shortcut.icon)) + "\n";
+    text += "Terminal=false\n";
+    text += "Categories=Game;\n";
+    return text;
+}
+
+std::string windows_command_line(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& arg : args) {
+        if (!line.empty()) line += ' ';
+        if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+            line += arg;
+            continue;
+        }
+        line += '"';
+        std::size_t backslashes = 0;
+        for (char c : arg) {
+            if (c == '\\') {
+                ++backslashes;
+                continue;
+            }
+            // Backslashes are literal unless a quote follows them.
+            line.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+            backslashes = 0;
+            line += c;
+        }
+        line.append(2 * backslashes, '\\');
+        line += '"';
+    }
+    return line;
 }
 
 std::unique_ptr<ShortcutWriter> make_platform_shortcut_writer() {

@@ -1,11 +1,13 @@
 #pragma once
 // Launch shortcuts to the installed program. On Windows they are shell links written by
 // PowerShell's WScript.Shell object; elsewhere freedesktop .desktop launchers carry the same
-// target, working folder, icon and description.
+// target, working folder, icon and description. Both writers' texts are built on every platform,
+// so each can be tested anywhere.
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace zorodiv::installer {
 
@@ -42,7 +44,13 @@ std::string powershell_escape(const std::string& value);
 // The -Command text that writes one shell link; every path is escaped and single-quoted.
 std::string powershell_shortcut_command(const std::filesystem::path& link, const Shortcut& shortcut);
 
-// The text of a .desktop launcher for the shortcut.
+// The text of a .desktop launcher for the shortcut. Exec quotes the target by the Desktop Entry
+// rules, so any path launches; the icon is named by its absolute path.
 std::string desktop_entry_text(const Shortcut& shortcut, const std::string& name);
+
+// A Windows command line whose arguments the C runtime (and PowerShell) split back into args:
+// each argument with a blank or a quote is double-quoted, backslashes doubled before a quote.
+// UTF-8 in and out.
+std::string windows_command_line(const std::vector<std::string>& args);
 
 }  // namespace zorodiv::installer

@@ -381,15 +381,16 @@ void InstallerApp::set_locked(bool locked) {
 void InstallerApp::start_install() {
     if (installing_) return;
     paths_.install_dir = install_dir_from_text(path_field_->text().toStdString(), home_);
-    paths_.exe_path = paths_.install_dir / from_utf8(EXE_NAME);
+    paths_.exe_path = exe_path_in(paths_.install_dir);
+    paths_.icon_path = icon_path_in(paths_.install_dir);
     installing_ = true;
     set_locked(true);
     set_progress(3, QStringLiteral("Starting Zorodiv installation..."), std::nullopt);
 
     join_worker();  // a failed earlier attempt has already ended
-    worker_ = std::thread([paths = paths_, payload = bundled_path(PAYLOAD_NAME), this] {
-        InstallWorker(paths, payload, queue_).run();
-    });
+    worker_ = std::thread([paths = paths_, payload = bundled_path(PAYLOAD_NAME),
+                           guarded = ProtectedFolders{home_, own_dir_},
+                           this] { InstallWorker(paths, payload, guarded, queue_).run(); });
 }
 
 void InstallerApp::on_install_success() {
@@ -445,8 +446,8 @@ void InstallerApp::show_error_dialog(const QString& error_message) {
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(0);
-    layout->addWidget(
-        make_label(frame, QStringLiteral("Zorodiv could not be installed."), ERROR_COLOR, bg, consolas(14, true)));
+    layout->addWidget(make_label(frame, QStringLiteral("Zorodiv could not be installed."), ERROR_COLOR, bg,
+                                 consolas(14, true)));
     layout->addSpacing(8);
     auto* text = make_label(frame, error_message, TEXT_PRIMARY, bg, consolas(10));
     text->setWordWrap(true);

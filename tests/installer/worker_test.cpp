@@ -1,11 +1,17 @@
-// The install worker without a window: steps and messages, the installed folder, the support
-// note and the launchers, and every way the installation fails.
+// The install worker without a window, on real files in a temporary home: steps and messages,
+// the installed folder and its manifest, refusals that leave everything untouched, reinstalls
+// that keep the user's files, and failures that leave the earlier installation as it was.
+#include "installer/install_manifest.h"
 #include "installer/install_worker.h"
 #include "installer/installer_constants.h"
 #include "installer/shortcuts.h"
 #include "support/installer_env.h"
 #include "support/test_support.h"
 #include "support/zip_writer.h"
+
+#include <unistd.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -14,31 +20,59 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = InstallMessage::Kind;
+using test::ZipEntry;
+
+constexpr const char* STAGING_PREFIX = ".zorodiv-install-";
 
 class WorkerTest : public ::testing::Test {
 protected:
     WorkerTest() : env_(temp_.path()) {
-        paths_ = derive_install_paths(process_environment(), temp_ / "home");
-        payload_ = temp_ / "zorodiv-payload.zip";
+        home_ = temp_ / "home";
+        installer_dir_ = temp_ / "installer";
+        fs::create_directories(installer_dir_);
+        paths_ = derive_install_paths(process_environment(), home_);
+        payload_ = installer_dir_ / "zorodiv-payload.zip";
     }
 
-    std::vector<InstallMessage> install() {
+    std::vector<InstallMessage> install(std::function<void(SwapPoint)> hook = {}) {
         MessageQueue queue;
-        InstallWorker(paths_, payload_, queue).run();
+        InstallWorker worker(paths_, payload_, {home_, installer_dir_}, queue);
+        worker.set_swap_hook(std::move(hook));
+        worker.run();
         return queue.take_all();
     }
+    void install_at(const fs::path& dir) {
+        paths_.install_dir = dir;
+        paths_.exe_path = exe_path_in(dir);
+        paths_.icon_path = icon_path_in(dir);
+    }
     // The one failure text of a run, after checking it failed exactly once and last.
-    std::string failure() {
-        auto messages = install();
+    std::string failure(std::function<void(SwapPoint)> hook = {}) {
+        auto messages = install(std::move(hook));
         EXPECT_FALSE(messages.empty());
         if (messages.empty()) return {};
         for (std::size_t i = 0; i + 1 < messages.size(); ++i) EXPECT_EQ(messages[i].kind, Kind::Progress);
         EXPECT_EQ(messages.back().kind, Kind::Error);
-        return messages.back().error;
+        const std::string text = messages.back().kind == Kind::Error ? messages.back().error : "";
+        EXPECT_EQ(text.find(STAGING_PREFIX), std::string::npos)
+            << "a temporary path reached the user: " << text;
+        return text;
+    }
+    void expect_installed() {
+        const auto messages = install();
+        ASSERT_FALSE(messages.empty());
+        ASSERT_EQ(messages.back().kind, Kind::Done) << messages.back().error;
+    }
+    // No staging folder is left beside the install folder.
+    void expect_no_staging_left() {
+        for (const fs::directory_entry& entry : fs::directory_iterator(paths_.install_dir.parent_path()))
+            EXPECT_NE(entry.path().filename().string().rfind(STAGING_PREFIX, 0), 0u) << entry.path();
     }
 
     test::TempDir temp_;
     test::ScopedUserFolders env_;
+    fs::path home_;
+    fs::path installer_dir_;
     InstallPaths paths_;
     fs::path payload_;
 };
@@ -46,15 +80,38 @@ protected:
 TEST_F(WorkerTest, PathsComeFromTheUserFolders) {
     EXPECT_EQ(paths_.install_dir, temp_ / "Local" / "Programs" / "Zorodiv");
     EXPECT_EQ(paths_.exe_path, paths_.install_dir / EXE_NAME);
-    EXPECT_EQ(paths_.start_menu_dir,
-              temp_ / "Roaming" / "Microsoft" / "Windows" / "Start Menu" / "Programs" / "Vidave");
-    EXPECT_EQ(paths_.desktop_dir, temp_ / "Profile" / "Desktop");
-    EXPECT_EQ(paths_.taskbar_dir, temp_ / "Roaming" / "Microsoft" / "Internet Explorer" / "Quick Launch" /
-                                      "User Pinned" / "TaskBar");
     // Unset variables fall back to the same folders under home.
-    const InstallPaths fallback = derive_install_paths([](const char*) { return std::nullopt; }, "/h");
-    EXPECT_EQ(fallback.install_dir, fs::path("/h/AppData/Local/Programs/Zorodiv"));
-    EXPECT_EQ(fallback.desktop_dir, fs::path("/h/Desktop"));
+    const EnvLookup unset = [](const char*) { return std::nullopt; };
+    EXPECT_EQ(derive_install_paths(unset, "/h").install_dir, fs::path("/h/AppData/Local/Programs/Zorodiv"));
+
+    const LauncherDirs windows = windows_launcher_dirs(process_environment(), home_);
+    EXPECT_EQ(windows.menu,
+              temp_ / "Roaming" / "Microsoft" / "Windows" / "Start Menu" / "Programs" / "Vidave");
+    EXPECT_EQ(windows.desktop, temp_ / "Profile" / "Desktop");
+    EXPECT_EQ(windows.taskbar, temp_ / "Roaming" / "Microsoft" / "Internet Explorer" / "Quick Launch" /
+                                   "User Pinned" / "TaskBar");
+    EXPECT_EQ(windows_launcher_dirs(unset, "/h").desktop, fs::path("/h/Desktop"));
+
+    // freedesktop: the menu under XDG_DATA_HOME (absolute only), the desktop where the user's
+    // settings put it, no taskbar folder.
+    const LauncherDirs xdg = freedesktop_launcher_dirs(process_environment(), "/h", fs::path("/d"));
+    EXPECT_EQ(xdg.menu, temp_ / "data" / "applications");
+    EXPECT_EQ(xdg.desktop, fs::path("/d"));
+    EXPECT_TRUE(xdg.taskbar.empty());
+    const EnvLookup relative = [](const char* name) -> std::optional<std::string> {
+        if (std::string(name) == "XDG_DATA_HOME") return "relative/data";
+        return std::nullopt;
+    };
+    EXPECT_EQ(freedesktop_launcher_dirs(relative, "/h", std::nullopt).menu,
+              fs::path("/h/.local/share/applications"));
+    EXPECT_EQ(freedesktop_launcher_dirs(unset, "/h", std::nullopt).desktop, fs::path("/h/Desktop"));
+}
+
+TEST_F(WorkerTest, DesktopFolderComesFromTheUsersSettings) {
+    EXPECT_EQ(xdg_desktop_dir(process_environment(), home_), home_ / "Desktop");
+    test::write_file(temp_ / "config" / "user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    EXPECT_EQ(xdg_desktop_dir(process_environment(), home_), home_ / "Schreibtisch");
+    EXPECT_EQ(derive_install_paths(process_environment(), home_).desktop_dir, home_ / "Schreibtisch");
 }
 
 TEST_F(WorkerTest, InstallDirFromTypedText) {
@@ -96,39 +153,301 @@ TEST_F(WorkerTest, InstallsReportingEveryStepInOrder) {
     EXPECT_EQ(
         test::read_file(paths_.install_dir / "Vidave Support.txt"),
         "Zorodiv\r\nSupport Email: " + std::string(CONTACT_EMAIL) + "\r\nInstalled by Vidave setup.\r\n");
+    expect_no_staging_left();
+
+    // The manifest names the program and lists every installed file with its size and digest.
+    const auto manifest = read_manifest(paths_.install_dir);
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->program, "Zorodiv");
+    std::vector<std::string> listed;
+    for (const ManifestFile& file : manifest->files) {
+        listed.push_back(file.path);
+        EXPECT_TRUE(file_matches(paths_.install_dir / file.path, file)) << file.path;
+    }
+    const std::vector<std::string> expected = {
+        "Vidave Support.txt",      "Zorodiv",    "assets/controller-profiles/snes.json", "assets/snes.png",
+        "assets/zorodiv-icon.png", "config.json"};
+    EXPECT_EQ(listed, expected);
 }
 
-TEST_F(WorkerTest, WritesTheThreeLaunchers) {
+TEST_F(WorkerTest, WritesTheLaunchersWhereTheDesktopLooks) {
     test::write_zip(payload_, test::program_entries());
-    ASSERT_EQ(install().back().kind, Kind::Done);
-    for (const fs::path& folder : {paths_.desktop_dir, paths_.start_menu_dir, paths_.taskbar_dir}) {
-        const fs::path file = folder / "Zorodiv.desktop";
+    expect_installed();
+    const fs::path menu = temp_ / "data" / "applications" / "Zorodiv.desktop";
+    const fs::path desktop = home_ / "Desktop" / "Zorodiv.desktop";
+    for (const fs::path& file : {menu, desktop}) {
         ASSERT_TRUE(fs::is_regular_file(file)) << file;
         const std::string text = test::read_file(file);
-        EXPECT_NE(text.find("Exec=\"" + paths_.exe_path.string() + "\"\n"), std::string::npos);
+        EXPECT_NE(text.find("Exec=\"" + paths_.exe_path.string() + "\"\n"), std::string::npos) << text;
         EXPECT_NE(text.find("Path=" + paths_.install_dir.string() + "\n"), std::string::npos);
-        EXPECT_NE(text.find("Icon=" + paths_.exe_path.string() + "\n"), std::string::npos);
+        EXPECT_NE(text.find("Icon=" + (paths_.install_dir / "assets" / "zorodiv-icon.png").string() + "\n"),
+                  std::string::npos);
         EXPECT_NE(text.find("Comment=Zorodiv by Vidave\n"), std::string::npos);
         EXPECT_NE(fs::status(file).permissions() & fs::perms::owner_exec, fs::perms::none);
     }
+    EXPECT_TRUE(fs::is_regular_file(paths_.install_dir / "assets" / "zorodiv-icon.png"));
+    // Nothing lands in Windows folders that no Linux desktop reads.
+    EXPECT_FALSE(fs::exists(temp_ / "Roaming"));
+    EXPECT_FALSE(fs::exists(temp_ / "Profile"));
 }
 
-TEST_F(WorkerTest, ReplacesAnEarlierInstallation) {
-    fs::create_directories(paths_.install_dir);
+// Locations that are not an installation of ours: the installation is refused before anything
+// is written, and every file under the temporary root stays as it was.
+TEST_F(WorkerTest, RefusesLocationsThatAreNotOurs) {
+    test::write_zip(payload_, test::program_entries());
+    struct Case {
+        const char* label;
+        std::function<void()> prepare;
+        std::string typed;    // the install location field's text
+        bool from_home;       // the installer was started from the home folder
+        const char* refusal;  // part of the message
+    };
+    auto user_files = [&] {
+        test::write_file(home_ / "Documents" / "thesis.odt", "years of work");
+        test::write_file(home_ / ".ssh" / "id_ed25519", "secret");
+        test::write_file(home_ / "Music" / "song.ogg", "la la");
+    };
+    const std::vector<Case> cases = {
+        {"a folder holding an installation folder",
+         [&] {
+             test::write_file(home_ / "Apps" / "Zorodiv" / "Zorodiv", "#!/bin/sh\n");
+             fs::permissions(home_ / "Apps" / "Zorodiv" / "Zorodiv", fs::perms::owner_exec,
+                             fs::perm_options::add);
+             fs::create_directories(home_ / "Apps" / "Zorodiv" / "assets");
+             test::write_file(home_ / "Apps" / "OtherTool" / "data.txt", "other tool's data");
+             test::write_file(home_ / "Apps" / "notes.txt", "my notes");
+         },
+         "~/Apps", false, "is not an earlier Zorodiv installation"},
+        {"the home folder",
+         [&] {
+             user_files();
+             fs::create_directories(home_ / "Zorodiv" / "assets");
+         },
+         "~", false, "cannot be your home folder"},
+        {"an empty field started from home",
+         [&] {
+             user_files();
+             test::write_file(home_ / "Zorodiv", "a file named like the program");
+         },
+         "", true, "cannot be your home folder"},
+        {"the installer's own folder", [] {}, (temp_ / "installer").string(), false, "holds this installer"},
+        {"an ancestor of the installer", [] {}, temp_.path().string(), false, "holds this installer"},
+        {"a file", [&] { test::write_file(home_ / "Apps" / "Zorodiv", "a file"); }, "~/Apps/Zorodiv", false,
+         "is a file, not a folder"},
+        {"a link to a folder",
+         [&] {
+             test::write_file(home_ / "Elsewhere" / "keep.txt", "keep");
+             fs::create_directory_symlink(home_ / "Elsewhere", home_ / "Linked");
+         },
+         "~/Linked", false, "is a link"},
+        {"the program's layout with a file of the user's",
+         [&] {
+             const fs::path dir = home_ / "Old" / "Zorodiv";
+             test::write_file(dir / "Zorodiv", "#!/bin/sh\n");
+             fs::permissions(dir / "Zorodiv", fs::perms::owner_exec, fs::perm_options::add);
+             test::write_file(dir / "assets" / "snes.png", "picture");
+             test::write_file(dir / "config.json", "{}");
+             test::write_file(dir / "budget.xlsx", "numbers");
+         },
+         "~/Old/Zorodiv", false, "is not an earlier Zorodiv installation"},
+        {"a program folder whose executable is a folder",
+         [&] {
+             const fs::path dir = home_ / "Odd" / "Zorodiv";
+             test::write_file(dir / "Zorodiv" / "inside.txt", "not a program");
+             test::write_file(dir / "assets" / "snes.png", "picture");
+         },
+         "~/Odd/Zorodiv", false, "is not an earlier Zorodiv installation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(home_);
+        fs::create_directories(home_);
+        c.prepare();
+        if (c.from_home) fs::current_path(home_);
+        install_at(install_dir_from_text(c.typed, home_));
+        const auto before = test::tree_snapshot(temp_.path());
+        const std::string text = failure();
+        EXPECT_NE(text.find(c.refusal), std::string::npos) << text;
+        EXPECT_EQ(test::tree_snapshot(temp_.path()), before);
+        fs::current_path(temp_.path());
+    }
+}
+
+TEST_F(WorkerTest, RefusesARootOfTheFileSystem) {
+    test::write_zip(payload_, test::program_entries());
+    install_at("/");
+    EXPECT_NE(failure().find("cannot be the top folder of a drive: /."), std::string::npos);
+}
+
+// The executable must be a regular file that may be run; anything else fails the installation
+// and leaves the earlier one in place.
+TEST_F(WorkerTest, PayloadWithoutARunnableProgramKeepsTheEarlierInstallation) {
+    test::write_zip(payload_, test::program_entries());
+    expect_installed();
+    const auto before = test::tree_snapshot(paths_.install_dir.parent_path());
+
+    auto without_program = [] {
+        auto entries = test::program_entries();
+        entries.erase(entries.begin());
+        return entries;
+    };
+    struct Case {
+        const char* label;
+        std::vector<ZipEntry> program;
+    };
+    const std::vector<Case> cases = {
+        {"missing", {}},
+        {"a folder", {{"Zorodiv/", {}, {}, true}, {"Zorodiv/inside.txt", "x", {}, false}}},
+        {"a link", {{"real-program", "#!/bin/sh\n", {}, false}, {"Zorodiv", {}, "real-program", false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto entries = without_program();
+        entries.insert(entries.end(), c.program.begin(), c.program.end());
+        test::write_zip(payload_, entries);
+        EXPECT_EQ(failure(), "The bundled application executable was not found after extraction.");
+        EXPECT_EQ(test::tree_snapshot(paths_.install_dir.parent_path()), before);
+    }
+}
+
+// A payload whose program file is not executable counts as missing too.
+TEST_F(WorkerTest, ProgramWithoutExecutePermissionIsNotAProgram) {
+    fs::create_directories(temp_ / "p");
+    test::write_file(temp_ / "p" / "Zorodiv", "data");
+    fs::permissions(temp_ / "p" / "Zorodiv", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(is_program_file(temp_ / "p" / "Zorodiv"));
+    fs::permissions(temp_ / "p" / "Zorodiv", fs::perms::owner_exec, fs::perm_options::add);
+    EXPECT_TRUE(is_program_file(temp_ / "p" / "Zorodiv"));
+    EXPECT_FALSE(is_program_file(temp_ / "p"));
+}
+
+std::vector<ZipEntry> version_one() {
+    auto entries = test::program_entries();
+    entries.push_back({"assets/old-only.png", "dropped in version two", {}, false});
+    entries.push_back({"assets/controller-profiles/genesis.json", "{\"v\": 1}", {}, false});
+    return entries;
+}
+
+std::vector<ZipEntry> version_two() {
+    auto entries = test::program_entries();
+    entries[0].content = "#!/bin/sh\n# version two\nexit 0\n";
+    entries.push_back({"assets/controller-profiles/genesis.json", "{\"v\": 2}", {}, false});
+    entries.push_back({"assets/controller-profiles/snes.json", "{\"shipped\": 2}", {}, false});
+    return entries;
+}
+
+// The user's settings, an edited profile and the user's own files outlive a reinstall; what only
+// the old version shipped goes, and unedited shipped files are updated.
+TEST_F(WorkerTest, ReinstallKeepsTheUsersFiles) {
+    test::write_zip(payload_, version_one());
+    expect_installed();
+    const fs::path& dir = paths_.install_dir;
+    test::write_file(dir / "config.json", "{\"profile\": \"n64\", \"scale\": 1.2, \"later_key\": 7}");
+    test::write_file(dir / "assets" / "controller-profiles" / "snes.json", "{\"edited\": true}");
+    test::write_file(dir / "notes.txt", "my combo notes");
+    test::write_file(dir / "saves" / "slot1", "save data");
+    fs::create_directories(dir / "empty-folder-of-mine");
+
+    test::write_zip(payload_, version_two());
+    expect_installed();
+    EXPECT_EQ(test::read_file(dir / "config.json"),
+              "{\"profile\": \"n64\", \"scale\": 1.2, \"later_key\": 7}");
+    EXPECT_EQ(test::read_file(dir / "assets" / "controller-profiles" / "snes.json"), "{\"edited\": true}");
+    EXPECT_EQ(test::read_file(dir / "notes.txt"), "my combo notes");
+    EXPECT_EQ(test::read_file(dir / "saves" / "slot1"), "save data");
+    EXPECT_TRUE(fs::is_directory(dir / "empty-folder-of-mine"));
+    EXPECT_FALSE(fs::exists(dir / "assets" / "old-only.png"));
+    EXPECT_EQ(test::read_file(dir / "assets" / "controller-profiles" / "genesis.json"), "{\"v\": 2}");
+    EXPECT_EQ(test::read_file(paths_.exe_path), "#!/bin/sh\n# version two\nexit 0\n");
+    expect_no_staging_left();
+
+    // The new manifest lists what version two ships, with the shipped digests: the edited
+    // profile still counts as edited at the next reinstall, the user's files are not listed.
+    const auto manifest = read_manifest(dir);
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->find("assets/old-only.png"), nullptr);
+    EXPECT_EQ(manifest->find("notes.txt"), nullptr);
+    ASSERT_NE(manifest->find("assets/controller-profiles/snes.json"), nullptr);
+    EXPECT_FALSE(file_matches(dir / "assets" / "controller-profiles" / "snes.json",
+                              *manifest->find("assets/controller-profiles/snes.json")));
+
+    expect_installed();
+    EXPECT_EQ(test::read_file(dir / "assets" / "controller-profiles" / "snes.json"), "{\"edited\": true}");
+    EXPECT_EQ(test::read_file(dir / "notes.txt"), "my combo notes");
+}
+
+// A folder laid out by an installer from before the manifest is recognised and updated the
+// same way: the user's changed settings and profiles stay, the rest is replaced.
+TEST_F(WorkerTest, ReplacesAnInstallationFromBeforeTheManifest) {
+    const fs::path& dir = paths_.install_dir;
     test::write_file(paths_.exe_path, "old program");
-    test::write_file(paths_.install_dir / "stale.txt", "old");
-    test::write_zip(payload_, test::program_entries());
-    ASSERT_EQ(install().back().kind, Kind::Done);
-    EXPECT_FALSE(fs::exists(paths_.install_dir / "stale.txt"));
-    EXPECT_EQ(test::read_file(paths_.exe_path), "#!/bin/sh\nexit 0\n");
+    fs::permissions(paths_.exe_path, fs::perms::owner_exec, fs::perm_options::add);
+    test::write_file(dir / "assets" / "stale.png", "old");
+    test::write_file(dir / "assets" / "controller-profiles" / "snes.json", "{\"edited\": true}");
+    test::write_file(dir / "assets" / "controller-profiles" / "genesis.json", "{\"v\": 2}");
+    test::write_file(dir / "config.json", "{\"scale\": 1.5}");
+    test::write_file(dir / "Vidave Support.txt", "old note");
+    test::write_zip(payload_, version_two());
+    expect_installed();
+    EXPECT_FALSE(fs::exists(dir / "assets" / "stale.png"));
+    EXPECT_EQ(test::read_file(paths_.exe_path), "#!/bin/sh\n# version two\nexit 0\n");
+    EXPECT_EQ(test::read_file(dir / "config.json"), "{\"scale\": 1.5}");
+    EXPECT_EQ(test::read_file(dir / "assets" / "controller-profiles" / "snes.json"), "{\"edited\": true}");
+    EXPECT_EQ(test::read_file(dir / "assets" / "controller-profiles" / "genesis.json"), "{\"v\": 2}");
+    EXPECT_TRUE(read_manifest(dir));
 }
 
-TEST_F(WorkerTest, NeverRemovesAFolderThatIsNotAnInstallation) {
+TEST_F(WorkerTest, InstallsIntoAnEmptyFolder) {
     fs::create_directories(paths_.install_dir);
-    test::write_file(paths_.install_dir / "thesis.docx", "years of work");
     test::write_zip(payload_, test::program_entries());
-    EXPECT_NE(failure().find("not an earlier Zorodiv installation"), std::string::npos);
-    EXPECT_EQ(test::read_file(paths_.install_dir / "thesis.docx"), "years of work");
+    expect_installed();
+    EXPECT_TRUE(is_program_file(paths_.exe_path));
+}
+
+// A failure between staging and the swap leaves the earlier installation, the user's files in
+// it and the folder beside it exactly as they were. Permissions do not stop root, so the swap
+// hook injects the failure (as the file system would report a refused write).
+TEST_F(WorkerTest, FailureAtTheSwapLeavesTheEarlierInstallation) {
+    test::write_zip(payload_, version_one());
+    expect_installed();
+    test::write_file(paths_.install_dir / "notes.txt", "my notes");
+    test::write_file(paths_.install_dir / "config.json", "{\"scale\": 2.0}");
+    test::write_zip(payload_, version_two());
+    const auto before = test::tree_snapshot(paths_.install_dir.parent_path());
+
+    for (SwapPoint point : {SwapPoint::Staged, SwapPoint::MovedAside}) {
+        SCOPED_TRACE(static_cast<int>(point));
+        const std::string text = failure([point](SwapPoint at) {
+            if (at == point)
+                throw fs::filesystem_error("injected",
+                                           std::make_error_code(std::errc::read_only_file_system));
+        });
+        EXPECT_EQ(text.rfind("The install folder is read-only: " + paths_.install_dir.string(), 0), 0u)
+            << text;
+        EXPECT_EQ(test::tree_snapshot(paths_.install_dir.parent_path()), before);
+    }
+}
+
+// The same with a real read-only install folder, for a user that permissions bind.
+TEST_F(WorkerTest, ReadOnlyInstallFolderLeavesTheEarlierInstallation) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions; the swap hook test covers this";
+    test::write_zip(payload_, version_one());
+    expect_installed();
+    test::write_zip(payload_, version_two());
+    fs::permissions(paths_.install_dir, fs::perms::owner_write, fs::perm_options::remove);
+    const auto before = test::tree_snapshot(paths_.install_dir.parent_path());
+    EXPECT_EQ(failure().rfind("The install folder is read-only: " + paths_.install_dir.string(), 0), 0u);
+    EXPECT_EQ(test::tree_snapshot(paths_.install_dir.parent_path()), before);
+
+    fs::permissions(paths_.install_dir, fs::perms::owner_write, fs::perm_options::add);
+    fs::permissions(paths_.install_dir.parent_path(), fs::perms::owner_write, fs::perm_options::remove);
+    const std::string text = failure();
+    EXPECT_EQ(text.rfind("The folder that holds the install folder is read-only: " +
+                             paths_.install_dir.parent_path().string(),
+                         0),
+              0u)
+        << text;
+    fs::permissions(paths_.install_dir.parent_path(), fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(WorkerTest, MissingPayloadFailsOnceAndCreatesNothing) {
@@ -144,29 +463,44 @@ TEST_F(WorkerTest, PayloadThatIsNotAZipFails) {
     EXPECT_EQ(failure(), "Bundled payload is invalid: " + payload_.string());
 }
 
-TEST_F(WorkerTest, PayloadWithoutTheProgramKeepsTheEarlierInstallation) {
-    fs::create_directories(paths_.install_dir);
-    test::write_file(paths_.exe_path, "old program");
-    test::write_zip(payload_, {{"config.json", "{}", {}, false}});
-    EXPECT_EQ(failure(), "The bundled application executable was not found after extraction.");
-    EXPECT_EQ(test::read_file(paths_.exe_path), "old program");
+// A payload whose data was damaged in transit says so in words, and changes nothing.
+TEST_F(WorkerTest, DamagedPayloadSaysSo) {
+    test::write_zip(payload_, test::program_entries());
+    expect_installed();
+    const auto before = test::tree_snapshot(paths_.install_dir.parent_path());
+
+    auto entries = test::program_entries();
+    entries.push_back({"assets/big.bin", std::string(200000, 'z') + "tail", {}, false});
+    test::write_zip(payload_, entries);
+    std::string bytes = test::read_file(payload_);
+    const std::size_t middle =
+        bytes.find("tail") != std::string::npos ? bytes.find("tail") : bytes.size() / 2;
+    for (std::size_t i = 0; i < 4; ++i) bytes[middle - 200 + i] ^= 0x5a;
+    test::write_file(payload_, bytes);
+
+    const std::string text = failure();
+    EXPECT_EQ(text.rfind("The installer's payload is damaged; download the installer again. (", 0), 0u)
+        << text;
+    EXPECT_EQ(test::tree_snapshot(paths_.install_dir.parent_path()), before);
 }
 
 TEST_F(WorkerTest, HostilePayloadFailsWithoutWritingOutside) {
     auto entries = test::program_entries();
     entries.push_back({"../../evil", "x", {}, false});
     test::write_zip(payload_, entries);
-    EXPECT_NE(failure().find("../../evil"), std::string::npos);
+    const std::string text = failure();
+    EXPECT_EQ(text.rfind("The installer's payload is damaged", 0), 0u);
+    EXPECT_NE(text.find("../../evil"), std::string::npos);
     EXPECT_FALSE(fs::exists(paths_.install_dir));
-    EXPECT_FALSE(fs::exists(fs::temp_directory_path().parent_path() / "evil"));
+    EXPECT_FALSE(fs::exists(paths_.install_dir.parent_path().parent_path() / "evil"));
 }
 
 TEST_F(WorkerTest, TaskbarFailureDoesNotFailTheInstallation) {
     // A file where the taskbar folder's parent belongs makes that folder impossible.
-    fs::create_directories(paths_.taskbar_dir.parent_path().parent_path());
-    test::write_file(paths_.taskbar_dir.parent_path(), "in the way");
+    paths_.taskbar_dir = temp_ / "blocked" / "TaskBar";
+    test::write_file(temp_ / "blocked", "in the way");
     test::write_zip(payload_, test::program_entries());
-    EXPECT_EQ(install().back().kind, Kind::Done);
+    expect_installed();
     EXPECT_TRUE(fs::exists(paths_.desktop_dir / "Zorodiv.desktop"));
 }
 
@@ -174,34 +508,10 @@ TEST_F(WorkerTest, DesktopFailureFailsTheInstallation) {
     fs::create_directories(paths_.desktop_dir.parent_path());
     test::write_file(paths_.desktop_dir, "in the way");
     test::write_zip(payload_, test::program_entries());
-    failure();
+    const std::string text = failure();
+    EXPECT_EQ(text.rfind("Could not create the shortcut: " + paths_.desktop_dir.string() + " (", 0), 0u)
+        << text;
     EXPECT_TRUE(fs::is_regular_file(paths_.exe_path));  // what was done stays done
-}
-
-TEST(ShortcutTextTest, PowerShellQuotesAreDoubled) {
-    EXPECT_EQ(powershell_escape("C:\\Users\\O'Neil"), "C:\\Users\\O''Neil");
-    EXPECT_EQ(powershell_escape("a\u2018b\u2019c\u201Ad\u201Be"),
-              "a\u2018\u2018b\u2019\u2019c\u201A\u201Ad\u201B\u201Be");
-    EXPECT_EQ(powershell_escape("$(calc) \"x\" `y`"), "$(calc) \"x\" `y`");
-
-    const Shortcut shortcut{"/d", "/u/O'Neil/Zorodiv.exe", "/u/O'Neil", "/u/O'Neil/Zorodiv.exe",
-                            "Zorodiv by Vidave"};
-    EXPECT_EQ(powershell_shortcut_command("/d/Zorodiv.lnk", shortcut),
-              "$shell = New-Object -ComObject WScript.Shell; $shortcut = "
-              "$shell.CreateShortcut('/d/Zorodiv.lnk'); $shortcut.TargetPath = "
-              "'/u/O''Neil/Zorodiv.exe'; $shortcut.WorkingDirectory = '/u/O''Neil'; "
-              "$shortcut.IconLocation = '/u/O''Neil/Zorodiv.exe'; $shortcut.Description = "
-              "'Zorodiv by Vidave'; $shortcut.Save();");
-}
-
-TEST(ShortcutTextTest, DesktopEntryQuotesTheTarget) {
-    const Shortcut shortcut{"/d", "/home/a b/$HOME/100%/Zorodiv", "/home/a b", "/i\\x.png",
-                            "Zorodiv by Vidave"};
-    const std::string text = desktop_entry_text(shortcut, "Zorodiv");
-    EXPECT_NE(text.find("Exec=\"/home/a b/\\\\$HOME/100%%/Zorodiv\"\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Path=/home/a b\n"), std::string::npos);
-    EXPECT_NE(text.find("Icon=/i\\\\x.png\n"), std::string::npos);
-    EXPECT_EQ(text.rfind("[Desktop Entry]\nType=Application\nName=Zorodiv\n", 0), 0u);
 }
 
 }  // namespace

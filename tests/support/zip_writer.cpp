@@ -44,6 +44,7 @@ std::vector<ZipEntry> program_entries() {
         {"config.json", "{\"profile\": \"snes\"}\n", {}, false},
         {"assets/", {}, {}, true},
         {"assets/snes.png", "not really a picture", {}, false},
+        {"assets/zorodiv-icon.png", "not really an icon", {}, false},
         {"assets/controller-profiles/snes.json", "{}", {}, false},
     };
 }

@@ -15,7 +15,8 @@ struct ZipEntry {
 
 void write_zip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries);
 
-// A payload shaped like the shipped program folder: the executable, config.json and assets/.
+// A payload shaped like the shipped program folder: the executable (a shell script doing
+// nothing), config.json and assets/ with a picture, the launcher icon and a profile file.
 std::vector<ZipEntry> program_entries();
 
 }  // namespace zorodiv::test

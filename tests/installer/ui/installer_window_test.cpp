@@ -201,5 +201,26 @@ TEST_F(InstallerWindowTest, MissingPayloadReportsOnceAndAllowsAnotherAttempt) {
     app->result_dialog()->close();
 }
 
+// Typing the home folder is refused in the error dialog; nothing in home is touched.
+TEST_F(InstallerWindowTest, RefusesTheHomeFolder) {
+    test::write_zip(payload_, test::program_entries());
+    const fs::path home = temp_ / "home";
+    test::write_file(home / "Documents" / "thesis.odt", "years of work");
+    fs::create_directories(home / "Zorodiv");
+    auto app = open_window();
+    const auto before = test::tree_snapshot(home);
+    app->install_path_field()->setText("~");
+    app->install_button()->click();
+    ASSERT_TRUE(wait_until([&] { return !app->installing(); }));
+    EXPECT_EQ(test::tree_snapshot(home), before);
+    EXPECT_EQ(app->status_label()->text(), "Installation failed.");
+    EXPECT_TRUE(app->detail_label()->text().startsWith(
+        QString::fromStdString("The install folder cannot be your home folder: " + home.string())));
+    ASSERT_NE(app->result_dialog(), nullptr);
+    EXPECT_EQ(app->result_dialog()->windowTitle(), "Installation Error");
+    EXPECT_TRUE(app->install_button()->isEnabled());
+    app->result_dialog()->close();
+}
+
 }  // namespace
 }  // namespace zorodiv::installer
