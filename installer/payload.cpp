@@ -5,6 +5,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cctype>
 #include <memory>
 #include <system_error>
 
@@ -38,9 +39,13 @@ Reader open_zip(const fs::path& path) {
     return reader;
 }
 
+// The library's description of its last error, without the line end it sometimes carries.
 std::string error_text(archive* a, std::string_view fallback) {
     const char* text = archive_error_string(a);
-    return text != nullptr ? std::string(text) : std::string(fallback);
+    std::string described = text != nullptr ? std::string(text) : std::string(fallback);
+    while (!described.empty() && std::isspace(static_cast<unsigned char>(described.back())))
+        described.pop_back();
+    return described;
 }
 
 const char* entry_name(archive_entry* entry) {

@@ -470,17 +470,20 @@ TEST_F(WorkerTest, DamagedPayloadSaysSo) {
     const auto before = test::tree_snapshot(paths_.install_dir.parent_path());
 
     auto entries = test::program_entries();
-    entries.push_back({"assets/big.bin", std::string(200000, 'z') + "tail", {}, false});
+    // A large entry that deflate codes with Huffman tables; four flipped bytes in the middle of
+    // its data make the stream end at the wrong length, as a broken download does.
+    std::string lines;
+    for (int i = 0; i < 20000; ++i) lines += "line " + std::to_string(i * 7919 % 10007) + "\n";
+    entries.push_back({"assets/big.txt", lines, {}, false});
     test::write_zip(payload_, entries);
     std::string bytes = test::read_file(payload_);
-    const std::size_t middle =
-        bytes.find("tail") != std::string::npos ? bytes.find("tail") : bytes.size() / 2;
-    for (std::size_t i = 0; i < 4; ++i) bytes[middle - 200 + i] ^= 0x5a;
+    for (std::size_t i = 0; i < 4; ++i) bytes[bytes.size() / 2 + i] ^= 0x5a;
     test::write_file(payload_, bytes);
 
     const std::string text = failure();
     EXPECT_EQ(text.rfind("The installer's payload is damaged; download the installer again. (", 0), 0u)
         << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << "the library's line end stays out of the dialog";
     EXPECT_EQ(test::tree_snapshot(paths_.install_dir.parent_path()), before);
 }
 
