@@ -186,12 +186,15 @@ void InstallWorker::refuse_unless_replaceable(const InstallFolder& current) cons
                                ". Nothing was changed; choose the folder it points to, or another folder.");
         case FolderKind::NotAFolder:
             throw InstallError("The install location is a file, not a folder: " + dir);
-        case FolderKind::Foreign:
+        case FolderKind::Foreign: {
+            std::string advice = "Choose an empty or new folder";
+            if (paths_.install_dir.filename() != from_utf8(INSTALL_SUBDIR))
+                advice += ", such as " + utf8(paths_.install_dir / from_utf8(INSTALL_SUBDIR));
             throw InstallError(
                 "The install folder already holds other files and is not an earlier Zorodiv "
                 "installation: " +
-                dir + ". Nothing in it was changed. Choose an empty or new folder, such as " +
-                utf8(paths_.install_dir / from_utf8(INSTALL_SUBDIR)) + ".");
+                dir + ". Nothing in it was changed. " + advice + ".");
+        }
     }
 }
 
