@@ -94,21 +94,17 @@ void check_entries(const fs::path& path) {
     throw PayloadError(damaged_payload_text(error_text(writer, "an entry cannot be written")));
 }
 
-// Entries are given their full path below the (link-free) destination, so nothing depends on
-// the working folder.
-void set_entry_path(archive_entry* entry, const fs::path& path) {
+// Gives the entry its full path below the (link-free) destination root, and a hard link the
+// full path of its target, so nothing depends on the working folder.
+void place_below(archive_entry* entry, const fs::path& root, const fs::path& target) {
+    const char* link = archive_entry_hardlink(entry);
+    const fs::path link_target = link != nullptr ? root / from_utf8(link) : fs::path();
 #ifdef _WIN32
-    archive_entry_copy_pathname_w(entry, path.c_str());
+    archive_entry_copy_pathname_w(entry, target.c_str());
+    if (link != nullptr) archive_entry_copy_hardlink_w(entry, link_target.c_str());
 #else
-    archive_entry_copy_pathname(entry, path.c_str());
-#endif
-}
-
-void set_entry_hardlink(archive_entry* entry, const fs::path& path) {
-#ifdef _WIN32
-    archive_entry_copy_hardlink_w(entry, path.c_str());
-#else
-    archive_entry_copy_hardlink(entry, path.c_str());
+    archive_entry_copy_pathname(entry, target.c_str());
+    if (link != nullptr) archive_entry_copy_hardlink(entry, link_target.c_str());
 #endif
 }
 
@@ -159,9 +155,7 @@ void extract_zip(const fs::path& archive_path, const fs::path& dest) {
     while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK ||
            status == ARCHIVE_WARN) {
         const fs::path target = root / from_utf8(entry_name(entry));
-        set_entry_path(entry, target);
-        if (const char* link = archive_entry_hardlink(entry))
-            set_entry_hardlink(entry, root / from_utf8(link));
+        place_below(entry, root, target);
         if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
             throw_write_failure(writer.get(), target);
         if (archive_entry_size(entry) > 0) copy_data(reader.get(), writer.get(), target);
