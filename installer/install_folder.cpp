@@ -51,7 +51,7 @@ bool has_program_layout(const fs::path& dir) {
             has_program = true;
         } else if (name == "assets" && entry.is_directory() && !entry.is_symlink()) {
             has_assets = true;
-        } else if ((name == CONFIG_NAME || name == SUPPORT_NOTE_NAME) && entry.is_regular_file() &&
+        } else if ((is_settings_file(name) || name == SUPPORT_NOTE_NAME) && entry.is_regular_file() &&
                    !entry.is_symlink()) {
             // the program's settings and the note an earlier installer wrote
         } else {

@@ -21,11 +21,19 @@ namespace {
 
 constexpr int MANIFEST_FORMAT = 1;
 
-bool ends_with_json(std::string_view name) {
-    if (name.size() < 5) return false;
-    std::string tail(name.substr(name.size() - 5));
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
-    return tail == ".json";
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+// A JSON file, or the copy the program keeps of one it could not read ("x.json.broken",
+// "x.json.broken-20240101-120000").
+bool is_json_or_kept_copy(std::string_view name) {
+    const std::string folded = lower(name);
+    const auto kept = folded.find(".json.broken");
+    return (folded.size() >= 5 && folded.compare(folded.size() - 5, 5, ".json") == 0) ||
+           (kept != std::string::npos && kept > 0);
 }
 
 }  // namespace
@@ -110,12 +118,17 @@ bool file_matches(const fs::path& file, const ManifestFile& listed) {
     }
 }
 
+bool is_settings_file(std::string_view name) {
+    return name == CONFIG_NAME ||
+           name.substr(0, CONFIG_NAME.size() + 7) == std::string(CONFIG_NAME) + ".broken";
+}
+
 bool is_user_data(std::string_view path) {
-    if (path == CONFIG_NAME) return true;
+    if (is_settings_file(path)) return true;
     const std::string folder = std::string(PROFILE_FOLDER) + "/";
     if (path.substr(0, folder.size()) != folder) return false;
     const std::string_view name = path.substr(folder.size());
-    return name.find('/') == std::string_view::npos && ends_with_json(name);
+    return name.find('/') == std::string_view::npos && is_json_or_kept_copy(name);
 }
 
 }  // namespace zorodiv::installer

@@ -38,8 +38,12 @@ std::optional<Manifest> read_manifest(const std::filesystem::path& dir);
 // True when file is a regular file (not a link) with the listed size and digest.
 bool file_matches(const std::filesystem::path& file, const ManifestFile& listed);
 
-// The settings file and the controller profile files, which the program itself rewrites.
+// The settings file and the controller profile files, which the program itself rewrites, and
+// the copies it keeps of such a file it could not read.
 bool is_user_data(std::string_view path);
+
+// "config.json" or a kept copy of it ("config.json.broken", "config.json.broken-<time>").
+bool is_settings_file(std::string_view name);
 
 // A path below a folder as the manifest spells it.
 std::string manifest_path(const std::filesystem::path& relative);

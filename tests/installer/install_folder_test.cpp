@@ -93,6 +93,11 @@ TEST(ManifestTest, RefusesManifestsThatAreNotOurs) {
 TEST(ManifestTest, UserDataIsTheSettingsAndTheProfiles) {
     const std::pair<const char*, bool> cases[] = {
         {"config.json", true},
+        {"config.json.broken", true},
+        {"config.json.broken-20260101-120000", true},
+        {"config.jsonx", false},
+        {"assets/controller-profiles/snes.json.broken", true},
+        {"assets/controller-profiles/.json.broken", false},
         {"assets/controller-profiles/snes.json", true},
         {"assets/controller-profiles/Pad.JSON", true},
         {"assets/controller-profiles/notes.txt", false},
@@ -125,10 +130,11 @@ TEST(InstallFolderTest, TellsOurInstallationsFromEverythingElse) {
          },
          FolderKind::Installation},
         {"program layout", program, FolderKind::EarlyLayout},
-        {"program layout with settings and note",
+        {"program layout with settings, a kept unreadable copy and the note",
          [&](const fs::path& dir) {
              program(dir);
              test::write_file(dir / "config.json", "{}");
+             test::write_file(dir / "config.json.broken", "{");
              test::write_file(dir / SUPPORT_NOTE_NAME, "note");
          },
          FolderKind::EarlyLayout},

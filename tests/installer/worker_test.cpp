@@ -386,12 +386,14 @@ TEST_F(WorkerTest, ReplacesAnInstallationFromBeforeTheManifest) {
     test::write_file(dir / "assets" / "controller-profiles" / "snes.json", "{\"edited\": true}");
     test::write_file(dir / "assets" / "controller-profiles" / "genesis.json", "{\"v\": 2}");
     test::write_file(dir / "config.json", "{\"scale\": 1.5}");
+    test::write_file(dir / "config.json.broken", "{\"scale\": ");
     test::write_file(dir / "Vidave Support.txt", "old note");
     test::write_zip(payload_, version_two());
     expect_installed();
     EXPECT_FALSE(fs::exists(dir / "assets" / "stale.png"));
     EXPECT_EQ(test::read_file(paths_.exe_path), "#!/bin/sh\n# version two\nexit 0\n");
     EXPECT_EQ(test::read_file(dir / "config.json"), "{\"scale\": 1.5}");
+    EXPECT_EQ(test::read_file(dir / "config.json.broken"), "{\"scale\": ");
     EXPECT_EQ(test::read_file(dir / "assets" / "controller-profiles" / "snes.json"), "{\"edited\": true}");
     EXPECT_EQ(test::read_file(dir / "assets" / "controller-profiles" / "genesis.json"), "{\"v\": 2}");
     EXPECT_TRUE(read_manifest(dir));
