@@ -39,8 +39,8 @@ std::optional<std::string> refused_location(const std::filesystem::path& dir,
 bool is_program_file(const std::filesystem::path& path);
 
 // The layout an installation had before the manifest: the executable, the assets folder, and
-// at the top nothing else but config.json (with any copies the program kept of an unreadable
-// one) and the support note.
+// at the top nothing else but config.json (with the files the program keeps beside it) and the
+// support note.
 bool has_program_layout(const std::filesystem::path& dir);
 
 }  // namespace zorodiv::installer

@@ -27,13 +27,20 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-// A JSON file, or the copy the program keeps of one it could not read ("x.json.broken",
-// "x.json.broken-20240101-120000").
-bool is_json_or_kept_copy(std::string_view name) {
+// What the program keeps beside a JSON file: a copy of one it could not read ("x.json.broken",
+// "x.json.broken-<time>") and the temporary a save writes before renaming it over the file
+// ("x.json.tmp", "x.json.tmp-<process>-<n>"), left behind by a crash.
+constexpr std::string_view SIDE_FILE_MARKS[] = {".json.broken", ".json.tmp"};
+
+// A name ending in ".json" (any case), or a side file of one.
+bool is_json_or_side_file(std::string_view name) {
     const std::string folded = lower(name);
-    const auto kept = folded.find(".json.broken");
-    return (folded.size() >= 5 && folded.compare(folded.size() - 5, 5, ".json") == 0) ||
-           (kept != std::string::npos && kept > 0);
+    if (folded.size() > 5 && folded.ends_with(".json")) return true;
+    for (std::string_view mark : SIDE_FILE_MARKS) {
+        const auto at = folded.find(mark);
+        if (at != std::string::npos && at > 0) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -119,8 +126,7 @@ bool file_matches(const fs::path& file, const ManifestFile& listed) {
 }
 
 bool is_settings_file(std::string_view name) {
-    return name == CONFIG_NAME ||
-           name.substr(0, CONFIG_NAME.size() + 7) == std::string(CONFIG_NAME) + ".broken";
+    return name.substr(0, CONFIG_NAME.size()) == CONFIG_NAME && is_json_or_side_file(name);
 }
 
 bool is_user_data(std::string_view path) {
@@ -128,7 +134,7 @@ bool is_user_data(std::string_view path) {
     const std::string folder = std::string(PROFILE_FOLDER) + "/";
     if (path.substr(0, folder.size()) != folder) return false;
     const std::string_view name = path.substr(folder.size());
-    return name.find('/') == std::string_view::npos && is_json_or_kept_copy(name);
+    return name.find('/') == std::string_view::npos && is_json_or_side_file(name);
 }
 
 }  // namespace zorodiv::installer

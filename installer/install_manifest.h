@@ -39,10 +39,11 @@ std::optional<Manifest> read_manifest(const std::filesystem::path& dir);
 bool file_matches(const std::filesystem::path& file, const ManifestFile& listed);
 
 // The settings file and the controller profile files, which the program itself rewrites, and
-// the copies it keeps of such a file it could not read.
+// the files it keeps beside them: copies of an unreadable one and temporaries a crash left.
 bool is_user_data(std::string_view path);
 
-// "config.json" or a kept copy of it ("config.json.broken", "config.json.broken-<time>").
+// "config.json" or a file the program keeps beside it ("config.json.broken-<time>",
+// "config.json.tmp-<process>-<n>").
 bool is_settings_file(std::string_view name);
 
 // A path below a folder as the manifest spells it.

@@ -96,6 +96,12 @@ TEST(ManifestTest, UserDataIsTheSettingsAndTheProfiles) {
         {"config.json.broken", true},
         {"config.json.broken-20260101-120000", true},
         {"config.jsonx", false},
+        {"config.json.tmp", true},
+        {"config.json.tmp-4242-0", true},
+        {"other.json", false},
+        {"assets/controller-profiles/snes.json.tmp-1-2", true},
+        {"assets/controller-profiles/snes.jsonx", false},
+        {"assets/controller-profiles/a.json.json", true},
         {"assets/controller-profiles/snes.json.broken", true},
         {"assets/controller-profiles/.json.broken", false},
         {"assets/controller-profiles/snes.json", true},
@@ -130,11 +136,12 @@ TEST(InstallFolderTest, TellsOurInstallationsFromEverythingElse) {
          },
          FolderKind::Installation},
         {"program layout", program, FolderKind::EarlyLayout},
-        {"program layout with settings, a kept unreadable copy and the note",
+        {"program layout with settings, the files kept beside them and the note",
          [&](const fs::path& dir) {
              program(dir);
              test::write_file(dir / "config.json", "{}");
              test::write_file(dir / "config.json.broken", "{");
+             test::write_file(dir / "config.json.tmp-17-0", "{");
              test::write_file(dir / SUPPORT_NOTE_NAME, "note");
          },
          FolderKind::EarlyLayout},
