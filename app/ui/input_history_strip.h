@@ -1,0 +1,44 @@
+#pragma once
+// The input history drawn as a strip of rows, newest at the top: the direction as an arrow,
+// the held buttons by the profile's labels in its highlight colours, and the frames held. Rows
+// are built when the history changes; on other passes only the held row's count is rewritten.
+#include "input/input_history.h"
+#include "ui/canvas.h"
+
+#include <QColor>
+
+#include <vector>
+
+namespace zorodiv {
+
+// The arrow of a numpad direction; a dot for neutral.
+QString direction_glyph(int numpad);
+
+class InputHistoryStrip : public Canvas {
+    Q_OBJECT
+public:
+    explicit InputHistoryStrip(QWidget* parent = nullptr);
+
+    // Width and height in pixels at the overlay's scale (1.0 = 120 px wide rows of 18 px).
+    void set_scale(double scale, int height);
+    // Brings the rows up to date: rebuilt when the entries changed, else the count of the
+    // held row only. `accent` and `warning` colour the rows a trainer marked.
+    void show_history(const InputHistory& history, const Profile& profile, double now,
+                      const QColor& accent = QColor("#72d2ff"), const QColor& warning = QColor("#ff86df"));
+
+    int row_height() const;
+    int visible_rows() const;
+
+private:
+    void rebuild(const InputHistory& history, const Profile& profile, double now, const QColor& accent,
+                 const QColor& warning);
+
+    double scale_ = 1.0;
+    // What the rows show now: the entries' start times and marks, to tell a change.
+    std::vector<double> shown_starts_;
+    std::vector<int> shown_marks_;
+    ItemId held_count_ = 0;
+    int held_frames_ = -1;
+};
+
+}  // namespace zorodiv
