@@ -1,18 +1,26 @@
 // Elsewhere: an MCI command interpreter on SDL2_mixer for the command strings the program sends.
 // Each open alias holds one decoded sound and one mixer channel; the mixer sums the channels,
 // so effects overlap each other and the music. The audio device opens with the first "open".
-// Decoded sounds are kept by path (while the file's size and time stay the same), so playing
-// the same cue again costs no decoding on the caller's thread.
+//
+// Like MCI, the commands return at once. "open" checks the file and reads its header on the
+// calling thread; decoding the whole file (an MP3 of a few minutes takes close to 100 ms)
+// runs on a decoder thread of our own, and a "play" sent before the samples are ready starts
+// playback the moment they are. Decoded sounds are kept by path (while the file's size and
+// time stay the same), so playing the same cue again costs no decoding at all.
 #include "platform/mci.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -108,6 +116,7 @@ public:
         const auto verb = ascii_lowered(t[0].text);
         if (t[0].quoted) return MCIERR_UNRECOGNIZED_COMMAND;
 
+        const std::lock_guard lock(mutex_);
         if (verb == "open") {
             // open "{path}" type mpegvideo alias {alias}
             if (t.size() != 6 || !t[1].quoted || !is_keyword(t[2], "type") ||
@@ -131,16 +140,22 @@ public:
 private:
     using Sound = std::shared_ptr<Mix_Chunk>;
 
-    struct Device {
-        Sound sound;
-        int channel = -1;
-    };
-
+    // The samples of one file: decoded, being decoded, or failed to decode.
     struct CachedSound {
         Sound sound;
+        bool decoding = false;
         std::uintmax_t file_size = 0;
         std::filesystem::file_time_type file_time;
         std::uint64_t last_use = 0;
+        std::uint64_t generation = 0;  // which decode of this path the entry waits for
+    };
+
+    struct Device {
+        std::string path;
+        Sound sound;  // empty until decoded
+        int channel = -1;
+        bool play_when_ready = false;
+        bool repeat = false;
     };
 
     enum class AudioState { untried, ready, unavailable };
@@ -148,6 +163,12 @@ private:
     MixerMci() = default;
 
     ~MixerMci() {
+        {
+            const std::lock_guard lock(mutex_);
+            quitting_ = true;
+        }
+        work_ready_.notify_all();
+        if (decoder_.joinable()) decoder_.join();
         if (audio_ != AudioState::ready) return;
         Mix_HaltChannel(-1);
         devices_.clear();
@@ -195,16 +216,18 @@ private:
         if (devices_.contains(alias)) return MCIERR_DUPLICATE_ALIAS;
         if (!ensure_audio()) return MCIERR_HARDWARE;
         unsigned error = 0;
-        Sound sound = load(path, error);
-        if (!sound) return error;
+        Sound sound;
+        if (!prepare(path, sound, error)) return error;
         const int channel = take_channel();
         if (channel < 0) return MCIERR_DRIVER;
-        devices_.emplace(alias, Device{std::move(sound), channel});
+        devices_.emplace(alias, Device{path, std::move(sound), channel, false, false});
         return 0;
     }
 
-    // The decoded sound of a file, from the cache when the file has not changed.
-    Sound load(const std::string& path, unsigned& error) {
+    // Makes the file's samples available to a new alias: at once from the cache when the file
+    // has not changed, else after the decoder thread has read it. Fails at once for a missing
+    // file or one whose header no decoder accepts.
+    bool prepare(const std::string& path, Sound& sound, unsigned& error) {
         const std::filesystem::path file(std::u8string(path.begin(), path.end()));
         std::error_code failed;
         const auto file_size = std::filesystem::file_size(file, failed);
@@ -212,39 +235,100 @@ private:
             failed ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, failed);
         if (failed) {
             error = MCIERR_FILE_NOT_FOUND;
-            return nullptr;
+            return false;
         }
         auto& cached = cache_[path];
-        if (cached.sound && cached.file_size == file_size && cached.file_time == file_time) {
+        if (cached.file_size == file_size && cached.file_time == file_time &&
+            (cached.sound || cached.decoding)) {
             cached.last_use = ++use_clock_;
-            return cached.sound;
+            sound = cached.sound;  // empty while decoding: the decoder hands it over
+            return true;
         }
-        SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
-        Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
-        if (chunk == nullptr) {
+        if (!readable_audio(path, error)) {
             cache_.erase(path);
-            error = stream ? MCIERR_INVALID_FILE : MCIERR_FILE_NOT_FOUND;
-            return nullptr;
+            return false;
         }
-        // An open alias keeps its own reference, so an evicted or replaced sound lives on
-        // until that alias closes.
-        cached = {Sound(chunk, Mix_FreeChunk), file_size, file_time, ++use_clock_};
-        Sound sound = cached.sound;
-        trim_cache();
-        return sound;
+        cached = CachedSound{nullptr, true, file_size, file_time, ++use_clock_, ++decode_generation_};
+        decode_queue_.push_back({path, cached.generation});
+        if (!decoder_.joinable()) decoder_ = std::thread([this] { decode_loop(); });
+        work_ready_.notify_one();
+        return true;
+    }
+
+    // Whether a decoder accepts the file: opening it as a stream reads its header and first
+    // frame only.
+    static bool readable_audio(const std::string& path, unsigned& error) {
+        SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+        if (stream == nullptr) {
+            error = MCIERR_FILE_NOT_FOUND;
+            return false;
+        }
+        Mix_Music* music = Mix_LoadMUS_RW(stream, 1);
+        if (music == nullptr) {
+            error = MCIERR_INVALID_FILE;
+            return false;
+        }
+        Mix_FreeMusic(music);
+        return true;
+    }
+
+    // The decoder thread: decodes queued files whole, outside the lock, and hands the samples
+    // to the cache and to every alias waiting for them.
+    void decode_loop() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            work_ready_.wait(lock, [this] { return quitting_ || !decode_queue_.empty(); });
+            if (quitting_) return;
+            const auto [path, generation] = decode_queue_.front();
+            decode_queue_.pop_front();
+            lock.unlock();
+            SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+            Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+            Sound sound = chunk ? Sound(chunk, Mix_FreeChunk) : nullptr;
+            lock.lock();
+            deliver(path, generation, std::move(sound));
+        }
+    }
+
+    void deliver(const std::string& path, std::uint64_t generation, Sound sound) {
+        const auto cached = cache_.find(path);
+        if (cached == cache_.end() || cached->second.generation != generation) return;  // file replaced
+        if (!sound) {
+            cache_.erase(cached);  // the next open tries again; waiting aliases stay silent
+        } else {
+            cached->second.sound = sound;
+            cached->second.decoding = false;
+        }
+        for (auto& [alias, device] : devices_) {
+            if (device.path != path || device.sound) continue;
+            device.sound = sound;
+            if (sound && device.play_when_ready) {
+                Mix_PlayChannel(device.channel, sound.get(), device.repeat ? -1 : 0);
+            }
+            device.play_when_ready = false;
+        }
+        if (sound) trim_cache();
     }
 
     // Forgets the least recently used sounds while the cache holds more than its budget.
     void trim_cache() {
         const auto bytes = [this] {
             std::size_t total = 0;
-            for (const auto& [path, cached] : cache_) total += cached.sound->alen;
+            for (const auto& [path, cached] : cache_) total += cached.sound ? cached.sound->alen : 0;
             return total;
         };
-        while (cache_.size() > 1 && bytes() > SOUND_CACHE_BYTES) {
-            const auto oldest = std::min_element(
-                cache_.begin(), cache_.end(),
-                [](const auto& a, const auto& b) { return a.second.last_use < b.second.last_use; });
+        while (bytes() > SOUND_CACHE_BYTES) {
+            auto oldest = cache_.end();
+            for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+                if (it->second.sound &&
+                    (oldest == cache_.end() || it->second.last_use < oldest->second.last_use))
+                    oldest = it;
+            }
+            if (oldest == cache_.end() || std::count_if(cache_.begin(), cache_.end(), [](const auto& entry) {
+                                              return entry.second.sound != nullptr;
+                                          }) <= 1)
+                return;
+            // An open alias keeps its own reference, so an evicted sound lives on until it closes.
             cache_.erase(oldest);
         }
     }
@@ -252,13 +336,21 @@ private:
     unsigned play(const std::string& alias, bool repeat) {
         const auto it = devices_.find(alias);
         if (it == devices_.end()) return MCIERR_INVALID_DEVICE_NAME;
-        const Device& device = it->second;
+        Device& device = it->second;
+        if (!device.sound) {
+            const auto cached = cache_.find(device.path);
+            if (cached == cache_.end() || !cached->second.decoding) return MCIERR_INVALID_FILE;
+            device.play_when_ready = true;  // starts when the decoder hands the samples over
+            device.repeat = repeat;
+            return 0;
+        }
         return Mix_PlayChannel(device.channel, device.sound.get(), repeat ? -1 : 0) < 0 ? MCIERR_DRIVER : 0;
     }
 
     unsigned stop(const std::string& alias) {
         const auto it = devices_.find(alias);
         if (it == devices_.end()) return MCIERR_INVALID_DEVICE_NAME;
+        it->second.play_when_ready = false;
         Mix_HaltChannel(it->second.channel);
         return 0;
     }
@@ -272,11 +364,18 @@ private:
         return 0;
     }
 
+    // Guards everything below: commands come on the caller's thread, samples from the decoder.
+    std::mutex mutex_;
+    std::condition_variable work_ready_;
     AudioState audio_ = AudioState::untried;
     std::unordered_map<std::string, Device> devices_;
     std::unordered_map<std::string, CachedSound> cache_;  // by path
+    std::deque<std::pair<std::string, std::uint64_t>> decode_queue_;
     std::uint64_t use_clock_ = 0;
+    std::uint64_t decode_generation_ = 0;
     std::vector<int> free_channels_;
+    std::thread decoder_;
+    bool quitting_ = false;
 };
 
 }  // namespace
