@@ -1,6 +1,13 @@
 #pragma once
 // The trainer's move media: the caches of row thumbnails, gallery tiles and the preview
-// animation, looked up by the trainer's selection and the move metadata.
+// animation, looked up by the trainer's selection and the move metadata, and the fitted
+// pictures of the game card.
+//
+// Two ways in. The waiting lookups (animated_row_media, ensure_preview_media, ...) decode on
+// the caller's thread. The request_* lookups never wait: they answer from the cache, or hand
+// the file to a worker thread and answer Loading; collect_finished_media(), called by the GUI
+// thread once per main-loop pass, takes the finished frames in, and the next request answers
+// Ready. Both share one set of caches and the same rules.
 #include "media/animated_media.h"
 #include "trainer/library.h"
 
@@ -8,10 +15,13 @@
 #include <QSize>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -29,14 +39,33 @@ struct PreviewMediaKey {
     bool operator==(const PreviewMediaKey&) const = default;
 };
 
+// What a lookup that never waits knows.
+enum class MediaState {
+    None,     // nothing to show: no media, no file, or the file could not be decoded
+    Loading,  // a worker decodes it; ask again after collect_finished_media() reported news
+    Ready,
+};
+
+struct AnimationLookup {
+    MediaState state = MediaState::None;
+    const AnimatedMedia* media = nullptr;  // Ready: frames never empty; valid for the process
+};
+
+struct PictureLookup {
+    MediaState state = MediaState::None;
+    const QPixmap* picture = nullptr;  // Ready: valid until the same request fails later
+};
+
 // The media caches and the preview animation of the trainer. Lives for the whole process;
-// the caches only grow. Everything runs on the GUI thread, decoding on first request.
+// the caches only grow. Used from the GUI thread only; the workers it starts touch none of
+// its state.
 class TrainerMedia {
 public:
     using Clock = std::function<double()>;  // wall-clock seconds
 
     // media_dir: the trainer media folder (assets/trainer-media through resource_path).
     TrainerMedia(std::filesystem::path media_dir, Clock clock);
+    ~TrainerMedia();
     TrainerMedia(const TrainerMedia&) = delete;
     TrainerMedia& operator=(const TrainerMedia&) = delete;
 
@@ -89,12 +118,51 @@ public:
     // frames.
     const QPixmap* preview_frame() const;
 
+    // --- lookups that never wait ----------------------------------------------------------
+
+    // animated_row_media without waiting. None when the move has no media, its file is missing
+    // or decoding failed (remembered, like the waiting form).
+    AnimationLookup request_row_media(const TrainerSelection& selection, std::string_view move_name,
+                                      QSize size = ROW_MEDIA_SIZE);
+    // gallery_media without waiting.
+    AnimationLookup request_gallery_media(const std::string& media_name, QSize box);
+    // move_thumb_image without waiting. A failure is not remembered: the next request after
+    // it tries again.
+    PictureLookup request_move_thumb(const TrainerSelection& selection, std::string_view move_name);
+    // Any picture file (the game card's cover art) shrunk to fit into `box` with its aspect
+    // ratio kept and Lanczos3, never enlarged. Kept per path and box; a failure too.
+    PictureLookup request_fitted_picture(const std::filesystem::path& path, QSize box);
+    // ensure_preview_media without waiting: a new key empties the frames and stops the
+    // play-once animation at once, and the frames follow with a later collect. Frames decoded
+    // for a key that was replaced meanwhile are dropped, never shown.
+    void request_preview_media(const TrainerSelection& selection,
+                               std::optional<QSize> target_size = std::nullopt);
+    // The preview frames of the current key are still being decoded.
+    bool preview_media_loading() const { return preview_loading_; }
+
+    // Takes in what the workers finished (GUI thread, once per main-loop pass; cheap when
+    // nothing finished). True when a request may now answer differently.
+    bool collect_finished_media();
+    // Decodes handed to workers and not yet collected.
+    std::size_t media_in_flight() const;
+    // Waits until every handed-out decode has finished, then collects (tests and benchmarks;
+    // the program never waits).
+    void wait_for_media();
+
     // How many files were decoded so far (thumbnails, rows, gallery and preview).
     std::size_t decode_count() const { return decode_count_; }
 
 private:
     // (place, media name, width, height); place is "row" or "gallery".
     using MediaKey = std::tuple<std::string, std::string, int, int>;
+    // (path, box width, box height) of a fitted picture.
+    using PictureKey = std::tuple<std::filesystem::path, int, int>;
+    struct Finished;
+    class Workers;
+
+    AnimationLookup request_cached_media(std::string place, const std::string& media_name, QSize box,
+                                         MediaLayout layout);
+    void take_in(Finished finished);
 
     std::optional<std::filesystem::path> existing_media_path(
         const std::optional<std::string>& media_name) const;
@@ -110,6 +178,14 @@ private:
     AnimatedMedia preview_media_;
     PreviewPlayback playback_;
     std::size_t decode_count_ = 0;
+
+    std::unique_ptr<Workers> workers_;
+    std::set<MediaKey> media_loading_;
+    std::set<std::string> thumbs_loading_;
+    std::map<PictureKey, QPixmap> fitted_pictures_;  // a failure is a null pixmap
+    std::set<PictureKey> pictures_loading_;
+    std::uint64_t preview_generation_ = 0;  // bumped with every new preview key
+    bool preview_loading_ = false;
 };
 
 }  // namespace zorodiv

@@ -219,5 +219,105 @@ TEST_F(TrainerMediaTest, SuccessOnAMoveWithoutMediaLeavesThePreviewStopped) {
     EXPECT_EQ(media.preview_frame(), nullptr);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Lookups that never wait: a worker decodes, the caller collects.
+
+TEST_F(TrainerMediaTest, RequestsAnswerLoadingUntilCollectedThenShareTheWaitingCache) {
+    const TrainerSelection selection = sf2("Ryu / Ken", "Hadouken");
+    write_gif("sf2-hadouken.gif", {{0, 0}, {1, 12}});
+    EXPECT_EQ(media.request_row_media(selection, "Kikoken").state, MediaState::None);    // no media at all
+    EXPECT_EQ(media.request_row_media(selection, "Shoryuken").state, MediaState::None);  // no file
+
+    EXPECT_EQ(media.request_row_media(selection, "Hadouken").state, MediaState::Loading);
+    // Asked again before the frames were taken in: still loading, and no second decode.
+    EXPECT_EQ(media.request_row_media(selection, "Hadouken").state, MediaState::Loading);
+    EXPECT_EQ(media.decode_count(), 1U);
+    media.wait_for_media();
+    EXPECT_EQ(media.media_in_flight(), 0U);
+
+    const AnimationLookup row = media.request_row_media(selection, "Hadouken");
+    ASSERT_EQ(row.state, MediaState::Ready);
+    ASSERT_EQ(row.media->frames.size(), 2U);
+    EXPECT_EQ(row.media->delays, (std::vector<int>{60, 120}));
+    EXPECT_EQ(row.media->frames[0].size(), ROW_MEDIA_SIZE);
+    // The waiting lookup finds the same record.
+    EXPECT_EQ(media.animated_row_media(selection, "Hadouken"), row.media);
+    EXPECT_EQ(media.decode_count(), 1U);
+
+    EXPECT_EQ(media.request_gallery_media("sf2-hadouken.gif", {116, 102}).state, MediaState::Loading);
+    media.wait_for_media();
+    const AnimationLookup tile = media.request_gallery_media("sf2-hadouken.gif", {116, 102});
+    ASSERT_EQ(tile.state, MediaState::Ready);
+    EXPECT_EQ(tile.media->frames.at(0).size(), QSize(48, 32));  // fitted, not padded or enlarged
+}
+
+TEST_F(TrainerMediaTest, RequestFailuresAreRememberedExceptForThumbnails) {
+    const TrainerSelection selection = sf2("Ryu / Ken", "Hadouken");
+    test::write_file(dir / "sf2-hadouken.gif", "GIF89a broken");
+    EXPECT_EQ(media.request_row_media(selection, "Hadouken").state, MediaState::Loading);
+    EXPECT_EQ(media.request_move_thumb(selection, "Hadouken").state, MediaState::Loading);
+    media.wait_for_media();
+    EXPECT_EQ(media.decode_count(), 2U);
+
+    write_gif("sf2-hadouken.gif", {{0, 5}});  // repaired: rows keep the failure, thumbnails retry
+    EXPECT_EQ(media.request_row_media(selection, "Hadouken").state, MediaState::None);
+    EXPECT_EQ(media.request_move_thumb(selection, "Hadouken").state, MediaState::Loading);
+    media.wait_for_media();
+    const PictureLookup thumb = media.request_move_thumb(selection, "Hadouken");
+    ASSERT_EQ(thumb.state, MediaState::Ready);
+    EXPECT_EQ(thumb.picture->size(), QSize(48, 32));
+    EXPECT_EQ(media.decode_count(), 3U);
+}
+
+TEST_F(TrainerMediaTest, FittedPicturesShrinkToTheBoxAndAreNeverEnlarged) {
+    save_jpeg(dir / "wide.jpg", 400, 200);
+    save_jpeg(dir / "small.jpg", 60, 40);
+    test::write_file(dir / "broken.png", "not a picture");
+    struct Case {
+        const char* name;
+        MediaState state;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"wide.jpg", MediaState::Ready, {180, 90}},
+        {"small.jpg", MediaState::Ready, {60, 40}},
+        {"broken.png", MediaState::None, {}},
+        {"missing.png", MediaState::None, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(media.request_fitted_picture(dir / c.name, {180, 126}).state, MediaState::Loading);
+    media.wait_for_media();
+    for (const Case& c : cases) {
+        const PictureLookup art = media.request_fitted_picture(dir / c.name, {180, 126});
+        EXPECT_EQ(art.state, c.state) << c.name;
+        if (art.state == MediaState::Ready) EXPECT_EQ(art.picture->size(), c.size) << c.name;
+    }
+}
+
+TEST_F(TrainerMediaTest, PreviewFramesOfAReplacedKeyAreNeverShown) {
+    write_gif("sf2-hadouken.gif", {{0, 5}});
+    write_gif("sf2-shoryuken.gif", {{1, 5}, {2, 5}});
+    media.request_preview_media(sf2("Ryu / Ken", "Hadouken"), QSize(388, 158));
+    EXPECT_TRUE(media.preview_media_loading());
+    EXPECT_TRUE(media.preview_media_frames().empty());
+    // The user picks another move before the first decode was collected.
+    media.request_preview_media(sf2("Ryu / Ken", "Shoryuken"), QSize(388, 158));
+    media.wait_for_media();
+    EXPECT_FALSE(media.preview_media_loading());
+    EXPECT_EQ(media.preview_media_key()->move, "Shoryuken");
+    ASSERT_EQ(media.preview_media_frames().size(), 2U);
+    EXPECT_EQ(rgba_at(to_premultiplied_rgba(media.preview_media_frames()[0].toImage()), 194, 79),
+              (std::array<int, 4>{0, 255, 0, 255}));
+
+    // Closing the window forgets a decode still on its way, and a move without media has none.
+    media.request_preview_media(sf2("Ryu / Ken", "Hadouken"), QSize(388, 158));
+    media.clear_preview_media();
+    media.wait_for_media();
+    EXPECT_FALSE(media.preview_media_key().has_value());
+    EXPECT_TRUE(media.preview_media_frames().empty());
+    media.request_preview_media(sf2("Chun-Li", "Kikoken"));
+    EXPECT_FALSE(media.preview_media_loading());
+}
+
 }  // namespace
 }  // namespace zorodiv
