@@ -393,7 +393,6 @@ std::size_t TrainerMedia::media_in_flight() const {
 
 void TrainerMedia::wait_for_media() {
     workers_->wait();
-    collect_finished_media();
 }
 
 const QPixmap* TrainerMedia::preview_frame() const {

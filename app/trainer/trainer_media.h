@@ -145,8 +145,8 @@ public:
     bool collect_finished_media();
     // Decodes handed to workers and not yet collected.
     std::size_t media_in_flight() const;
-    // Waits until every handed-out decode has finished, then collects (tests and benchmarks;
-    // the program never waits).
+    // Waits until every handed-out decode has finished; the next collect takes them all in
+    // (tests and benchmarks; the program never waits).
     void wait_for_media();
 
     // How many files were decoded so far (thumbnails, rows, gallery and preview).

@@ -233,6 +233,7 @@ TEST_F(TrainerMediaTest, RequestsAnswerLoadingUntilCollectedThenShareTheWaitingC
     EXPECT_EQ(media.request_row_media(selection, "Hadouken").state, MediaState::Loading);
     EXPECT_EQ(media.decode_count(), 1U);
     media.wait_for_media();
+    EXPECT_TRUE(media.collect_finished_media());
     EXPECT_EQ(media.media_in_flight(), 0U);
 
     const AnimationLookup row = media.request_row_media(selection, "Hadouken");
@@ -246,6 +247,7 @@ TEST_F(TrainerMediaTest, RequestsAnswerLoadingUntilCollectedThenShareTheWaitingC
 
     EXPECT_EQ(media.request_gallery_media("sf2-hadouken.gif", {116, 102}).state, MediaState::Loading);
     media.wait_for_media();
+    EXPECT_TRUE(media.collect_finished_media());
     const AnimationLookup tile = media.request_gallery_media("sf2-hadouken.gif", {116, 102});
     ASSERT_EQ(tile.state, MediaState::Ready);
     EXPECT_EQ(tile.media->frames.at(0).size(), QSize(48, 32));  // fitted, not padded or enlarged
@@ -257,12 +259,14 @@ TEST_F(TrainerMediaTest, RequestFailuresAreRememberedExceptForThumbnails) {
     EXPECT_EQ(media.request_row_media(selection, "Hadouken").state, MediaState::Loading);
     EXPECT_EQ(media.request_move_thumb(selection, "Hadouken").state, MediaState::Loading);
     media.wait_for_media();
+    EXPECT_TRUE(media.collect_finished_media());
     EXPECT_EQ(media.decode_count(), 2U);
 
     write_gif("sf2-hadouken.gif", {{0, 5}});  // repaired: rows keep the failure, thumbnails retry
     EXPECT_EQ(media.request_row_media(selection, "Hadouken").state, MediaState::None);
     EXPECT_EQ(media.request_move_thumb(selection, "Hadouken").state, MediaState::Loading);
     media.wait_for_media();
+    EXPECT_TRUE(media.collect_finished_media());
     const PictureLookup thumb = media.request_move_thumb(selection, "Hadouken");
     ASSERT_EQ(thumb.state, MediaState::Ready);
     EXPECT_EQ(thumb.picture->size(), QSize(48, 32));
@@ -287,6 +291,7 @@ TEST_F(TrainerMediaTest, FittedPicturesShrinkToTheBoxAndAreNeverEnlarged) {
     for (const Case& c : cases)
         EXPECT_EQ(media.request_fitted_picture(dir / c.name, {180, 126}).state, MediaState::Loading);
     media.wait_for_media();
+    EXPECT_TRUE(media.collect_finished_media());
     for (const Case& c : cases) {
         const PictureLookup art = media.request_fitted_picture(dir / c.name, {180, 126});
         EXPECT_EQ(art.state, c.state) << c.name;
@@ -303,6 +308,7 @@ TEST_F(TrainerMediaTest, PreviewFramesOfAReplacedKeyAreNeverShown) {
     // The user picks another move before the first decode was collected.
     media.request_preview_media(sf2("Ryu / Ken", "Shoryuken"), QSize(388, 158));
     media.wait_for_media();
+    EXPECT_TRUE(media.collect_finished_media());
     EXPECT_FALSE(media.preview_media_loading());
     EXPECT_EQ(media.preview_media_key()->move, "Shoryuken");
     ASSERT_EQ(media.preview_media_frames().size(), 2U);
@@ -313,6 +319,7 @@ TEST_F(TrainerMediaTest, PreviewFramesOfAReplacedKeyAreNeverShown) {
     media.request_preview_media(sf2("Ryu / Ken", "Hadouken"), QSize(388, 158));
     media.clear_preview_media();
     media.wait_for_media();
+    EXPECT_TRUE(media.collect_finished_media());
     EXPECT_FALSE(media.preview_media_key().has_value());
     EXPECT_TRUE(media.preview_media_frames().empty());
     media.request_preview_media(sf2("Chun-Li", "Kikoken"));

@@ -61,6 +61,7 @@ OverlayApp::OverlayApp(Options options)
     connect(root_, &OverlayWindow::resize_dragged, this,
             [this](QPoint p) { placement_.on_resize_drag(p.x()); });
     connect(root_, &OverlayWindow::resize_ended, this, [this] { placement_.end_resize(); });
+    connect(root_, &OverlayWindow::trainer_clicked, this, [this] { trainer_->launch_trainer_mode(); });
     root_->hide();
 
     // Settings, then the profile files, which replace the built-in profiles.
@@ -77,12 +78,16 @@ OverlayApp::OverlayApp(Options options)
     refresh_devices();
     load_profile_art();  // sizes and draws the controller, then places the window
 
+    boot_ = std::make_unique<BootScreen>(settings_.asset_dir(), root_);
+    trainer_ = std::make_unique<TrainerController>(TrainerServices{
+        settings_, calibration_, devices_, session_, audio_, media_, *boot_, wall_clock_seconds});
+    connect_trainer();
+
     tick_timer_.setSingleShot(true);
     tick_timer_.setInterval(POLL_MS);
     connect(&tick_timer_, &QTimer::timeout, this, &OverlayApp::tick);
     tick();
 
-    boot_ = std::make_unique<BootScreen>(settings_.asset_dir(), root_);
     if (options.play_boot) {
         boot_->play_boot_sequence([this] { show_overlay_window(); }, BOOT_IMAGE_NAME,
                                   boot::DEFAULT_DURATION_MS);
@@ -93,6 +98,7 @@ OverlayApp::OverlayApp(Options options)
 
 OverlayApp::~OverlayApp() {
     tick_timer_.stop();
+    trainer_.reset();
     boot_.reset();
     delete root_.data();
 }
@@ -123,15 +129,50 @@ void OverlayApp::build_ui() {
     refresh_profile_selectors();
 }
 
+// The trainer window asks for what belongs to the application through these.
+void OverlayApp::connect_trainer() {
+    TrainerController* trainer = trainer_.get();
+    connect(trainer, &TrainerController::hide_overlay_requested, this, [this] {
+        if (root_) root_->hide();
+    });
+    connect(trainer, &TrainerController::show_overlay_requested, this, &OverlayApp::show_overlay_window);
+    connect(trainer, &TrainerController::calibration_toggle_requested, this, &OverlayApp::toggle_calibration);
+    connect(trainer, &TrainerController::device_refresh_requested, this, &OverlayApp::refresh_devices);
+    connect(trainer, &TrainerController::hotspot_editor_requested, this,
+            [this] { editor_.open_hotspot_editor(); });
+    connect(trainer, &TrainerController::profile_chosen, this, [this](int index) {
+        if (!root_) return;
+        root_->set_profiles(profile_labels(), index);
+        on_profile_change();
+    });
+    connect(trainer, &TrainerController::device_chosen, this, [this](int index) {
+        if (!root_) return;
+        root_->set_devices(device_labels(), index);
+        on_device_change();
+    });
+}
+
 void OverlayApp::refresh_profile_selectors() {
     if (!root_) return;
+    const int current = settings_.profiles.index_of(settings_.profile_key);
+    root_->set_profiles(profile_labels(), current);
+    if (trainer_) trainer_->show_profiles(profile_labels(), current);
+}
+
+QStringList OverlayApp::profile_labels() const {
     QStringList labels;
     for (const auto& profile : settings_.profiles) labels << QString::fromStdString(profile.label);
-    root_->set_profiles(labels, settings_.profiles.index_of(settings_.profile_key));
+    return labels;
 }
 
 Canvas& OverlayApp::canvas() {
     return root_->canvas();
+}
+
+QStringList OverlayApp::device_labels() const {
+    QStringList labels;
+    for (const auto& device : devices_) labels << QString::fromStdString(device.label());
+    return labels;
 }
 
 QString OverlayApp::status_text() const {
@@ -156,12 +197,12 @@ void OverlayApp::enable_taskbar_window() {
 
 void OverlayApp::refresh_devices() {
     devices_ = manager_.list_devices();
-    QStringList labels;
-    for (const auto& device : devices_) labels << QString::fromStdString(device.label());
+    const QStringList labels = device_labels();
     if (devices_.empty()) {
         settings_.device_id.reset();
         root_->set_devices(labels, 0);
         set_status(QStringLiteral("No controller detected. Connect one and click Refresh."));
+        if (trainer_) trainer_->show_devices({}, -1, root_->device_text());
         settings_.save_config();
         return;
     }
@@ -174,6 +215,7 @@ void OverlayApp::refresh_devices() {
     }
     root_->set_devices(labels, static_cast<int>(listed - devices_.begin()));
     set_status(QStringLiteral("Using %1. Click Calibrate to map this profile.").arg(root_->device_text()));
+    if (trainer_) trainer_->show_devices(labels, root_->device_index(), root_->device_text());
     settings_.save_config();
 }
 
@@ -184,6 +226,7 @@ void OverlayApp::on_profile_change() {
     settings_.profile_key = chosen.key;
     settings_.config["profile"] = chosen.key;
     load_profile_art();
+    trainer_->show_profiles(profile_labels(), index);
     set_status(QStringLiteral("%1 selected. Calibrate for best accuracy.")
                    .arg(QString::fromStdString(chosen.label)));
     placement_.snap_to_top_right();
@@ -195,6 +238,7 @@ void OverlayApp::on_device_change() {
     const int index = root_->device_index();
     if (index < 0 || index >= static_cast<int>(devices_.size())) return;
     settings_.device_id = devices_[static_cast<std::size_t>(index)].id;
+    trainer_->show_devices(device_labels(), index, root_->device_text());
     set_status(QStringLiteral("Using %1. Calibration is saved per controller.").arg(root_->device_text()));
     placement_.snap_to_top_right();
     placement_.collapse_menu();
@@ -207,11 +251,14 @@ void OverlayApp::toggle_calibration() {
 
 void OverlayApp::update_calibration_button_labels() {
     if (root_) root_->set_calibrate_caption(QString::fromStdString(calibration_.overlay_caption()));
+    if (trainer_) trainer_->update_calibration_button_labels();
 }
 
 void OverlayApp::apply_calibration_texts(const std::optional<CalibrationTexts>& texts) {
     update_calibration_button_labels();
-    if (texts) set_status(QString::fromStdString(texts->status));
+    if (!texts) return;
+    set_status(QString::fromStdString(texts->status));
+    if (trainer_) trainer_->show_calibration_texts(*texts);
 }
 
 void OverlayApp::tick() {
@@ -228,6 +275,8 @@ void OverlayApp::tick() {
     }
     // ...then the timing work, whether or not the device answered.
     session_.update_apm();
+    trainer_->take_finished_media();
+    trainer_->animate_trainer_canvases();
     placement_.animate_slide();
     tick_timer_.start();
 }
@@ -280,7 +329,16 @@ void OverlayApp::queue_effect(const std::string& sound_name, int delay_ms) {
     audio_.queue_effect(sound_name, delay_ms);
 }
 
+void OverlayApp::render_trainer_move_rows() {
+    if (trainer_) trainer_->render_trainer_move_rows();
+}
+
+void OverlayApp::update_trainer_ui() {
+    if (trainer_) trainer_->update_trainer_ui();
+}
+
 void OverlayApp::show_apm(const std::string& apm_text) {
+    if (trainer_) trainer_->show_apm(QString::fromStdString(apm_text));
     // Called every round; the item changes only when the count does.
     if (!root_ || hud_.apm_text == 0 || apm_shown_ == apm_text) return;
     apm_shown_ = apm_text;
@@ -298,6 +356,7 @@ void OverlayApp::show_overlay_window() {
 void OverlayApp::close_app() {
     if (!root_) return;
     tick_timer_.stop();
+    trainer_.reset();  // an open trainer window goes with the program, without its closing steps
     boot_.reset();
     editor_.close_hotspot_editor();
     root_->deleteLater();

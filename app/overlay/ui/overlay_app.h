@@ -13,6 +13,7 @@
 #include "trainer/trainer_audio.h"
 #include "trainer/trainer_media.h"
 #include "trainer/training_session.h"
+#include "trainer/ui/trainer_controller.h"
 #include "ui/controller_items.h"
 
 #include <QObject>
@@ -74,6 +75,7 @@ public:
     TrainerAudio& trainer_audio() { return audio_; }
     TrainerMedia& trainer_media() { return media_; }
     HotspotEditor& editor() { return editor_; }
+    TrainerController& trainer() { return *trainer_; }
     const std::vector<DeviceInfo>& devices() const { return devices_; }
     const std::optional<InputState>& last_state() const { return last_state_; }
     const CanvasItemRegistry& canvas_items() const { return canvas_items_; }
@@ -98,17 +100,20 @@ private:
     void rebuild_art() override { load_profile_art(); }
     void save_config() override { settings_.save_config(); }
 
-    // TrainingListener: the trainer window does not exist yet, so only the overlay and the
-    // audio react to the session.
+    // TrainingListener: the overlay, the audio and the trainer window react to the session.
     void queue_effect(const std::string& sound_name, int delay_ms) override;
     void play_preview_once() override { media_.play_preview_once(); }
     void reset_preview_playback() override { media_.reset_preview_playback(); }
-    void render_trainer_move_rows() override {}
-    void update_trainer_ui() override {}
+    void render_trainer_move_rows() override;
+    void update_trainer_ui() override;
     void show_apm(const std::string& apm_text) override;
+
+    void connect_trainer();
 
     void build_ui();
     void set_status(const QString& text);
+    QStringList device_labels() const;
+    QStringList profile_labels() const;
     void apply_calibration_texts(const std::optional<CalibrationTexts>& texts);
 
     Settings settings_;
@@ -123,6 +128,7 @@ private:
     QPointer<OverlayWindow> root_;
     WindowPlacement placement_;
     std::unique_ptr<BootScreen> boot_;
+    std::unique_ptr<TrainerController> trainer_;
     QTimer tick_timer_;
 
     std::vector<DeviceInfo> devices_;

@@ -1,0 +1,105 @@
+#include "trainer/ui/trainer_game_card.h"
+
+#include "trainer/library.h"
+#include "trainer/ui/trainer_look.h"
+#include "trainer/ui/trainer_panel.h"
+#include "ui/palette.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace zorodiv {
+namespace {
+
+constexpr const char* ART_BG = "#0c1424";
+
+QString or_default(const std::string& value, const char* fallback) {
+    return value.empty() ? QString::fromLatin1(fallback) : QString::fromStdString(value);
+}
+
+}  // namespace
+
+GameCardTexts game_card_texts(const std::string& game) {
+    const GameInfo* info = game_info().find(game);
+    const GameInfo empty;
+    const GameInfo& card = info != nullptr ? *info : empty;
+    GameCardTexts texts;
+    texts.title = card.title.empty() ? QString::fromStdString(game) : QString::fromStdString(card.title);
+    texts.meta = QStringLiteral("Release: %1   |   Genre: %2   |   Rating: %3")
+                     .arg(or_default(card.release, "Unknown"), or_default(card.genre, "Fighting"),
+                          or_default(card.rating, "Unknown"));
+    texts.body = QStringLiteral("Platform focus: %1").arg(or_default(card.platforms, "Unknown"));
+    if (const std::string* note = game_version_notes().find(game); note != nullptr && !note->empty()) {
+        texts.body += QLatin1Char('\n') + QString::fromStdString(*note);
+    }
+    if (!card.art_key.empty()) texts.art_key = card.art_key;
+    return texts;
+}
+
+TrainerGameCard::TrainerGameCard(QWidget* parent) : QWidget(parent) {
+    using namespace trainer_look;
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    art_frame_ = new TrainerPanel(ART_BG, palette::VIDAVE_BORDER, 1, QMargins(8, 8, 8, 8), this);
+    art_frame_->set_margins(QMargins(0, 8, 0, 0));
+    art_label_ = label(QString::fromLatin1(ART_UNAVAILABLE), font(), palette::VIDAVE_PINK, art_frame_);
+    art_label_->setAlignment(Qt::AlignCenter);
+    art_frame_->grid()->addWidget(art_label_, 0, 0);
+    const QFontMetrics metrics(art_label_->font());
+    unavailable_size_ = QSize(chars_width(art_label_->font(), 24), metrics.lineSpacing() * 8);
+    size_art_label(unavailable_size_);
+    row->addWidget(art_frame_, 0, Qt::AlignLeft | Qt::AlignTop);
+
+    auto* info = new QWidget(this);
+    auto* column = new QVBoxLayout(info);
+    column->setContentsMargins(10, 8, 0, 0);
+    column->setSpacing(0);
+    title_ = label(QString(), ui_font(12, true), palette::VIDAVE_TEXT, info);
+    // Both wrap at 600 pixels, and narrower where the panel is narrower.
+    meta_ = wrapped_label(QString(), ui_font(9, true), palette::VIDAVE_CYAN, 600, info, 240);
+    meta_->setContentsMargins(0, 4, 0, 0);
+    body_ = wrapped_label(QString(), ui_font(9), palette::PANEL_MUTED, 600, info, 240);
+    body_->setContentsMargins(0, 6, 0, 0);
+    column->addWidget(title_, 0, Qt::AlignLeft);
+    column->addWidget(meta_, 0, Qt::AlignLeft);
+    column->addWidget(body_, 0, Qt::AlignLeft);
+    column->addStretch(1);
+    row->addWidget(info, 1);
+}
+
+void TrainerGameCard::show_texts(const GameCardTexts& texts) {
+    trainer_look::set_text(title_, texts.title);
+    trainer_look::set_text(meta_, texts.meta);
+    trainer_look::set_text(body_, texts.body);
+}
+
+void TrainerGameCard::show_art(const QPixmap& art) {
+    if (art_key_ == art.cacheKey()) return;
+    art_key_ = art.cacheKey();
+    art_label_->setText(QString());
+    art_label_->setPixmap(art);
+    size_art_label(art.deviceIndependentSize().toSize());
+}
+
+void TrainerGameCard::show_art_unavailable() {
+    if (art_key_ == 0 && art_label_->text() == QLatin1String(ART_UNAVAILABLE)) return;
+    art_key_ = 0;
+    art_label_->setText(QString::fromLatin1(ART_UNAVAILABLE));
+    size_art_label(unavailable_size_);
+}
+
+void TrainerGameCard::show_art_loading() {
+    if (art_key_ == 0 && art_label_->text().isEmpty() && art_label_->pixmap().isNull()) return;
+    art_key_ = 0;
+    art_label_->clear();
+    size_art_label(unavailable_size_);
+}
+
+void TrainerGameCard::size_art_label(QSize size) {
+    art_label_->setFixedSize(size);
+}
+
+}  // namespace zorodiv

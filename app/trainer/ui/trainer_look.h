@@ -1,0 +1,65 @@
+#pragma once
+// The trainer window's vocabulary of looks: its two font families, plain labels and flat
+// buttons. Colours of labels live in their palettes, so changing one (an accent that follows
+// the move, a status colour) repaints one label instead of re-polishing a style sheet.
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+
+namespace zorodiv::trainer_look {
+
+QFont ui_font(int points, bool bold = false);    // "Segoe UI"
+QFont mono_font(int points, bool bold = false);  // "Consolas"
+
+// A label on a transparent background (it lies on a panel of the same colour).
+QLabel* label(const QString& text, const QFont& font, const QString& colour, QWidget* parent);
+// A label that is as wide as its text up to `wrap_width` pixels and wraps longer text there,
+// lines left-aligned, and is as tall as its wrapped lines. Where its layout has less room it
+// may narrow down to `min_width` and wrap there instead.
+class WrappedLabel : public QLabel {
+public:
+    WrappedLabel(const QString& text, int wrap_width, int min_width, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    int wrap_width_;
+    int min_width_;
+};
+
+// min_width < 0: never narrower than the text up to wrap_width.
+WrappedLabel* wrapped_label(const QString& text, const QFont& font, const QString& colour, int wrap_width,
+                            QWidget* parent, int min_width = -1);
+
+// Puts a widget into a cell of its own with `margins` around it; with an alignment the widget
+// keeps its own width at that side, without one it fills the cell's width.
+QWidget* with_margins(QWidget* widget, QMargins margins, Qt::Alignment align = {});
+
+// Each changes the label only when the value differs, so refreshing every main-loop pass costs
+// no layout or repaint while nothing changes.
+void set_text(QLabel* label, const QString& text);
+void set_text_colour(QLabel* label, const QString& colour);
+
+// A flat button: no relief, the hand cursor; pressed colours while the mouse button is held.
+struct ButtonLook {
+    QString background;
+    QString pressed_background;
+    QString text = QStringLiteral("#f4f8ff");
+    QString pressed_text = QStringLiteral("#f8fbff");
+    QString border;  // 1-pixel border colour; empty: none
+    int pad_x = 0;
+    int pad_y = 0;
+
+    bool operator==(const ButtonLook&) const = default;
+};
+
+QPushButton* flat_button(const QString& text, const QFont& font, const ButtonLook& look, QWidget* parent);
+// Gives the button a new look and text; nothing happens when both are as they were.
+void restyle(QPushButton* button, const QString& text, const ButtonLook& look);
+
+// Width in pixels of `chars` average characters of the font, as text-measured widgets size
+// themselves.
+int chars_width(const QFont& font, int chars);
+
+}  // namespace zorodiv::trainer_look

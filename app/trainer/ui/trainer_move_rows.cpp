@@ -1,0 +1,158 @@
+#include "trainer/ui/trainer_move_rows.h"
+
+#include "trainer/ui/trainer_look.h"
+#include "trainer/ui/trainer_panel.h"
+#include "ui/palette.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+
+#include <algorithm>
+
+namespace zorodiv {
+namespace {
+
+constexpr const char* ROW_BG = "#101827";
+constexpr int BUTTON_COLUMN_MIN_WIDTH = 148;
+constexpr int THUMBNAIL_GAP = 10;  // between the thumbnail and the texts
+
+// The thumbnail label: the picture's size plus the gap on its right.
+void size_thumbnail(QLabel* label, QSize picture) {
+    label->setFixedSize(picture.width() + THUMBNAIL_GAP, picture.height());
+}
+
+trainer_look::ButtonLook train_button_look(bool training) {
+    // The row buttons keep their colour while pressed, only a shade lighter.
+    trainer_look::ButtonLook look;
+    look.background = training ? QStringLiteral("#8f2342") : QStringLiteral("#264f90");
+    look.pressed_background = training ? QStringLiteral("#b72d53") : QStringLiteral("#2a61c7");
+    look.pressed_text = palette::VIDAVE_TEXT;
+    look.pad_x = 8;
+    look.pad_y = 10;
+    return look;
+}
+
+}  // namespace
+
+TrainerMoveRows::TrainerMoveRows(QWidget* parent) : QWidget(parent), grid_(new QGridLayout(this)) {
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setSpacing(0);
+    // The rows' column does not stretch: every row is as wide as the widest, at the top left.
+    grid_->setColumnStretch(1, 1);
+}
+
+void TrainerMoveRows::rebuild(const std::vector<MoveRowSpec>& rows) {
+    row_media_.clear();
+    // A row may go while its own button's click is being handled: it is destroyed later.
+    for (Row& row : rows_) {
+        row.frame->hide();
+        row.frame->deleteLater();
+    }
+    rows_.clear();
+    // Drop the stretch row of the previous build before adding the new rows.
+    for (int i = grid_->count() - 1; i >= 0; --i) delete grid_->takeAt(i);
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) rows_.push_back(build_row(i, rows[i]));
+    grid_->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                   static_cast<int>(rows.size()), 0);
+}
+
+TrainerMoveRows::Row TrainerMoveRows::build_row(int index, const MoveRowSpec& spec) {
+    using namespace trainer_look;
+    Row row;
+    row.frame = new TrainerPanel(ROW_BG, palette::VIDAVE_BORDER, 1, QMargins(14, 14, 14, 14), this);
+    row.frame->set_margins(QMargins(0, 0, 0, 10));
+    QGridLayout* grid = row.frame->grid();
+    grid->setColumnStretch(1, 1);
+    grid->setColumnMinimumWidth(2, BUTTON_COLUMN_MIN_WIDTH);
+
+    int column = 0;
+    if (spec.thumb.kind != MoveRowThumb::Kind::None) {
+        row.thumbnail = new QLabel(row.frame);
+        row.thumbnail->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        row.thumbnail->setContentsMargins(0, 0, THUMBNAIL_GAP, 0);
+        grid->addWidget(row.thumbnail, 0, 0, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        column = 1;
+    }
+
+    row.title = label(spec.move, ui_font(14, true), palette::VIDAVE_TEXT, row.frame);
+    grid->addWidget(row.title, 0, column, Qt::AlignLeft | Qt::AlignVCenter);
+    row.sequence = label(spec.sequence, mono_font(16, true), palette::VIDAVE_CYAN, row.frame);
+    row.sequence->setContentsMargins(0, 6, 0, 0);
+    grid->addWidget(row.sequence, 1, column, Qt::AlignLeft | Qt::AlignVCenter);
+
+    const QFont button_font = ui_font(11, true);
+    row.button =
+        flat_button(spec.training ? QStringLiteral("Stop Training") : QStringLiteral("Start Training"),
+                    button_font, train_button_look(spec.training), row.frame);
+    row.button->setMinimumWidth(chars_width(button_font, 12) + 2 * 8);
+    row.button->setContentsMargins(0, 0, 0, 0);
+    auto* button_cell = new QWidget(row.frame);
+    auto* button_layout = new QHBoxLayout(button_cell);
+    button_layout->setContentsMargins(18, 0, 0, 0);
+    button_layout->addWidget(row.button);
+    grid->addWidget(button_cell, 0, column + 1, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    connect(row.button, &QPushButton::clicked, this, [this, move = spec.move] { emit train_clicked(move); });
+
+    grid_->addWidget(row.frame, index, 0);
+    show_row_thumbnail_in(index, row, spec.thumb);
+    return row;
+}
+
+void TrainerMoveRows::show_row_thumbnail(int row, const MoveRowThumb& thumb) {
+    if (row < 0 || row >= row_count() || rows_[static_cast<std::size_t>(row)].thumbnail == nullptr) return;
+    show_row_thumbnail_in(row, rows_[static_cast<std::size_t>(row)], thumb);
+}
+
+void TrainerMoveRows::show_row_thumbnail_in(int index, Row& row, const MoveRowThumb& thumb) {
+    if (row.thumbnail == nullptr) return;
+    switch (thumb.kind) {
+        case MoveRowThumb::Kind::Animated:
+            size_thumbnail(row.thumbnail, ROW_MEDIA_SIZE);
+            row.thumbnail->setPixmap(thumb.media->frames.front());
+            row_media_.insert(std::find_if(row_media_.begin(), row_media_.end(),
+                                           [&](const RowMedia& other) { return other.row > index; }),
+                              RowMedia{index, row.thumbnail, thumb.media, &thumb.media->frames.front()});
+            break;
+        case MoveRowThumb::Kind::Still:
+            size_thumbnail(row.thumbnail, thumb.still.deviceIndependentSize().toSize());
+            row.thumbnail->setPixmap(thumb.still);
+            break;
+        case MoveRowThumb::Kind::Loading:
+        case MoveRowThumb::Kind::None:
+            size_thumbnail(row.thumbnail, ROW_MEDIA_SIZE);
+            row.thumbnail->clear();
+            break;
+    }
+}
+
+void TrainerMoveRows::advance_thumbnails(std::int64_t now_ms) {
+    for (RowMedia& thumbnail : row_media_) {
+        const AnimatedMedia& media = *thumbnail.media;
+        const QPixmap* frame = animated_media_frame(media.frames, media.delays, now_ms);
+        if (frame == nullptr || frame == thumbnail.shown) continue;
+        thumbnail.shown = frame;
+        thumbnail.label->setPixmap(*frame);
+    }
+}
+
+const TrainerPanel* TrainerMoveRows::row_frame(int row) const {
+    return row >= 0 && row < row_count() ? rows_[static_cast<std::size_t>(row)].frame : nullptr;
+}
+
+const QPushButton* TrainerMoveRows::row_button(int row) const {
+    return row >= 0 && row < row_count() ? rows_[static_cast<std::size_t>(row)].button : nullptr;
+}
+
+const QLabel* TrainerMoveRows::row_thumbnail(int row) const {
+    return row >= 0 && row < row_count() ? rows_[static_cast<std::size_t>(row)].thumbnail : nullptr;
+}
+
+const QLabel* TrainerMoveRows::row_title(int row) const {
+    return row >= 0 && row < row_count() ? rows_[static_cast<std::size_t>(row)].title : nullptr;
+}
+
+const QLabel* TrainerMoveRows::row_sequence(int row) const {
+    return row >= 0 && row < row_count() ? rows_[static_cast<std::size_t>(row)].sequence : nullptr;
+}
+
+}  // namespace zorodiv

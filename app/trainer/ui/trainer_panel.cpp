@@ -1,0 +1,50 @@
+#include "trainer/ui/trainer_panel.h"
+
+#include <QPainter>
+
+namespace zorodiv {
+
+TrainerPanel::TrainerPanel(const QString& background, const QString& border, int border_width,
+                           QMargins padding, QWidget* parent)
+    : QWidget(parent),
+      grid_(new QGridLayout(this)),
+      background_(background),
+      border_color_(border),
+      border_width_(border_width),
+      padding_(padding) {
+    grid_->setSpacing(0);
+    apply_contents_margins();
+}
+
+void TrainerPanel::set_border_color(const QColor& colour) {
+    if (colour == border_color_) return;
+    border_color_ = colour;
+    update();
+}
+
+void TrainerPanel::set_margins(QMargins margins) {
+    if (margins == margins_) return;
+    margins_ = margins;
+    apply_contents_margins();
+    update();
+}
+
+QRect TrainerPanel::frame_rect() const {
+    return rect().marginsRemoved(margins_);
+}
+
+void TrainerPanel::apply_contents_margins() {
+    const QMargins border(border_width_, border_width_, border_width_, border_width_);
+    grid_->setContentsMargins(margins_ + border + padding_);
+}
+
+void TrainerPanel::paintEvent(QPaintEvent*) {
+    const QRect box = frame_rect();
+    if (box.isEmpty()) return;
+    QPainter painter(this);
+    painter.fillRect(box, border_color_);
+    const QMargins border(border_width_, border_width_, border_width_, border_width_);
+    painter.fillRect(box.marginsRemoved(border), background_);
+}
+
+}  // namespace zorodiv

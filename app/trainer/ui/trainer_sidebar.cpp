@@ -1,0 +1,239 @@
+#include "trainer/ui/trainer_sidebar.h"
+
+#include "trainer/ui/trainer_look.h"
+#include "trainer/ui/trainer_selectors.h"
+#include "ui/palette.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace zorodiv {
+namespace {
+
+constexpr int WRAP_WIDTH = 260;
+
+trainer_look::ButtonLook small_button_look(const QString& background) {
+    trainer_look::ButtonLook look;
+    look.background = background;
+    look.pressed_background = QColor(background).lighter(130).name();
+    look.pad_x = 10;
+    look.pad_y = 6;
+    return look;
+}
+
+trainer_look::ButtonLook start_button_look(bool training) {
+    trainer_look::ButtonLook look;
+    look.background = training ? QStringLiteral("#8f2342") : QStringLiteral("#214a9a");
+    look.pressed_background = training ? QStringLiteral("#b72d53") : QStringLiteral("#2a61c7");
+    look.pad_x = 14;
+    look.pad_y = 10;
+    return look;
+}
+
+QComboBox* read_only_combo(QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(false);
+    combo->setMinimumContentsLength(24);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    combo->setFocusPolicy(Qt::NoFocus);
+    combo->setCursor(Qt::PointingHandCursor);
+    return combo;
+}
+
+void fill_combo(QComboBox* combo, const QStringList& labels, int current) {
+    const QSignalBlocker quiet(combo);
+    QStringList shown;
+    for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+    if (shown != labels) {
+        combo->clear();
+        combo->addItems(labels);
+    }
+    combo->setCurrentIndex(current);
+}
+
+}  // namespace
+
+TrainerSidebar::TrainerSidebar(QWidget* parent)
+    : TrainerPanel(palette::VIDAVE_PANEL_ALT, palette::VIDAVE_CYAN, 1, QMargins(16, 16, 16, 16), parent) {
+    using namespace trainer_look;
+    QGridLayout* layout = grid();
+    layout->setColumnStretch(0, 1);
+    int row = 0;
+    // One widget per row; `margins` is the space around it inside its row.
+    const auto add = [&](QWidget* widget, QMargins margins, Qt::Alignment align) {
+        layout->addWidget(with_margins(widget, margins, align), row++, 0);
+    };
+    const auto heading = [&](const QString& text) {
+        add(label(text, mono_font(11, true), palette::VIDAVE_CYAN, this), {}, Qt::AlignLeft);
+    };
+    const auto list = [&](int lines, int chars, bool scrollbar,
+                          void (TrainerSidebar::*chosen)(const QString&)) {
+        auto* box = new TrainerListBox(lines, chars, scrollbar, this);
+        connect(box, &TrainerListBox::chosen, this, chosen);
+        add(box, QMargins(0, 6, 0, 14), Qt::Alignment());
+        return box;
+    };
+
+    heading(QStringLiteral("Games"));
+    game_list_ = list(8, 22, true, &TrainerSidebar::game_chosen);
+    heading(QStringLiteral("Characters"));
+    character_list_ = list(8, 24, true, &TrainerSidebar::character_chosen);
+    heading(QStringLiteral("Modes"));
+    mode_list_ = list(3, 24, false, &TrainerSidebar::mode_chosen);
+
+    heading(QStringLiteral("Controller Style"));
+    profile_combo_ = read_only_combo(this);
+    connect(profile_combo_, qOverload<int>(&QComboBox::activated), this, &TrainerSidebar::profile_chosen);
+    add(profile_combo_, QMargins(0, 6, 0, 10), Qt::Alignment());
+    heading(QStringLiteral("Detected Device"));
+    device_combo_ = read_only_combo(this);
+    connect(device_combo_, qOverload<int>(&QComboBox::activated), this, &TrainerSidebar::device_chosen);
+    add(device_combo_, QMargins(0, 6, 0, 8), Qt::Alignment());
+
+    device_name_ = wrapped_label(QStringLiteral("No device selected"), ui_font(10), palette::VIDAVE_TEXT,
+                                 WRAP_WIDTH, this);
+    add(device_name_, QMargins(0, 0, 0, 10), Qt::AlignLeft);
+    // Calibration prompts can be long: the status wraps like the device name above it.
+    controller_status_ = wrapped_label(QStringLiteral("Scanning for controller..."), mono_font(10, true),
+                                       palette::VIDAVE_LIME, WRAP_WIDTH, this);
+    add(controller_status_, QMargins(0, 0, 0, 10), Qt::AlignLeft);
+
+    auto* buttons = new QWidget(this);
+    auto* button_row = new QHBoxLayout(buttons);
+    button_row->setContentsMargins(0, 0, 0, 0);
+    button_row->setSpacing(8);
+    const QFont small = ui_font(9, true);
+    calibrate_button_ = flat_button(QStringLiteral("Calibrate"), small,
+                                    small_button_look(QStringLiteral("#214a9a")), buttons);
+    auto* refresh =
+        flat_button(QStringLiteral("Refresh"), small, small_button_look(QStringLiteral("#243a5f")), buttons);
+    auto* editor = flat_button(QStringLiteral("Edit Hotspots"), small,
+                               small_button_look(QStringLiteral("#47246b")), buttons);
+    for (auto* button : {calibrate_button_, refresh, editor}) button_row->addWidget(button);
+    button_row->addStretch(1);
+    connect(calibrate_button_, &QPushButton::clicked, this, &TrainerSidebar::calibrate_clicked);
+    connect(refresh, &QPushButton::clicked, this, &TrainerSidebar::refresh_clicked);
+    connect(editor, &QPushButton::clicked, this, &TrainerSidebar::edit_hotspots_clicked);
+    add(buttons, QMargins(0, 0, 0, 14), Qt::Alignment());
+
+    start_button_ =
+        flat_button(QStringLiteral("Start Training"), ui_font(10, true), start_button_look(false), this);
+    connect(start_button_, &QPushButton::clicked, this, &TrainerSidebar::start_clicked);
+    add(start_button_, {}, Qt::Alignment());
+
+    timer_label_ = label(QStringLiteral("TIME 0.00s"), mono_font(13, true), palette::VIDAVE_LIME, this);
+    add(timer_label_, QMargins(0, 12, 0, 0), Qt::AlignLeft);
+    // Extra height goes below the last row.
+    layout->setRowStretch(row, 1);
+}
+
+void TrainerSidebar::sync_listbox(TrainerList list, const QStringList& values, const QString& selected) {
+    box(list)->sync_listbox(values, selected);
+}
+
+const TrainerListBox& TrainerSidebar::list_box(TrainerList list) const {
+    return *box(list);
+}
+
+TrainerListBox* TrainerSidebar::box(TrainerList list) const {
+    switch (list) {
+        case TrainerList::Game:
+            return game_list_;
+        case TrainerList::Character:
+            return character_list_;
+        case TrainerList::Mode:
+            break;
+    }
+    return mode_list_;
+}
+
+void TrainerSidebar::set_profile_choices(const QStringList& labels, int current) {
+    fill_combo(profile_combo_, labels, current);
+}
+
+void TrainerSidebar::set_profile_index(int index) {
+    const QSignalBlocker quiet(profile_combo_);
+    profile_combo_->setCurrentIndex(index);
+}
+
+int TrainerSidebar::profile_index() const {
+    return profile_combo_->currentIndex();
+}
+
+void TrainerSidebar::set_device_choices(const QStringList& labels, int current, const QString& text) {
+    if (current < 0) {
+        fill_combo(device_combo_, QStringList{text}, 0);
+        return;
+    }
+    fill_combo(device_combo_, labels, current);
+}
+
+void TrainerSidebar::set_device_index(int index) {
+    const QSignalBlocker quiet(device_combo_);
+    device_combo_->setCurrentIndex(index);
+}
+
+int TrainerSidebar::device_index() const {
+    return device_combo_->currentIndex();
+}
+
+QString TrainerSidebar::profile_text() const {
+    return profile_combo_->currentText();
+}
+
+QString TrainerSidebar::device_text() const {
+    return device_combo_->currentText();
+}
+
+void TrainerSidebar::set_device_name(const QString& text) {
+    trainer_look::set_text(device_name_, text);
+}
+
+void TrainerSidebar::set_controller_status(const QString& text, const QString& colour) {
+    trainer_look::set_text(controller_status_, text);
+    trainer_look::set_text_colour(controller_status_, colour);
+}
+
+void TrainerSidebar::set_calibrate_button(const QString& text, const QString& background) {
+    trainer_look::restyle(calibrate_button_, text, small_button_look(background));
+}
+
+void TrainerSidebar::set_training_button(bool training) {
+    trainer_look::restyle(start_button_,
+                          training ? QStringLiteral("Stop Training") : QStringLiteral("Start Training"),
+                          start_button_look(training));
+}
+
+void TrainerSidebar::set_timer_text(const QString& text) {
+    trainer_look::set_text(timer_label_, text);
+}
+
+QString TrainerSidebar::device_name() const {
+    return device_name_->text();
+}
+
+QString TrainerSidebar::controller_status() const {
+    return controller_status_->text();
+}
+
+QColor TrainerSidebar::controller_status_colour() const {
+    return controller_status_->palette().color(QPalette::WindowText);
+}
+
+QString TrainerSidebar::calibrate_text() const {
+    return calibrate_button_->text();
+}
+
+QString TrainerSidebar::start_text() const {
+    return start_button_->text();
+}
+
+QString TrainerSidebar::timer_text() const {
+    return timer_label_->text();
+}
+
+}  // namespace zorodiv

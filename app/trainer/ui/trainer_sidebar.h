@@ -1,0 +1,82 @@
+#pragma once
+// The trainer window's sidebar: the game, character and mode lists, the controller style and
+// device choices shared with the overlay panel, the device and controller status, the
+// calibrate, refresh and editor buttons, the start button and the session timer.
+#include "trainer/ui/trainer_panel.h"
+
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace zorodiv {
+
+class TrainerListBox;
+namespace trainer_look {
+class WrappedLabel;
+}
+
+enum class TrainerList { Game, Character, Mode };
+
+class TrainerSidebar : public TrainerPanel {
+    Q_OBJECT
+public:
+    explicit TrainerSidebar(QWidget* parent = nullptr);
+
+    // Refills one list box (see TrainerListBox::sync_listbox); no signal.
+    void sync_listbox(TrainerList list, const QStringList& values, const QString& selected);
+    const TrainerListBox& list_box(TrainerList list) const;
+
+    // The choices of the two combo boxes and the entry each shows; no signal.
+    void set_profile_choices(const QStringList& labels, int current);
+    void set_profile_index(int index);
+    int profile_index() const;
+    // `current` below 0 shows `text` as a single read-only placeholder entry.
+    void set_device_choices(const QStringList& labels, int current, const QString& text);
+    void set_device_index(int index);
+    int device_index() const;
+    QString profile_text() const;
+    QString device_text() const;
+
+    void set_device_name(const QString& text);
+    void set_controller_status(const QString& text, const QString& colour);
+    void set_calibrate_button(const QString& text, const QString& background);
+    // "Stop Training" or "Start Training" with its colours.
+    void set_training_button(bool training);
+    void set_timer_text(const QString& text);
+
+    QString device_name() const;
+    QString controller_status() const;
+    QColor controller_status_colour() const;
+    QString calibrate_text() const;
+    QString start_text() const;
+    QString timer_text() const;
+
+signals:
+    void game_chosen(const QString& game);
+    void character_chosen(const QString& character);
+    void mode_chosen(const QString& mode);
+    void profile_chosen(int index);
+    void device_chosen(int index);
+    void calibrate_clicked();
+    void refresh_clicked();
+    void edit_hotspots_clicked();
+    void start_clicked();
+
+private:
+    TrainerListBox* box(TrainerList list) const;
+
+    TrainerListBox* game_list_ = nullptr;
+    TrainerListBox* character_list_ = nullptr;
+    TrainerListBox* mode_list_ = nullptr;
+    QComboBox* profile_combo_ = nullptr;
+    QComboBox* device_combo_ = nullptr;
+    trainer_look::WrappedLabel* device_name_ = nullptr;
+    trainer_look::WrappedLabel* controller_status_ = nullptr;
+    QPushButton* calibrate_button_ = nullptr;
+    QPushButton* start_button_ = nullptr;
+    QLabel* timer_label_ = nullptr;
+};
+
+}  // namespace zorodiv

@@ -1,0 +1,127 @@
+#pragma once
+// The trainer window: the large dark window with its header, sidebar, hero, preview, move
+// list, insights and details panels. It lays the panels out and gives every live text and
+// colour a named operation; what they show is decided by TrainerController. The preview and
+// feed strip canvases are drawn by the stage (TrainerViewHooks), which also pulses the panel
+// borders.
+#include "trainer/ui/trainer_intro.h"
+
+#include <QColor>
+#include <QMargins>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace zorodiv {
+
+class Canvas;
+class TrainerGameCard;
+class TrainerMoveRows;
+class TrainerPanel;
+class TrainerSidebar;
+
+inline constexpr const char* TRAINER_WINDOW_TITLE = "Zorodiv - Special Move Trainer";
+inline constexpr QSize TRAINER_WINDOW_SIZE{1220, 820};
+inline constexpr QSize TRAINER_WINDOW_MIN_SIZE{1040, 720};
+inline constexpr QSize PREVIEW_CANVAS_SIZE{460, 250};
+inline constexpr QSize GLOW_CANVAS_SIZE{320, 36};
+
+class TrainerWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Builds every panel and widget in the order header, sidebar, main area, hero, move list,
+    // preview, insights, details, with their initial texts. Not shown yet; opacity 0.
+    explicit TrainerWindow(QWidget* parent = nullptr);
+    ~TrainerWindow() override;
+
+    // --- drawing surfaces and panels (the stage and the border pulse) -------------------------
+    Canvas& preview_canvas() const { return *preview_canvas_; }
+    Canvas& glow_canvas() const { return *glow_canvas_; }
+    TrainerPanel& panel(TrainerPanelId id) const;
+
+    // --- parts with operations of their own ---------------------------------------------------
+    TrainerSidebar& sidebar() const { return *sidebar_; }
+    TrainerMoveRows& move_rows() const { return *move_rows_; }
+    TrainerGameCard& game_card() const { return *game_card_; }
+
+    // --- live texts ---------------------------------------------------------------------------
+    void set_music_muted(bool muted);
+    void set_progress_text(const QString& text);
+    void set_sequence_text(const QString& text);
+    void set_summary_text(const QString& text);
+    void set_move_title(const QString& text, const QString& colour);
+    void set_move_subtitle(const QString& text, const QString& colour);
+    void set_apm_text(const QString& text);
+    // Both timer labels: the sidebar's and the insights panel's.
+    void set_timer_text(const QString& text);
+
+    QString music_text() const;
+    QString progress_text() const;
+    QString sequence_text() const;
+    QString summary_text() const;
+    QString move_title() const;
+    QColor move_title_colour() const;
+    QString move_subtitle() const;
+    QColor move_subtitle_colour() const;
+    QString apm_text() const;
+    QString insights_timer_text() const;
+
+    // --- intro ---------------------------------------------------------------------------------
+    // The outer frame's padding around the panels.
+    void set_outer_padding(QMargins padding);
+    QMargins outer_padding() const;
+    // The margins of every panel for an eased intro progress.
+    void apply_intro_layout(double eased);
+
+    // Whether the main area shows the move list beside the preview (wide enough) or below it.
+    bool main_area_side_by_side() const { return side_by_side_; }
+
+signals:
+    void return_clicked();
+    void music_clicked();
+    // The system asks to close the window (its title bar's close box); the window stays open
+    // until its owner closes it.
+    void close_requested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* build_header();
+    QWidget* build_main_area(QWidget* parent);
+    // Side by side when the main area is wide enough for both columns, else one column that
+    // scrolls; called whenever the main area's width or the panels' needs change.
+    void arrange_main_area();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void build_hero();
+    void build_preview();
+    void build_move_list();
+    void build_insights();
+    void build_details();
+
+    QScrollArea* scroll_ = nullptr;
+    QWidget* outer_frame_ = nullptr;
+    QWidget* main_area_ = nullptr;
+    bool side_by_side_ = false;
+    std::array<TrainerPanel*, TRAINER_PANEL_COUNT> panels_{};
+    TrainerSidebar* sidebar_ = nullptr;
+    TrainerMoveRows* move_rows_ = nullptr;
+    TrainerGameCard* game_card_ = nullptr;
+    Canvas* preview_canvas_ = nullptr;
+    Canvas* glow_canvas_ = nullptr;
+    QPushButton* music_button_ = nullptr;
+    QLabel* progress_label_ = nullptr;
+    QLabel* sequence_label_ = nullptr;
+    QLabel* summary_label_ = nullptr;
+    QLabel* move_title_ = nullptr;
+    QLabel* move_subtitle_ = nullptr;
+    QLabel* apm_label_ = nullptr;
+    QLabel* insights_timer_ = nullptr;
+};
+
+}  // namespace zorodiv

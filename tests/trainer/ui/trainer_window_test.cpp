@@ -1,0 +1,521 @@
+// The trainer window driven as a user drives it: through the real application object and its
+// main loop, an SDL virtual pad, the shipped pictures, animations and sounds, and the MCI
+// command log of the mixer stand-in.
+#include "trainer/ui/trainer_window.h"
+#include "overlay/ui/overlay_app.h"
+#include "platform/mci.h"
+#include "support/audio_support.h"
+#include "support/gui_app.h"
+#include "support/test_support.h"
+#include "support/virtual_pad.h"
+#include "trainer/ui/trainer_controller.h"
+#include "trainer/ui/trainer_game_card.h"
+#include "trainer/ui/trainer_move_rows.h"
+#include "trainer/ui/trainer_panel.h"
+#include "trainer/ui/trainer_selectors.h"
+#include "trainer/ui/trainer_sidebar.h"
+#include "ui/boot_screen.h"
+#include "ui/canvas.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QThread>
+
+#include <chrono>
+#include <functional>
+
+namespace zorodiv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr Sint16 FULL = 32767;
+
+void run_events_for(int ms) {
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
+// Runs the event loop (and with it the main loop) until `done` holds or the time is up.
+bool run_events_until(const std::function<bool()>& done, int timeout_ms = 5000) {
+    const auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+        if (Clock::now() > until) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// The visible button of a window that reads `text`.
+QPushButton* button(QWidget& window, const QString& text) {
+    for (QPushButton* candidate : window.findChildren<QPushButton*>()) {
+        if (candidate->text() == text && candidate->isVisible()) return candidate;
+    }
+    return nullptr;
+}
+
+void click(QWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+// A click on a list box's line, scrolled into view first as the user would.
+void choose(const TrainerListBox& list, const QString& text) {
+    auto& box = const_cast<TrainerListBox&>(list);
+    const QList<QListWidgetItem*> found = box.findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    box.scrollToItem(found.first());
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, box.visualItemRect(found.first()).center());
+}
+
+// The MCI commands sent so far, as UTF-8, with the media folder's path cut down to file names.
+std::vector<std::string> mci_commands() {
+    std::vector<std::string> out;
+    for (const auto& command : platform::mci_command_log()) {
+        std::string text = *platform::wide_to_utf8(command);
+        const auto quote = text.find('"');
+        const auto slash = text.rfind('/');
+        if (quote != std::string::npos && slash != std::string::npos && slash > quote) {
+            text.erase(quote + 1, slash - quote);
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
+bool contains(const std::vector<std::string>& commands, const std::string& wanted) {
+    return std::find(commands.begin(), commands.end(), wanted) != commands.end();
+}
+
+class TrainerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::DiskOutput::instance();  // before the first sound opens the audio device
+        test::gui_app();
+        platform::clear_mci_command_log();
+    }
+
+    void TearDown() override {
+        app.reset();
+        pad.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The shipped assets in the data folder, then the program with a pad attached. Folders are
+    // linked; single files are copied, since cleaning the folder up would reach through a link.
+    void start(const std::vector<std::string>& shipped = {"trainer-media", "game-art",
+                                                          "trainer-mode-boot.png"}) {
+        std::filesystem::create_directories(dir / "assets");
+        for (const auto& name : shipped) {
+            const auto source = test::source_dir() / "assets" / name;
+            if (std::filesystem::is_directory(source)) {
+                std::filesystem::create_directory_symlink(source, dir / "assets" / name);
+            } else {
+                std::filesystem::copy_file(source, dir / "assets" / name);
+            }
+        }
+        pad = std::make_unique<test::VirtualPad>("Zorodiv Test Pad", 2, 16, 1);
+        app = std::make_unique<OverlayApp>(OverlayApp::Options{dir.path(), false});
+    }
+
+    // Opens the window as the boot screen's end does, and lets the intro and the media finish.
+    TrainerWindow& open() {
+        app->trainer().open_trainer_window();
+        EXPECT_TRUE(app->trainer().trainer_is_open());
+        TrainerWindow& opened = *app->trainer().trainer_window();
+        settle();
+        return opened;
+    }
+
+    // Lets the intro run out and every decode that was asked for arrive.
+    void settle() {
+        EXPECT_TRUE(run_events_until([&] { return window().outer_padding() == QMargins(18, 18, 18, 18); }));
+        app->trainer_media().wait_for_media();
+        app->tick();
+        run_events_for(50);
+    }
+
+    TrainerWindow& window() { return *app->trainer().trainer_window(); }
+    TrainerSidebar& sidebar() { return window().sidebar(); }
+
+    // One main-loop round with the stick at (x, y) and button 0 (genesis "a") up or down.
+    void round(Sint16 x, Sint16 y, bool a = false) {
+        pad->set_axis(0, x);
+        pad->set_axis(1, y);
+        pad->set_button(0, a);
+        app->tick();
+    }
+
+    void hadouken() {
+        round(0, FULL);
+        round(FULL, FULL);
+        round(FULL, 0);
+        round(FULL, 0, true);
+        round(0, 0);
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<test::VirtualPad> pad;
+    std::unique_ptr<OverlayApp> app;
+};
+
+TEST_F(TrainerWindowTest, OverlayButtonBootsTheTrainerThenTheIntroClosesUpThePanels) {
+    start();
+    app->training().toggle_training();  // launching ends a running session
+    QPushButton* open_button = button(app->window(), QStringLiteral("Open Trainer Mode"));
+    click(open_button);
+    EXPECT_FALSE(app->training().trainer_active());
+    EXPECT_FALSE(app->window().isVisible()) << "the overlay hides for the whole boot";
+    ASSERT_NE(app->boot_screen().boot_window(), nullptr);
+    EXPECT_EQ(app->boot_screen().boot_image_name(), TRAINER_BOOT_IMAGE_NAME);
+    EXPECT_EQ(app->boot_screen().boot_duration_ms(), 7000);
+    EXPECT_FALSE(app->trainer().trainer_is_open());
+
+    ASSERT_TRUE(run_events_until([&] { return app->trainer().trainer_is_open(); }, 12000));
+    EXPECT_EQ(app->boot_screen().boot_window(), nullptr) << "the window opens after the boot's fade";
+    EXPECT_FALSE(app->window().isVisible());
+    TrainerWindow& opened = window();
+    EXPECT_NEAR(opened.windowOpacity(), 0.15, 1.0 / 255)
+        << "the intro's first frame runs before the first drawing";
+    EXPECT_EQ(opened.outer_padding(), QMargins(48, 40, 48, 40));
+    EXPECT_EQ(opened.panel(TrainerPanelId::Header).margins(), QMargins(0, 28, 0, 14));
+
+    ASSERT_TRUE(run_events_until([&] { return opened.windowOpacity() == 1.0; }));
+    EXPECT_EQ(opened.windowTitle(), "Zorodiv - Special Move Trainer");
+    EXPECT_EQ(opened.minimumSize(), QSize(1040, 720));
+    EXPECT_GE(opened.width(), 1040);
+    EXPECT_GE(opened.height(), 720);
+    EXPECT_EQ(opened.outer_padding(), QMargins(18, 18, 18, 18));
+    for (int id = 0; id < TRAINER_PANEL_COUNT; ++id) {
+        EXPECT_EQ(opened.panel(static_cast<TrainerPanelId>(id)).margins(), QMargins()) << "panel " << id;
+    }
+    // The panels touch: header over sidebar and hero, sidebar beside the main area.
+    const auto box = [&](TrainerPanelId id) {
+        const TrainerPanel& panel = opened.panel(id);
+        return QRect(panel.mapTo(&opened, panel.frame_rect().topLeft()), panel.frame_rect().size());
+    };
+    const QRect header = box(TrainerPanelId::Header);
+    EXPECT_EQ(header.topLeft(), QPoint(18, 18));
+    EXPECT_EQ(box(TrainerPanelId::Sidebar).top(), header.bottom() + 1);
+    EXPECT_EQ(box(TrainerPanelId::Hero).top(), header.bottom() + 1);
+    EXPECT_EQ(box(TrainerPanelId::Hero).left(), box(TrainerPanelId::Sidebar).right() + 1);
+    EXPECT_EQ(box(TrainerPanelId::Preview).top(), box(TrainerPanelId::Hero).bottom() + 1);
+
+    // The mode's music from its start, and its announcement.
+    const auto commands = mci_commands();
+    EXPECT_TRUE(contains(commands, "close zorodivtrainer"));
+    EXPECT_TRUE(contains(commands, "open \"training-mode.mp3\" type mpegvideo alias zorodivtrainer"));
+    EXPECT_TRUE(contains(commands, "play zorodivtrainer repeat"));
+    EXPECT_EQ(
+        std::count_if(commands.begin(), commands.end(),
+                      [](const std::string& c) { return c.find("chooseyourmode.mp3") != std::string::npos; }),
+        1);
+
+    // The button of the hidden overlay cannot be reached now; launching again only raises.
+    app->trainer().launch_trainer_mode();
+    EXPECT_EQ(app->trainer().trainer_window(), &opened);
+    EXPECT_EQ(app->boot_screen().boot_window(), nullptr);
+}
+
+TEST_F(TrainerWindowTest, ListsCascadeAndRowsAndGameCardFollow) {
+    start();
+    open();
+    const QStringList sf2_rows{"Hadouken", "Shoryuken", "Hurricane Kick"};
+    TrainerMoveRows& rows = window().move_rows();
+    ASSERT_EQ(rows.row_count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(rows.row_title(i)->text(), sf2_rows[i]);
+    EXPECT_EQ(rows.row_sequence(0)->text(), "↓  ↘  →  LP");
+    EXPECT_EQ(rows.trainer_row_media().size(), 3U) << "every Street Fighter 2 move has an animation";
+    EXPECT_EQ(window().game_card().title_label().text(), "Street Fighter II");
+    EXPECT_FALSE(window().game_card().art_label().pixmap().isNull());
+
+    platform::clear_mci_command_log();
+    choose(sidebar().list_box(TrainerList::Game), "Mortal Kombat 2");
+    EXPECT_EQ(sidebar().list_box(TrainerList::Character).values().first(), "Scorpion");
+    choose(sidebar().list_box(TrainerList::Character), "Sub-Zero");
+    EXPECT_EQ(sidebar().list_box(TrainerList::Mode).values(), (QStringList{"Special Move", "Fatality"}));
+    choose(sidebar().list_box(TrainerList::Mode), "Fatality");
+    EXPECT_EQ(app->training().selection(),
+              (TrainerSelection{"Mortal Kombat 2", "Sub-Zero", "Fatality", "Ice Shatter"}));
+    settle();
+
+    ASSERT_EQ(rows.row_count(), 1);
+    EXPECT_EQ(rows.row_title(0)->text(), "Ice Shatter");
+    ASSERT_EQ(rows.trainer_row_media().size(), 1U);
+    EXPECT_EQ(rows.row_thumbnail(0)->pixmap().size(), QSize(164, 92));
+    EXPECT_EQ(window().move_title(), "Sub-Zero · Ice Shatter · Fatality");
+    EXPECT_EQ(window().move_title_colour(), QColor("#63dcff"));
+    EXPECT_EQ(
+        window().move_subtitle(),
+        "Lock the finisher and freeze the stage cleanly.  |  Genesis / SNES home-version move set focus");
+    EXPECT_EQ(window().move_subtitle_colour(), QColor("#bfdfff"));
+    EXPECT_EQ(window().progress_text(), "FATALITY READY");
+    const TrainerGameCard& card = window().game_card();
+    EXPECT_EQ(card.title_label().text(), "Mortal Kombat II");
+    EXPECT_EQ(card.meta_label().text(),
+              "Release: 1993   |   Genre: Fighting   |   Rating: Home ratings varied by platform");
+    ASSERT_FALSE(card.art_label().pixmap().isNull());
+    const QSize art = card.art_label().pixmap().size();
+    EXPECT_TRUE(art.width() <= 180 && art.height() <= 126 && (art.width() == 180 || art.height() == 126))
+        << art.width() << " x " << art.height();
+    // A new game keeps the music unless its track differs; a new mode announces itself.
+    const auto commands = mci_commands();
+    EXPECT_TRUE(contains(commands, "open \"fatality-menu.mp3\" type mpegvideo alias zorodivtrainer"));
+    EXPECT_EQ(std::count_if(
+                  commands.begin(), commands.end(),
+                  [](const std::string& c) { return c.find("chooseyourfatality.mp3") != std::string::npos; }),
+              1);
+
+    // Mortal Kombat 1 keeps Sub-Zero and Fatality and takes that table's first move.
+    choose(sidebar().list_box(TrainerList::Game), "Mortal Kombat 1");
+    EXPECT_EQ(app->training().selection(),
+              (TrainerSelection{"Mortal Kombat 1", "Sub-Zero", "Fatality", "Head Rip"}));
+    EXPECT_EQ(sidebar().list_box(TrainerList::Character).selected_text(), "Sub-Zero");
+    EXPECT_EQ(sidebar().list_box(TrainerList::Mode).selected_text(), "Fatality");
+
+    // Ultimate Mortal Kombat 3 has four modes in a list three lines tall: the fourth is
+    // reached by scrolling, and a refill keeps the list where the user scrolled it.
+    choose(sidebar().list_box(TrainerList::Game), "Ultimate Mortal Kombat 3");
+    const TrainerListBox& modes = sidebar().list_box(TrainerList::Mode);
+    EXPECT_EQ(modes.count(), 4);
+    choose(modes, "Combos");
+    EXPECT_EQ(app->training().selection().mode, "Combos");
+    const int scrolled = modes.verticalScrollBar()->value();
+    EXPECT_GT(scrolled, 0);
+    choose(sidebar().list_box(TrainerList::Character), "Smoke");
+    EXPECT_EQ(modes.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(modes.selected_text(), "Combos");
+}
+
+TEST_F(TrainerWindowTest, TrainingOnThePadMovesTheHeroTimerAndApm) {
+    start();
+    open();
+    click(button(window(), QStringLiteral("Start Training")));
+    ASSERT_TRUE(app->training().trainer_active());
+    EXPECT_EQ(sidebar().start_text(), "Stop Training");
+    EXPECT_EQ(window().progress_text(), "SPECIAL MOVE · 0/4");
+    EXPECT_EQ(window().summary_text(), "Training 0/4: 0/4 next Down");
+    TrainerMoveRows& rows = window().move_rows();
+    EXPECT_EQ(rows.row_button(0)->text(), "Stop Training");
+    EXPECT_EQ(rows.row_button(1)->text(), "Start Training");
+
+    round(0, FULL);
+    round(FULL, FULL);
+    EXPECT_EQ(window().sequence_text(), "0/4  [↓]  /  [↘]  /  →  /  LP");
+    round(FULL, 0);
+    round(FULL, 0, true);
+    round(0, 0);
+    EXPECT_EQ(window().progress_text(), "SPECIAL MOVE · 1/4");
+    EXPECT_EQ(window().summary_text(), "Hadouken success 1/4");
+    hadouken();
+    EXPECT_EQ(window().progress_text(), "SPECIAL MOVE · 2/4");
+
+    run_events_for(80);
+    app->tick();
+    EXPECT_NE(sidebar().timer_text(), "TIME 0.00s") << "the timer runs while training";
+    EXPECT_EQ(window().insights_timer_text(), sidebar().timer_text());
+    EXPECT_EQ(window().apm_text(), QString::fromStdString(app->training().apm_var()));
+    EXPECT_NE(window().apm_text(), "APM 0");
+
+    // Another row's button switches training to its move; its own button stops it.
+    click(const_cast<QPushButton*>(rows.row_button(1)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app->training().selection().move, "Shoryuken");
+    EXPECT_TRUE(app->training().trainer_active());
+    EXPECT_EQ(rows.row_button(0)->text(), "Start Training");
+    EXPECT_EQ(rows.row_button(1)->text(), "Stop Training");
+    EXPECT_EQ(window().progress_text(), "SPECIAL MOVE · 0/4");
+    click(const_cast<QPushButton*>(rows.row_button(1)));
+    EXPECT_FALSE(app->training().trainer_active());
+    EXPECT_EQ(rows.row_button(1)->text(), "Start Training");
+    EXPECT_EQ(window().progress_text(), "SPECIAL MOVE READY");
+    EXPECT_EQ(sidebar().timer_text(), "TIME 0.00s");
+}
+
+TEST_F(TrainerWindowTest, CalibrationShowsItsLivePromptInTheSidebar) {
+    start();
+    open();
+    EXPECT_EQ(sidebar().controller_status(), "Sega Genesis 6 Button controller detected");
+    click(button(window(), QStringLiteral("Calibrate")));
+    EXPECT_EQ(sidebar().calibrate_text(), "Cancel");
+    EXPECT_EQ(sidebar().controller_status(), "Calibration started. Press A now.");
+    EXPECT_EQ(sidebar().controller_status_colour(), QColor("#72d2ff"));
+    round(0, 0);
+    EXPECT_EQ(sidebar().controller_status(), "Calibration live · Press A");
+    round(0, 0, true);
+    round(0, 0);
+    EXPECT_EQ(sidebar().controller_status(), "Calibration live · Press B");
+    click(button(window(), QStringLiteral("Cancel")));
+    EXPECT_EQ(sidebar().calibrate_text(), "Calibrate");
+    EXPECT_EQ(sidebar().controller_status(), "Calibration cancelled.");
+}
+
+TEST_F(TrainerWindowTest, ReturnButtonAndSystemCloseEndTheSameWay) {
+    start();
+    for (const bool by_system : {false, true}) {
+        SCOPED_TRACE(by_system ? "system close request" : "Return To Overlay");
+        TrainerWindow& opened = open();
+        choose(sidebar().list_box(TrainerList::Game), "Killer Instinct");
+        choose(sidebar().list_box(TrainerList::Character), "Jago");
+        choose(sidebar().list_box(TrainerList::Mode), "Combos");
+        if (by_system) click(button(opened, QStringLiteral("Mute Music")));
+        click(button(opened, QStringLiteral("Start Training")));
+        app->window().hide();
+        platform::clear_mci_command_log();
+
+        if (by_system) {
+            opened.close();
+        } else {
+            click(button(opened, QStringLiteral("Return To Overlay")));
+        }
+        EXPECT_FALSE(app->trainer().trainer_is_open());
+        EXPECT_FALSE(app->training().trainer_active());
+        EXPECT_EQ(app->training().trainer_status_var(), "Trainer ready");
+        EXPECT_TRUE(app->window().isVisible()) << "the overlay is shown again";
+        EXPECT_TRUE(app->window().windowFlags() & Qt::WindowStaysOnTopHint);
+        // Music and effects stop first; the training-off cue is queued after them.
+        const auto commands = mci_commands();
+        ASSERT_GE(commands.size(), 4U);
+        EXPECT_EQ(commands[0], "stop zorodivtrainer");
+        EXPECT_EQ(commands[1], "close zorodivtrainer");
+        for (std::size_t i = 2; i + 2 < commands.size(); ++i) {
+            EXPECT_TRUE(commands[i].rfind("stop zorodivsfx", 0) == 0 ||
+                        commands[i].rfind("close zorodivsfx", 0) == 0)
+                << commands[i];
+        }
+        EXPECT_NE(commands[commands.size() - 2].find("\"trainingoff.mp3\""), std::string::npos);
+        EXPECT_EQ(commands.back().rfind("play zorodivsfx", 0), 0U);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Reopening shows the choices made before and the music still muted.
+    TrainerWindow& reopened = open();
+    EXPECT_EQ(app->training().selection(),
+              (TrainerSelection{"Killer Instinct", "Jago", "Combos", "Basic Opener"}));
+    EXPECT_EQ(sidebar().list_box(TrainerList::Game).selected_text(), "Killer Instinct");
+    EXPECT_EQ(sidebar().list_box(TrainerList::Mode).selected_text(), "Combos");
+    EXPECT_EQ(reopened.music_text(), "Unmute Music");
+    EXPECT_FALSE(contains(mci_commands(), "play zorodivtrainer repeat")) << "muted music stays silent";
+}
+
+TEST_F(TrainerWindowTest, MissingPicturesAnimationsAndMusicFallBack) {
+    // Every shipped media file but the first move's animation and the training music; no cover art.
+    std::filesystem::create_directories(dir / "assets" / "trainer-media");
+    for (const auto& entry :
+         std::filesystem::directory_iterator(test::source_dir() / "assets" / "trainer-media")) {
+        const std::string name = entry.path().filename().string();
+        if (name == "sf2-hadouken.gif" || name == "training-mode.mp3") continue;
+        std::filesystem::copy_file(entry.path(), dir / "assets" / "trainer-media" / name);
+    }
+    start({});
+    TrainerWindow& opened = open();
+    EXPECT_EQ(opened.game_card().art_label().text(), ART_UNAVAILABLE);
+    EXPECT_TRUE(opened.game_card().art_label().pixmap().isNull());
+    EXPECT_FALSE(contains(mci_commands(), "play zorodivtrainer repeat"));
+    EXPECT_EQ(app->trainer_audio().current_music_track(), std::nullopt);
+
+    TrainerMoveRows& rows = opened.move_rows();
+    ASSERT_EQ(rows.row_count(), 3);
+    EXPECT_EQ(rows.row_thumbnail(0), nullptr) << "no media: no thumbnail";
+    ASSERT_NE(rows.row_thumbnail(1), nullptr);
+    // The row without a thumbnail keeps the empty third column: its button stands 148 pixels in.
+    const auto right_gap = [&](int row) {
+        const TrainerPanel* frame = rows.row_frame(row);
+        const QPushButton* train = rows.row_button(row);
+        const QPoint right = train->mapTo(frame, QPoint(train->width(), 0));
+        return frame->frame_rect().right() + 1 - 1 - 14 - right.x();  // inside the border and padding
+    };
+    EXPECT_GE(right_gap(0), 148);
+    EXPECT_EQ(right_gap(1), 0);
+    EXPECT_EQ(rows.row_title(0)->mapTo(rows.row_frame(0), QPoint()).x(), 1 + 14)
+        << "title in the first column";
+}
+
+// Every text fits its label, no two panels overlap, every panel lies inside the window's
+// content, and the row thumbnails are shown at their own size.
+void expect_finished_look(TrainerWindow& window, const std::string& where) {
+    SCOPED_TRACE(where);
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&window) || label->text().isEmpty()) continue;
+        const int needed_height =
+            label->wordWrap() ? label->heightForWidth(label->width()) : label->minimumSizeHint().height();
+        EXPECT_GE(label->height(), needed_height) << label->text().toStdString();
+        if (!label->wordWrap())
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
+    for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(&window)) continue;
+        EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();
+        EXPECT_GE(button->height(), button->minimumSizeHint().height()) << button->text().toStdString();
+    }
+    QWidget* content = window.findChild<QWidget*>(QStringLiteral("trainer_outer_frame"));
+    ASSERT_NE(content, nullptr);
+    std::vector<QRect> boxes;
+    for (int id = 0; id < TRAINER_PANEL_COUNT; ++id) {
+        const TrainerPanel& panel = window.panel(static_cast<TrainerPanelId>(id));
+        const QRect box(panel.mapTo(content, panel.frame_rect().topLeft()), panel.frame_rect().size());
+        EXPECT_TRUE(content->rect().contains(box)) << "panel " << id;
+        for (const QRect& other : boxes) EXPECT_FALSE(box.intersects(other)) << "panel " << id;
+        boxes.push_back(box);
+    }
+    const TrainerMoveRows& rows = window.move_rows();
+    for (int row = 0; row < rows.row_count(); ++row) {
+        const QLabel* thumbnail = rows.row_thumbnail(row);
+        if (thumbnail == nullptr) continue;
+        EXPECT_FALSE(thumbnail->hasScaledContents());
+        EXPECT_EQ(thumbnail->pixmap().devicePixelRatio(), 1.0);
+        EXPECT_EQ(thumbnail->contentsRect().size(), thumbnail->pixmap().size()) << "row " << row;
+    }
+}
+
+TEST_F(TrainerWindowTest, LooksFinishedAtFullAndMinimumSizeForThreeGamesAndInTraining) {
+    start();
+    TrainerWindow& opened = open();
+    struct Choice {
+        const char* name;
+        QString game;
+        QString character;
+        QString mode;
+    };
+    const Choice choices[] = {
+        {"sf2", "Street Fighter 2", "Ryu / Ken", "Special Move"},
+        {"mk2", "Mortal Kombat 2", "Sub-Zero", "Fatality"},
+        {"aof", "Art of Fighting", "Robert", "Special Move"},
+    };
+    const QSize sizes[] = {{1920, 1080}, {1040, 720}};
+    for (const QSize size : sizes) {
+        opened.setGeometry(0, 0, size.width(), size.height());
+        for (const Choice& choice : choices) {
+            choose(sidebar().list_box(TrainerList::Game), choice.game);
+            choose(sidebar().list_box(TrainerList::Character), choice.character);
+            choose(sidebar().list_box(TrainerList::Mode), choice.mode);
+            settle();
+            const std::string name = std::string(choice.name) + "-" + std::to_string(size.width());
+            expect_finished_look(opened, name);
+            EXPECT_EQ(opened.main_area_side_by_side(), size.width() == 1920);
+            test::save_shot(test::grab_image(opened), QString::fromStdString("trainer-" + name + ".png"));
+            QWidget* content = opened.findChild<QWidget*>(QStringLiteral("trainer_outer_frame"));
+            test::save_shot(test::grab_image(*content),
+                            QString::fromStdString("trainer-" + name + "-all.png"));
+        }
+    }
+    opened.setGeometry(0, 0, 1920, 1080);
+    choose(sidebar().list_box(TrainerList::Game), "Street Fighter 2");
+    settle();
+    click(button(opened, QStringLiteral("Start Training")));
+    round(0, FULL);
+    round(FULL, FULL);
+    run_events_for(50);
+    expect_finished_look(opened, "training");
+    test::save_shot(test::grab_image(opened), "trainer-training-1920.png");
+}
+
+}  // namespace
+}  // namespace zorodiv
