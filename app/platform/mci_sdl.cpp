@@ -24,6 +24,12 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace zorodiv::platform {
 
 namespace {
@@ -275,6 +281,10 @@ private:
     // The decoder thread: decodes queued files whole, outside the lock, and hands the samples
     // to the cache and to every alias waiting for them.
     void decode_loop() {
+#if defined(__linux__)
+        // Decoding yields to the thread that sends the commands (the GUI's) when cores are scarce.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
         std::unique_lock lock(mutex_);
         while (true) {
             work_ready_.wait(lock, [this] { return quitting_ || !decode_queue_.empty(); });

@@ -13,9 +13,26 @@
 #include <system_error>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace zorodiv {
 
 namespace {
+
+// Decoding yields to the GUI thread when the machine is busy. Qt's LowPriority lowers a worker
+// on Windows; on Linux it changes nothing, and the thread's own nice value does it instead.
+void lower_this_thread_priority() {
+#if defined(__linux__)
+    thread_local bool lowered = false;
+    if (lowered) return;
+    lowered = true;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+}
 
 // The pixel format a drawable pixmap holds, so that making one on the GUI thread is a move
 // rather than a conversion; the workers convert.
@@ -80,6 +97,7 @@ public:
     void run(std::function<Finished()> decode) {
         ++box_->in_flight;
         pool_.start([box = box_, decode = std::move(decode)] {
+            lower_this_thread_priority();
             Finished finished = decode();
             const std::lock_guard lock(box->mutex);
             box->done.push_back(std::move(finished));

@@ -1,9 +1,8 @@
 #include "trainer/ui/trainer_look.h"
 
 #include <QFontMetrics>
-#include <QHBoxLayout>
+#include <QPainter>
 
-#include <QVariant>
 #include <algorithm>
 
 namespace zorodiv::trainer_look {
@@ -14,21 +13,6 @@ QFont font_of(const QString& family, int points, bool bold) {
     font.setPointSize(points);
     font.setBold(bold);
     return font;
-}
-
-// The look is remembered on the button, so restyle can tell whether anything changed.
-constexpr const char* LOOK_PROPERTY = "zorodiv_look";
-
-QString style_sheet(const ButtonLook& look) {
-    const QString border =
-        look.border.isEmpty() ? QStringLiteral("none") : QStringLiteral("1px solid %1").arg(look.border);
-    return QStringLiteral(
-               "QPushButton { background: %1; color: %2; border: %3; padding: %4px %5px; }"
-               "QPushButton:pressed { background: %6; color: %7; }")
-        .arg(look.background, look.text, border)
-        .arg(look.pad_y)
-        .arg(look.pad_x)
-        .arg(look.pressed_background, look.pressed_text);
 }
 
 }  // namespace
@@ -86,21 +70,6 @@ WrappedLabel* wrapped_label(const QString& text, const QFont& font, const QStrin
     return made;
 }
 
-QWidget* with_margins(QWidget* widget, QMargins margins, Qt::Alignment align) {
-    auto* cell = new QWidget(widget->parentWidget());
-    auto* box = new QHBoxLayout(cell);
-    box->setContentsMargins(margins);
-    box->setSpacing(0);
-    if (align == Qt::Alignment()) {
-        box->addWidget(widget, 1);
-    } else {
-        box->addWidget(widget, 0, align);
-        if (align & Qt::AlignLeft) box->addStretch(1);
-        if (align & Qt::AlignRight) box->insertStretch(0, 1);
-    }
-    return cell;
-}
-
 void set_text(QLabel* label, const QString& text) {
     if (label != nullptr && label->text() != text) label->setText(text);
 }
@@ -109,28 +78,56 @@ void set_text_colour(QLabel* label, const QString& colour) {
     if (label == nullptr) return;
     const QColor wanted(colour);
     QPalette palette = label->palette();
-    if (palette.color(QPalette::WindowText) == wanted && label->testAttribute(Qt::WA_SetPalette)) return;
+    if (label->testAttribute(Qt::WA_SetPalette) && palette.color(QPalette::WindowText) == wanted) return;
     palette.setColor(QPalette::WindowText, wanted);
     label->setPalette(palette);
 }
 
-QPushButton* flat_button(const QString& text, const QFont& font, const ButtonLook& look, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setFont(font);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(style_sheet(look));
-    button->setProperty(LOOK_PROPERTY, style_sheet(look));
-    return button;
+FlatButton::FlatButton(const QString& text, const QFont& font, const ButtonLook& look, QWidget* parent)
+    : QAbstractButton(parent), look_(look) {
+    setText(text);
+    setFont(font);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
-void restyle(QPushButton* button, const QString& text, const ButtonLook& look) {
-    if (button == nullptr) return;
-    if (button->text() != text) button->setText(text);
-    const QString sheet = style_sheet(look);
-    if (button->property(LOOK_PROPERTY).toString() == sheet) return;
-    button->setProperty(LOOK_PROPERTY, sheet);
-    button->setStyleSheet(sheet);
+void FlatButton::restyle(const QString& text, const ButtonLook& look) {
+    if (text != this->text()) setText(text);  // repaints and asks the layout again
+    if (look == look_) return;
+    look_ = look;
+    updateGeometry();
+    update();
+}
+
+QSize FlatButton::sizeHint() const {
+    const QFontMetrics metrics(font());
+    const int border = look_.border.isEmpty() ? 0 : 2;
+    const QMargins margins = contentsMargins();
+    return {metrics.horizontalAdvance(text()) + 2 * look_.pad_x + border + margins.left() + margins.right(),
+            metrics.height() + 2 * look_.pad_y + border + margins.top() + margins.bottom()};
+}
+
+bool FlatButton::hitButton(const QPoint& pos) const {
+    return contentsRect().contains(pos);
+}
+
+void FlatButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const bool pressed = isDown();
+    QRect box = contentsRect();
+    if (!look_.border.isEmpty()) {
+        painter.fillRect(box, QColor(look_.border));
+        box.adjust(1, 1, -1, -1);
+    }
+    painter.fillRect(box, QColor(pressed ? look_.pressed_background : look_.background));
+    painter.setPen(QColor(pressed ? look_.pressed_text : look_.text));
+    painter.setFont(font());
+    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+FlatButton* flat_button(const QString& text, const QFont& font, const ButtonLook& look, QWidget* parent) {
+    return new FlatButton(text, font, look, parent);
 }
 
 int chars_width(const QFont& font, int chars) {

@@ -2,9 +2,9 @@
 // The trainer window's vocabulary of looks: its two font families, plain labels and flat
 // buttons. Colours of labels live in their palettes, so changing one (an accent that follows
 // the move, a status colour) repaints one label instead of re-polishing a style sheet.
+#include <QAbstractButton>
 #include <QFont>
 #include <QLabel>
-#include <QPushButton>
 #include <QString>
 
 namespace zorodiv::trainer_look {
@@ -32,16 +32,13 @@ private:
 WrappedLabel* wrapped_label(const QString& text, const QFont& font, const QString& colour, int wrap_width,
                             QWidget* parent, int min_width = -1);
 
-// Puts a widget into a cell of its own with `margins` around it; with an alignment the widget
-// keeps its own width at that side, without one it fills the cell's width.
-QWidget* with_margins(QWidget* widget, QMargins margins, Qt::Alignment align = {});
-
 // Each changes the label only when the value differs, so refreshing every main-loop pass costs
 // no layout or repaint while nothing changes.
 void set_text(QLabel* label, const QString& text);
 void set_text_colour(QLabel* label, const QString& colour);
 
-// A flat button: no relief, the hand cursor; pressed colours while the mouse button is held.
+// The look of a flat button: no relief, the hand cursor; pressed colours while the mouse
+// button is held on it.
 struct ButtonLook {
     QString background;
     QString pressed_background;
@@ -54,9 +51,30 @@ struct ButtonLook {
     bool operator==(const ButtonLook&) const = default;
 };
 
-QPushButton* flat_button(const QString& text, const QFont& font, const ButtonLook& look, QWidget* parent);
-// Gives the button a new look and text; nothing happens when both are as they were.
-void restyle(QPushButton* button, const QString& text, const ButtonLook& look);
+// A flat button that paints itself: a filled box, an optional 1-pixel border and its centred
+// text with the padding around it. A new look or text repaints it; nothing is re-polished, so
+// switching a button between Start and Stop costs no more than a repaint. Its contents margins
+// are space around it in its cell: unpainted and not clickable.
+class FlatButton : public QAbstractButton {
+public:
+    FlatButton(const QString& text, const QFont& font, const ButtonLook& look, QWidget* parent = nullptr);
+
+    const ButtonLook& look() const { return look_; }
+    // Changes the text and look; repaints only when either differs.
+    void restyle(const QString& text, const ButtonLook& look);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    ButtonLook look_;
+};
+
+FlatButton* flat_button(const QString& text, const QFont& font, const ButtonLook& look, QWidget* parent);
 
 // Width in pixels of `chars` average characters of the font, as text-measured widgets size
 // themselves.

@@ -5,7 +5,6 @@
 #include "ui/palette.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 
 #include <algorithm>
 
@@ -84,14 +83,12 @@ TrainerMoveRows::Row TrainerMoveRows::build_row(int index, const MoveRowSpec& sp
     row.button =
         flat_button(spec.training ? QStringLiteral("Stop Training") : QStringLiteral("Start Training"),
                     button_font, train_button_look(spec.training), row.frame);
-    row.button->setMinimumWidth(chars_width(button_font, 12) + 2 * 8);
-    row.button->setContentsMargins(0, 0, 0, 0);
-    auto* button_cell = new QWidget(row.frame);
-    auto* button_layout = new QHBoxLayout(button_cell);
-    button_layout->setContentsMargins(18, 0, 0, 0);
-    button_layout->addWidget(row.button);
-    grid->addWidget(button_cell, 0, column + 1, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
-    connect(row.button, &QPushButton::clicked, this, [this, move = spec.move] { emit train_clicked(move); });
+    row.button->setMinimumWidth(18 + chars_width(button_font, 12) + 2 * 8);
+    // 18 pixels from the texts, kept as the button's own unpainted margin.
+    row.button->setContentsMargins(18, 0, 0, 0);
+    grid->addWidget(row.button, 0, column + 1, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    connect(row.button, &QAbstractButton::clicked, this,
+            [this, move = spec.move] { emit train_clicked(move); });
 
     grid_->addWidget(row.frame, index, 0);
     show_row_thumbnail_in(index, row, spec.thumb);
@@ -139,7 +136,7 @@ const TrainerPanel* TrainerMoveRows::row_frame(int row) const {
     return row >= 0 && row < row_count() ? rows_[static_cast<std::size_t>(row)].frame : nullptr;
 }
 
-const QPushButton* TrainerMoveRows::row_button(int row) const {
+const QAbstractButton* TrainerMoveRows::row_button(int row) const {
     return row >= 0 && row < row_count() ? rows_[static_cast<std::size_t>(row)].button : nullptr;
 }
 

@@ -4,10 +4,10 @@
 // button. The window that owns it decides what each row shows; the rows only show it.
 #include "media/animated_media.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
-#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
@@ -67,7 +67,7 @@ public:
     int row_count() const { return static_cast<int>(rows_.size()); }
     // The parts of a row, for tests and the window's checks: nullptr for a row that does not exist.
     const TrainerPanel* row_frame(int row) const;
-    const QPushButton* row_button(int row) const;
+    const QAbstractButton* row_button(int row) const;
     const QLabel* row_thumbnail(int row) const;
     const QLabel* row_title(int row) const;
     const QLabel* row_sequence(int row) const;
@@ -81,7 +81,7 @@ private:
         QLabel* thumbnail = nullptr;
         QLabel* title = nullptr;
         QLabel* sequence = nullptr;
-        QPushButton* button = nullptr;
+        QAbstractButton* button = nullptr;
     };
 
     Row build_row(int index, const MoveRowSpec& spec);

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalBlocker>
 
 namespace zorodiv {
@@ -63,18 +62,26 @@ TrainerSidebar::TrainerSidebar(QWidget* parent)
     QGridLayout* layout = grid();
     layout->setColumnStretch(0, 1);
     int row = 0;
-    // One widget per row; `margins` is the space around it inside its row.
-    const auto add = [&](QWidget* widget, QMargins margins, Qt::Alignment align) {
-        layout->addWidget(with_margins(widget, margins, align), row++, 0);
+    // One widget per row, with fixed space above and below it; without an alignment it fills
+    // the row's width.
+    const auto add = [&](QWidget* widget, int above, int below, Qt::Alignment align) {
+        const auto space = [&](int height) {
+            if (height > 0)
+                layout->addItem(new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed), row++,
+                                0);
+        };
+        space(above);
+        layout->addWidget(widget, row++, 0, align);
+        space(below);
     };
     const auto heading = [&](const QString& text) {
-        add(label(text, mono_font(11, true), palette::VIDAVE_CYAN, this), {}, Qt::AlignLeft);
+        add(label(text, mono_font(11, true), palette::VIDAVE_CYAN, this), 0, 0, Qt::AlignLeft);
     };
     const auto list = [&](int lines, int chars, bool scrollbar,
                           void (TrainerSidebar::*chosen)(const QString&)) {
         auto* box = new TrainerListBox(lines, chars, scrollbar, this);
         connect(box, &TrainerListBox::chosen, this, chosen);
-        add(box, QMargins(0, 6, 0, 14), Qt::Alignment());
+        add(box, 6, 14, Qt::Alignment());
         return box;
     };
 
@@ -88,19 +95,19 @@ TrainerSidebar::TrainerSidebar(QWidget* parent)
     heading(QStringLiteral("Controller Style"));
     profile_combo_ = read_only_combo(this);
     connect(profile_combo_, qOverload<int>(&QComboBox::activated), this, &TrainerSidebar::profile_chosen);
-    add(profile_combo_, QMargins(0, 6, 0, 10), Qt::Alignment());
+    add(profile_combo_, 6, 10, Qt::Alignment());
     heading(QStringLiteral("Detected Device"));
     device_combo_ = read_only_combo(this);
     connect(device_combo_, qOverload<int>(&QComboBox::activated), this, &TrainerSidebar::device_chosen);
-    add(device_combo_, QMargins(0, 6, 0, 8), Qt::Alignment());
+    add(device_combo_, 6, 8, Qt::Alignment());
 
     device_name_ = wrapped_label(QStringLiteral("No device selected"), ui_font(10), palette::VIDAVE_TEXT,
                                  WRAP_WIDTH, this);
-    add(device_name_, QMargins(0, 0, 0, 10), Qt::AlignLeft);
+    add(device_name_, 0, 10, Qt::AlignLeft);
     // Calibration prompts can be long: the status wraps like the device name above it.
     controller_status_ = wrapped_label(QStringLiteral("Scanning for controller..."), mono_font(10, true),
                                        palette::VIDAVE_LIME, WRAP_WIDTH, this);
-    add(controller_status_, QMargins(0, 0, 0, 10), Qt::AlignLeft);
+    add(controller_status_, 0, 10, Qt::AlignLeft);
 
     auto* buttons = new QWidget(this);
     auto* button_row = new QHBoxLayout(buttons);
@@ -115,18 +122,18 @@ TrainerSidebar::TrainerSidebar(QWidget* parent)
                                small_button_look(QStringLiteral("#47246b")), buttons);
     for (auto* button : {calibrate_button_, refresh, editor}) button_row->addWidget(button);
     button_row->addStretch(1);
-    connect(calibrate_button_, &QPushButton::clicked, this, &TrainerSidebar::calibrate_clicked);
-    connect(refresh, &QPushButton::clicked, this, &TrainerSidebar::refresh_clicked);
-    connect(editor, &QPushButton::clicked, this, &TrainerSidebar::edit_hotspots_clicked);
-    add(buttons, QMargins(0, 0, 0, 14), Qt::Alignment());
+    connect(calibrate_button_, &FlatButton::clicked, this, &TrainerSidebar::calibrate_clicked);
+    connect(refresh, &FlatButton::clicked, this, &TrainerSidebar::refresh_clicked);
+    connect(editor, &FlatButton::clicked, this, &TrainerSidebar::edit_hotspots_clicked);
+    add(buttons, 0, 14, Qt::Alignment());
 
     start_button_ =
         flat_button(QStringLiteral("Start Training"), ui_font(10, true), start_button_look(false), this);
-    connect(start_button_, &QPushButton::clicked, this, &TrainerSidebar::start_clicked);
-    add(start_button_, {}, Qt::Alignment());
+    connect(start_button_, &FlatButton::clicked, this, &TrainerSidebar::start_clicked);
+    add(start_button_, 0, 0, Qt::Alignment());
 
     timer_label_ = label(QStringLiteral("TIME 0.00s"), mono_font(13, true), palette::VIDAVE_LIME, this);
-    add(timer_label_, QMargins(0, 12, 0, 0), Qt::AlignLeft);
+    add(timer_label_, 12, 0, Qt::AlignLeft);
     // Extra height goes below the last row.
     layout->setRowStretch(row, 1);
 }
@@ -199,13 +206,12 @@ void TrainerSidebar::set_controller_status(const QString& text, const QString& c
 }
 
 void TrainerSidebar::set_calibrate_button(const QString& text, const QString& background) {
-    trainer_look::restyle(calibrate_button_, text, small_button_look(background));
+    calibrate_button_->restyle(text, small_button_look(background));
 }
 
 void TrainerSidebar::set_training_button(bool training) {
-    trainer_look::restyle(start_button_,
-                          training ? QStringLiteral("Stop Training") : QStringLiteral("Start Training"),
-                          start_button_look(training));
+    start_button_->restyle(training ? QStringLiteral("Stop Training") : QStringLiteral("Start Training"),
+                           start_button_look(training));
 }
 
 void TrainerSidebar::set_timer_text(const QString& text) {

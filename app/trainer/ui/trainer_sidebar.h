@@ -8,14 +8,14 @@
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 
 namespace zorodiv {
 
 class TrainerListBox;
 namespace trainer_look {
+class FlatButton;
 class WrappedLabel;
-}
+}  // namespace trainer_look
 
 enum class TrainerList { Game, Character, Mode };
 
@@ -74,8 +74,8 @@ private:
     QComboBox* device_combo_ = nullptr;
     trainer_look::WrappedLabel* device_name_ = nullptr;
     trainer_look::WrappedLabel* controller_status_ = nullptr;
-    QPushButton* calibrate_button_ = nullptr;
-    QPushButton* start_button_ = nullptr;
+    trainer_look::FlatButton* calibrate_button_ = nullptr;
+    trainer_look::FlatButton* start_button_ = nullptr;
     QLabel* timer_label_ = nullptr;
 };
 

@@ -12,7 +12,6 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -122,9 +121,9 @@ QWidget* TrainerWindow::build_header() {
 
     const QFont button_font = ui_font(10, true);
     music_button_ = flat_button(music_text_for(false), button_font, music_look(false), header);
-    connect(music_button_, &QPushButton::clicked, this, &TrainerWindow::music_clicked);
-    grid->addWidget(with_margins(music_button_, QMargins(0, 4, 12, 6), Qt::AlignRight), 0, 2, 2, 1,
-                    Qt::AlignRight | Qt::AlignTop);
+    connect(music_button_, &FlatButton::clicked, this, &TrainerWindow::music_clicked);
+    music_button_->setContentsMargins(0, 4, 12, 6);
+    grid->addWidget(music_button_, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignTop);
 
     ButtonLook return_look;
     return_look.background = QStringLiteral("#3a2468");
@@ -133,9 +132,9 @@ QWidget* TrainerWindow::build_header() {
     return_look.pad_x = 18;
     return_look.pad_y = 9;
     auto* return_button = flat_button(QStringLiteral("Return To Overlay"), button_font, return_look, header);
-    connect(return_button, &QPushButton::clicked, this, &TrainerWindow::return_clicked);
-    grid->addWidget(with_margins(return_button, QMargins(18, 4, 18, 6), Qt::AlignRight), 0, 3, 2, 1,
-                    Qt::AlignRight | Qt::AlignTop);
+    connect(return_button, &FlatButton::clicked, this, &TrainerWindow::return_clicked);
+    return_button->setContentsMargins(18, 4, 18, 6);
+    grid->addWidget(return_button, 0, 3, 2, 1, Qt::AlignRight | Qt::AlignTop);
     return header;
 }
 
@@ -301,7 +300,8 @@ void TrainerWindow::build_details() {
     glow_canvas_->setMaximumHeight(GLOW_CANVAS_SIZE.height());
     glow_canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     glow_canvas_->set_background(QColor(CANVAS_BG));
-    grid->addWidget(with_margins(glow_canvas_, QMargins(0, 8, 0, 0)), 2, 0);
+    grid->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), 2, 0);
+    grid->addWidget(glow_canvas_, 3, 0);
 }
 
 TrainerPanel& TrainerWindow::panel(TrainerPanelId id) const {
@@ -309,7 +309,7 @@ TrainerPanel& TrainerWindow::panel(TrainerPanelId id) const {
 }
 
 void TrainerWindow::set_music_muted(bool muted) {
-    restyle(music_button_, music_text_for(muted), music_look(muted));
+    music_button_->restyle(music_text_for(muted), music_look(muted));
 }
 
 void TrainerWindow::set_progress_text(const QString& text) {
@@ -393,7 +393,9 @@ void TrainerWindow::apply_intro_layout(double eased) {
 }
 
 void TrainerWindow::closeEvent(QCloseEvent* event) {
-    event->ignore();
+    // The window does close, through its owner's closing steps; accepting keeps a quitting
+    // application from taking the request for a refusal.
+    event->accept();
     emit close_requested();
 }
 

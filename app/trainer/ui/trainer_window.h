@@ -14,7 +14,6 @@
 #include <array>
 
 class QLabel;
-class QPushButton;
 class QScrollArea;
 
 namespace zorodiv {
@@ -24,6 +23,9 @@ class TrainerGameCard;
 class TrainerMoveRows;
 class TrainerPanel;
 class TrainerSidebar;
+namespace trainer_look {
+class FlatButton;
+}
 
 inline constexpr const char* TRAINER_WINDOW_TITLE = "Zorodiv - Special Move Trainer";
 inline constexpr QSize TRAINER_WINDOW_SIZE{1220, 820};
@@ -84,8 +86,8 @@ public:
 signals:
     void return_clicked();
     void music_clicked();
-    // The system asks to close the window (its title bar's close box); the window stays open
-    // until its owner closes it.
+    // The system asks to close the window (its title bar's close box); its owner runs the
+    // closing steps.
     void close_requested();
 
 protected:
@@ -114,7 +116,7 @@ private:
     TrainerGameCard* game_card_ = nullptr;
     Canvas* preview_canvas_ = nullptr;
     Canvas* glow_canvas_ = nullptr;
-    QPushButton* music_button_ = nullptr;
+    trainer_look::FlatButton* music_button_ = nullptr;
     QLabel* progress_label_ = nullptr;
     QLabel* sequence_label_ = nullptr;
     QLabel* summary_label_ = nullptr;

@@ -18,9 +18,9 @@
 #include "ui/canvas.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QThread>
@@ -54,8 +54,8 @@ bool run_events_until(const std::function<bool()>& done, int timeout_ms = 5000) 
 }
 
 // The visible button of a window that reads `text`.
-QPushButton* button(QWidget& window, const QString& text) {
-    for (QPushButton* candidate : window.findChildren<QPushButton*>()) {
+QAbstractButton* button(QWidget& window, const QString& text) {
+    for (QAbstractButton* candidate : window.findChildren<QAbstractButton*>()) {
         if (candidate->text() == text && candidate->isVisible()) return candidate;
     }
     return nullptr;
@@ -169,7 +169,7 @@ protected:
 TEST_F(TrainerWindowTest, OverlayButtonBootsTheTrainerThenTheIntroClosesUpThePanels) {
     start();
     app->training().toggle_training();  // launching ends a running session
-    QPushButton* open_button = button(app->window(), QStringLiteral("Open Trainer Mode"));
+    QAbstractButton* open_button = button(app->window(), QStringLiteral("Open Trainer Mode"));
     click(open_button);
     EXPECT_FALSE(app->training().trainer_active());
     EXPECT_FALSE(app->window().isVisible()) << "the overlay hides for the whole boot";
@@ -325,14 +325,14 @@ TEST_F(TrainerWindowTest, TrainingOnThePadMovesTheHeroTimerAndApm) {
     EXPECT_NE(window().apm_text(), "APM 0");
 
     // Another row's button switches training to its move; its own button stops it.
-    click(const_cast<QPushButton*>(rows.row_button(1)));
+    click(const_cast<QAbstractButton*>(rows.row_button(1)));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(app->training().selection().move, "Shoryuken");
     EXPECT_TRUE(app->training().trainer_active());
     EXPECT_EQ(rows.row_button(0)->text(), "Start Training");
     EXPECT_EQ(rows.row_button(1)->text(), "Stop Training");
     EXPECT_EQ(window().progress_text(), "SPECIAL MOVE · 0/4");
-    click(const_cast<QPushButton*>(rows.row_button(1)));
+    click(const_cast<QAbstractButton*>(rows.row_button(1)));
     EXPECT_FALSE(app->training().trainer_active());
     EXPECT_EQ(rows.row_button(1)->text(), "Start Training");
     EXPECT_EQ(window().progress_text(), "SPECIAL MOVE READY");
@@ -428,7 +428,7 @@ TEST_F(TrainerWindowTest, MissingPicturesAnimationsAndMusicFallBack) {
     // The row without a thumbnail keeps the empty third column: its button stands 148 pixels in.
     const auto right_gap = [&](int row) {
         const TrainerPanel* frame = rows.row_frame(row);
-        const QPushButton* train = rows.row_button(row);
+        const QAbstractButton* train = rows.row_button(row);
         const QPoint right = train->mapTo(frame, QPoint(train->width(), 0));
         return frame->frame_rect().right() + 1 - 1 - 14 - right.x();  // inside the border and padding
     };
@@ -450,7 +450,7 @@ void expect_finished_look(TrainerWindow& window, const std::string& where) {
         if (!label->wordWrap())
             EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
     }
-    for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(&window)) continue;
         EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();
         EXPECT_GE(button->height(), button->minimumSizeHint().height()) << button->text().toStdString();
