@@ -3,6 +3,7 @@
 #include "ui/palette.h"
 
 #include <QFont>
+#include <QStringList>
 
 #include <mutex>
 
@@ -15,9 +16,16 @@ namespace zorodiv {
 
 void register_font_substitutions() {
     static std::once_flag once;
+    // Where the Windows fonts are installed they are used as they are; elsewhere the first of
+    // these that the platform has stands in (DejaVu on Debian). The monospaced ones all carry
+    // the arrows the move sequences are written in.
     std::call_once(once, [] {
-        QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"));
-        QFont::insertSubstitution(QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"));
+        QFont::insertSubstitutions(
+            QStringLiteral("Segoe UI"),
+            QStringList{"DejaVu Sans", "Noto Sans", "Liberation Sans", "Helvetica Neue"});
+        QFont::insertSubstitutions(
+            QStringLiteral("Consolas"),
+            QStringList{"DejaVu Sans Mono", "Noto Sans Mono", "Liberation Mono", "Menlo"});
     });
 }
 

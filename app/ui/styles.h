@@ -5,8 +5,9 @@
 
 namespace zorodiv {
 
-// Registers "Segoe UI" -> "DejaVu Sans" and "Consolas" -> "DejaVu Sans Mono" with Qt's font
-// substitution table. Safe to call more than once; call after the QGuiApplication exists.
+// Registers stand-ins for "Segoe UI" (DejaVu Sans, then other common sans fonts) and "Consolas"
+// (DejaVu Sans Mono, then other monospaced fonts) with Qt's font substitution table. Safe to
+// call more than once; call after the QGuiApplication exists.
 void register_font_substitutions();
 
 // The read-only combo box look of every window: dark field, light text, bordered list.

@@ -10,6 +10,7 @@
 #include "support/virtual_pad.h"
 #include "trainer/ui/trainer_controller.h"
 #include "trainer/ui/trainer_game_card.h"
+#include "trainer/ui/trainer_look.h"
 #include "trainer/ui/trainer_move_rows.h"
 #include "trainer/ui/trainer_panel.h"
 #include "trainer/ui/trainer_selectors.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -515,6 +518,18 @@ TEST_F(TrainerWindowTest, LooksFinishedAtFullAndMinimumSizeForThreeGamesAndInTra
     run_events_for(50);
     expect_finished_look(opened, "training");
     test::save_shot(test::grab_image(opened), "trainer-training-1920.png");
+}
+
+TEST(TrainerFontsTest, WindowsFontNamesFallBackToInstalledFonts) {
+    test::gui_app();
+    const QFontInfo mono(trainer_look::mono_font(12, true));
+    const QFontInfo sans(trainer_look::ui_font(10));
+    EXPECT_TRUE(mono.fixedPitch()) << mono.family().toStdString();
+    EXPECT_FALSE(sans.fixedPitch()) << sans.family().toStdString();
+    if (!QFontDatabase::hasFamily(QStringLiteral("Consolas"))) {
+        EXPECT_EQ(mono.family(), "DejaVu Sans Mono");
+        EXPECT_EQ(sans.family(), "DejaVu Sans");
+    }
 }
 
 }  // namespace
