@@ -4,6 +4,7 @@
 
 #include "media/animated_media.h"
 
+#include "media/lanczos.h"
 #include "media/picture.h"
 #include "model/settings.h"
 
@@ -202,26 +203,26 @@ MediaImages decode_media_images(const std::filesystem::path& path, QSize box, in
         const VImage image = VImage::new_from_buffer(bytes->data(), bytes->size(), "", options);
         const int page_height = vips_image_get_page_height(image.get_image());
         const int pages = image.height() / page_height;
-        const QImage strip = vips_to_premultiplied_rgba(image);
+        const QImage strip = vips_to_premultiplied_rgba_or_rgb(image);
         if (strip.isNull() || pages < 1) {
             return {};
         }
         const std::vector<std::optional<int>> stated = stated_delays(image, pages, *bytes);
 
         MediaImages media;
+        const QSize fitted_size = fit_media_size(QSize(strip.width(), page_height), box);
+        const LanczosResampler resampler(strip.width(), page_height, fitted_size.width(),
+                                         fitted_size.height());
         media.frames.reserve(static_cast<std::size_t>(pages));
         media.delays.reserve(static_cast<std::size_t>(pages));
         for (int page = 0; page < pages; ++page) {
-            // A view of the page inside the strip, without copying.
-            const QImage frame(strip.constScanLine(page * page_height), strip.width(), page_height,
-                               strip.bytesPerLine(), QImage::Format_RGBA8888_Premultiplied);
-            const QSize fitted_size = fit_media_size(frame.size(), box);
-            QImage fitted = fitted_size == frame.size()
-                                ? frame.copy()
-                                : resize_picture(frame, fitted_size.width(), fitted_size.height());
+            QImage fitted(fitted_size, QImage::Format_RGBA8888_Premultiplied);
             if (fitted.isNull()) {
                 return {};
             }
+            resampler.resample(strip.constScanLine(page * page_height), strip.bytesPerLine(),
+                               strip.format() == QImage::Format_RGB888 ? 3 : 4, fitted.bits(),
+                               fitted.bytesPerLine());
             media.frames.push_back(layout == MediaLayout::Composed ? compose_media_frame(fitted, box)
                                                                    : std::move(fitted));
             const auto delay = stated[static_cast<std::size_t>(page)];

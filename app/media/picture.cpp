@@ -86,6 +86,14 @@ void ensure_vips_started() {
     });
 }
 
+QImage vips_to_premultiplied_rgba_or_rgb(const VImage& image) {
+    if (image.format() == VIPS_FORMAT_UCHAR && image.interpretation() == VIPS_INTERPRETATION_sRGB &&
+        image.bands() == 3) {
+        return to_qimage(image, QImage::Format_RGB888);
+    }
+    return vips_to_premultiplied_rgba(image);
+}
+
 QImage vips_to_premultiplied_rgba(const VImage& image) {
     // 8-bit sRGB, the usual case: take the pixels as decoded and let Qt add the alpha and
     // premultiply in one pass; the vips band operations of to_rgba8 cost several passes.

@@ -44,6 +44,11 @@ std::optional<QImage> decode_picture(const std::filesystem::path& path);
 // a broken file surface here as vips::VError; a null image when the pixels cannot be copied.
 QImage vips_to_premultiplied_rgba(const vips::VImage& image);
 
+// The same, but an opaque 8-bit sRGB image stays RGB888 (3 bytes a pixel), which saves the
+// pass that adds an alpha channel when the pixels are resampled anyway (LanczosResampler reads
+// both forms).
+QImage vips_to_premultiplied_rgba_or_rgb(const vips::VImage& image);
+
 // Converts any QImage to the premultiplied RGBA8888 form the functions below expect.
 QImage to_premultiplied_rgba(const QImage& image);
 
