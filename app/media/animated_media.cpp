@@ -84,25 +84,30 @@ QSize fit_media_size(QSize picture, QSize box) {
     if (picture.width() <= box.width() && picture.height() <= box.height()) {
         return picture;
     }
-    const double aspect = static_cast<double>(picture.width()) / picture.height();
-    const double box_w = box.width();
-    const double box_h = box.height();
-    // Floor or ceiling of `exact`, whichever has the smaller aspect error (the floor on a
-    // tie), at least 1.
-    const auto closer = [](double exact, const auto& error) {
-        const double floor = std::floor(exact);
-        const double ceil = std::ceil(exact);
-        const double chosen = error(ceil) < error(floor) ? ceil : floor;
-        return std::max(1, static_cast<int>(chosen));
-    };
-    if (box_w / box_h >= aspect) {
-        // The height limits; the width follows.
-        const int width = closer(box_h * aspect, [&](double w) { return std::abs(aspect - w / box_h); });
-        return {width, box.height()};
+    // In integers, so that an exact tie is seen as one and goes to the floor.
+    const std::int64_t w = picture.width();
+    const std::int64_t h = picture.height();
+    const std::int64_t box_w = box.width();
+    const std::int64_t box_h = box.height();
+    if (box_w * h >= w * box_h) {
+        // The height limits. The width n has the aspect error |w/h - n/box_h|, which scales to
+        // |w*box_h - n*h|: box_h*w = floor*h + rest, so the floor is `rest` off and the
+        // ceiling h - rest.
+        const std::int64_t floor = box_h * w / h;
+        const std::int64_t rest = box_h * w % h;
+        const std::int64_t width = 2 * rest > h ? floor + 1 : floor;
+        return {static_cast<int>(std::max<std::int64_t>(1, width)), box.height()};
     }
-    const int height =
-        closer(box_w / aspect, [&](double h) { return h == 0.0 ? 0.0 : std::abs(aspect - box_w / h); });
-    return {box.width(), height};
+    // The width limits. The height n has the aspect error |w/h - box_w/n| = |w*n - box_w*h| / (h*n):
+    // box_w*h = floor*w + rest, so the floor is rest / floor off and the ceiling
+    // (w - rest) / (floor + 1).
+    const std::int64_t floor = box_w * h / w;
+    const std::int64_t rest = box_w * h % w;
+    if (floor == 0) {
+        return {box.width(), 1};
+    }
+    const std::int64_t height = (w - rest) * floor < rest * (floor + 1) ? floor + 1 : floor;
+    return {box.width(), static_cast<int>(height)};
 }
 
 QImage compose_media_frame(const QImage& premultiplied_frame, QSize box) {
