@@ -4,6 +4,8 @@
 
 #include "media/picture.h"
 
+#include "media/lanczos.h"
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -52,20 +54,6 @@ QImage to_qimage(const VImage& rgba, QImage::Format format) {
     return QImage(static_cast<uchar*>(data), w, h, w * pixel_bytes, format, g_free, data);
 }
 
-// Lanczos ringing can leave a colour channel above its alpha, which is not a valid
-// premultiplied pixel and blends to garbage; clamp every channel to the alpha.
-void clamp_to_alpha(QImage& image) {
-    for (int y = 0; y < image.height(); ++y) {
-        uchar* p = image.scanLine(y);
-        for (int x = 0; x < image.width(); ++x, p += 4) {
-            const uchar a = p[3];
-            p[0] = std::min(p[0], a);
-            p[1] = std::min(p[1], a);
-            p[2] = std::min(p[2], a);
-        }
-    }
-}
-
 }  // namespace
 
 void ensure_vips_started() {
@@ -74,9 +62,8 @@ void ensure_vips_started() {
         if (VIPS_INIT("zorodiv") != 0) {
             vips_error_clear();
         }
-        // Callers keep the decoded pictures themselves. vips' operation cache would hold a
-        // second copy, and it keys operations on input images that wrap QImage memory, which
-        // can be reused by another picture once the QImage is gone.
+        // Callers keep the decoded pictures themselves; vips' operation cache would hold a
+        // second copy of every file.
         vips_cache_set_max(0);
         // A broken picture is an expected case (the caller falls back to a drawing); keep vips'
         // warnings about it off the console.
@@ -135,41 +122,40 @@ QImage to_premultiplied_rgba(const QImage& image) {
     return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
 }
 
+QSize drawn_size_limit(QSize requested) {
+    if (requested.isEmpty()) {
+        return requested;
+    }
+    const double w = requested.width();
+    const double h = requested.height();
+    const double factor = std::min({1.0, MAX_DRAWN_SIDE / w, MAX_DRAWN_SIDE / h,
+                                    std::sqrt(static_cast<double>(MAX_DRAWN_PIXELS) / (w * h))});
+    if (factor >= 1.0) {
+        return requested;
+    }
+    return {std::max(1, static_cast<int>(w * factor)), std::max(1, static_cast<int>(h * factor))};
+}
+
 QImage resize_picture(const QImage& premultiplied, int width, int height) {
     if (premultiplied.isNull() || width <= 0 || height <= 0) {
         return {};
     }
-    ensure_vips_started();
     const QImage source = to_premultiplied_rgba(premultiplied);
-    if (source.width() == width && source.height() == height) {
+    const QSize size = drawn_size_limit({width, height});
+    if (source.size() == size) {
         return source;
     }
-    if (source.bytesPerLine() != source.width() * 4) {
+    QImage result(size, QImage::Format_RGBA8888_Premultiplied);
+    if (result.isNull()) {
         return {};
     }
-    try {
-        // Wraps the QImage's pixels without copying; `source` outlives the pipeline, which
-        // runs inside write_to_memory().
-        VImage in = VImage::new_from_memory(const_cast<uchar*>(source.constBits()),
-                                            static_cast<size_t>(source.sizeInBytes()), source.width(),
-                                            source.height(), 4, VIPS_FORMAT_UCHAR);
-        const double hscale = static_cast<double>(width) / source.width();
-        const double vscale = static_cast<double>(height) / source.height();
-        // gap 0: a true Lanczos3 convolution, no box pre-shrink.
-        VImage out = in.resize(
-            hscale,
-            VImage::option()->set("vscale", vscale)->set("kernel", VIPS_KERNEL_LANCZOS3)->set("gap", 0.0));
-        // Rounding inside vips can be one pixel off; make the size exact.
-        if (out.width() != width || out.height() != height) {
-            out = out.embed(0, 0, width, height, VImage::option()->set("extend", VIPS_EXTEND_COPY));
-        }
-        QImage result = to_qimage(out, QImage::Format_RGBA8888_Premultiplied);
-        clamp_to_alpha(result);
-        return result;
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        return {};
+    const LanczosResampler resampler(source.width(), source.height(), size.width(), size.height());
+    resampler.resample(source.constBits(), source.bytesPerLine(), 4, result.bits(), result.bytesPerLine());
+    if (size.width() != width) {
+        // Served smaller than asked: drawn at the asked size all the same.
+        result.setDevicePixelRatio(static_cast<double>(size.width()) / width);
     }
+    return result;
 }
 
 QSize fit_size(QSize picture, int max_width, int max_height) {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -52,8 +53,21 @@ QImage vips_to_premultiplied_rgba_or_rgb(const vips::VImage& image);
 // Converts any QImage to the premultiplied RGBA8888 form the functions below expect.
 QImage to_premultiplied_rgba(const QImage& image);
 
+// The most pixels the program resamples a picture to: a side of MAX_DRAWN_SIDE and about two
+// 4K screens in all. Nothing larger fits on a screen, and resampling to it would hold the
+// program up for seconds and take hundreds of megabytes (a profile can ask for a huge
+// image_scale or display size).
+inline constexpr int MAX_DRAWN_SIDE = 8192;
+inline constexpr std::int64_t MAX_DRAWN_PIXELS = std::int64_t{4096} * 4096;
+
+// The requested size itself when it is within the bounds above; otherwise the largest size
+// within them with about the same aspect ratio (each side at least 1).
+QSize drawn_size_limit(QSize requested);
+
 // Resizes a premultiplied RGBA picture to exactly width x height with Lanczos3 (aspect ratio
-// not kept). A null image when the source is null or a size is not positive.
+// not kept). A request beyond the drawn-size bounds is resampled to drawn_size_limit() of it
+// and given the device pixel ratio that draws it at the requested size. A null image when the
+// source is null or a size is not positive. Safe on any thread.
 QImage resize_picture(const QImage& premultiplied, int width, int height);
 
 // The largest size with the picture's aspect ratio that fits into max_width x max_height
