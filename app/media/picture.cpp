@@ -6,9 +6,16 @@
 
 #include "media/lanczos.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
+#include <set>
+#include <string>
+#include <system_error>
+#include <tuple>
 
 namespace zorodiv {
 
@@ -53,6 +60,32 @@ QImage to_qimage(const VImage& rgba, QImage::Format format) {
     }
     return QImage(static_cast<uchar*>(data), w, h, w * pixel_bytes, format, g_free, data);
 }
+
+// A file as it is now on disk: path, size and modification time.
+using FileVersion = std::tuple<std::filesystem::path, std::uintmax_t, std::filesystem::file_time_type>;
+
+std::optional<FileVersion> file_version(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    const auto mtime = std::filesystem::last_write_time(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return FileVersion{path, size, mtime};
+}
+
+std::mutex refused_mutex;
+
+std::set<FileVersion>& refused_files() {
+    static std::set<FileVersion> files;
+    return files;
+}
+
+std::atomic<std::size_t> header_count{0};
+std::atomic<std::size_t> decode_count{0};
 
 }  // namespace
 
@@ -99,11 +132,73 @@ QImage vips_to_premultiplied_rgba(const VImage& image) {
     return rgba;
 }
 
+std::optional<std::string> picture_bounds_refusal(std::int64_t width, std::int64_t height,
+                                                  std::int64_t frames) {
+    if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE) {
+        return std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+               std::to_string(MAX_PICTURE_SIDE) + " on a side";
+    }
+    // Within the side bound, width * height cannot overflow, nor its product with any count
+    // of frames that a file can state.
+    if (width * height * frames > MAX_PICTURE_PIXELS) {
+        return std::to_string(frames) + " frames of " + std::to_string(width) + " x " +
+               std::to_string(height) + " pixels, more than " + std::to_string(MAX_PICTURE_PIXELS) +
+               " pixels in all";
+    }
+    return std::nullopt;
+}
+
+bool is_refused_picture(const std::filesystem::path& path) {
+    const auto version = file_version(path);
+    if (!version) {
+        return false;
+    }
+    const std::lock_guard lock(refused_mutex);
+    return refused_files().contains(*version);
+}
+
+void refuse_picture(const std::filesystem::path& path, const std::string& reason) {
+    const auto version = file_version(path);
+    if (!version) {
+        return;
+    }
+    {
+        const std::lock_guard lock(refused_mutex);
+        if (!refused_files().insert(*version).second) {
+            return;
+        }
+    }
+    qWarning("Picture not shown, refused before decoding: %s: %s", path.string().c_str(), reason.c_str());
+}
+
+PictureReadCounts picture_read_counts() {
+    return {header_count.load(), decode_count.load()};
+}
+
+void count_picture_header() {
+    ++header_count;
+}
+
+void count_picture_decode() {
+    ++decode_count;
+}
+
 std::optional<QImage> decode_picture(const std::filesystem::path& path) {
     ensure_vips_started();
+    if (is_refused_picture(path)) {
+        return std::nullopt;
+    }
     try {
+        // Reads the header only; pixels are decoded when they are asked for.
+        count_picture_header();
         VImage image = VImage::new_from_file(path.string().c_str(),
                                              VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        const int frames = image.get_typeof(VIPS_META_N_PAGES) != 0 ? image.get_int(VIPS_META_N_PAGES) : 1;
+        if (const auto refusal = picture_bounds_refusal(image.width(), image.height(), std::max(1, frames))) {
+            refuse_picture(path, *refusal);
+            return std::nullopt;
+        }
+        count_picture_decode();
         QImage rgba = vips_to_premultiplied_rgba(image);
         if (rgba.isNull()) {
             return std::nullopt;

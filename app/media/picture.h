@@ -8,9 +8,11 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace vips {
 class VImage;
@@ -35,9 +37,40 @@ struct CropBox {
 // it, so callers never need to.
 void ensure_vips_started();
 
+// The largest picture file the program decodes: at most MAX_PICTURE_SIDE pixels on a side
+// and at most MAX_PICTURE_PIXELS pixels in all its frames together (8-bit RGBA: 256 MB).
+// Larger files are refused from their header, before any pixel is decoded: a small file can
+// declare a picture of gigabytes (a GIF of 30000 x 30000 is a few hundred kilobytes and used
+// to take the program down).
+inline constexpr int MAX_PICTURE_SIDE = 8192;
+inline constexpr std::int64_t MAX_PICTURE_PIXELS = std::int64_t{MAX_PICTURE_SIDE} * MAX_PICTURE_SIDE;
+
+// Why a picture of `frames` frames of width x height pixels is refused, or nullopt when it is
+// within the bounds above.
+std::optional<std::string> picture_bounds_refusal(std::int64_t width, std::int64_t height,
+                                                  std::int64_t frames);
+
+// Picture files refused from their header are remembered for the process by path, size and
+// modification time: asked for again, such a file is refused without being read, until it is
+// replaced. The first refusal of a file is reported once through qWarning (the program keeps
+// no log of its own; Qt's message handler writes to stderr). Safe on any thread.
+bool is_refused_picture(const std::filesystem::path& path);
+void refuse_picture(const std::filesystem::path& path, const std::string& reason);
+
+// How often picture file headers were read and pixels decoded in this process, for tests and
+// diagnostics: a refused file adds to `headers` only.
+struct PictureReadCounts {
+    std::size_t headers = 0;
+    std::size_t decodes = 0;
+};
+PictureReadCounts picture_read_counts();
+void count_picture_header();
+void count_picture_decode();
+
 // Decodes a PNG, JPEG, WebP or GIF (first frame) file into 8-bit premultiplied RGBA: grey
 // becomes sRGB, a missing alpha channel becomes opaque. nullopt when the file cannot be read
-// or decoded.
+// or decoded, or is refused as too large (picture_bounds_refusal; for an animation all frames
+// count). Safe on any thread.
 std::optional<QImage> decode_picture(const std::filesystem::path& path);
 
 // Converts an image that libvips decoded (grey or colour, with or without alpha, any sample

@@ -138,7 +138,8 @@ TEST(GifStatedDelays, TellsAMissingDelayFromAStatedZero) {
     const std::string gif = make_gif(4, 3, {{0, 0}, {1, 5}, {2, std::nullopt}});
     EXPECT_EQ(gif_stated_delays(gif), (std::vector<std::optional<int>>{0, 50, std::nullopt}));
     EXPECT_EQ(gif_stated_delays("not a gif"), std::nullopt);
-    EXPECT_EQ(gif_stated_delays(gif.substr(0, gif.size() / 2)), std::nullopt);  // cut mid-block
+    // Cut inside the last image: the others arrived whole.
+    EXPECT_EQ(gif_stated_delays(gif.substr(0, gif.size() - 5)), (std::vector<std::optional<int>>{0, 50}));
 }
 
 TEST_F(MediaTest, EveryGifFrameInOrderWithItsOwnDelay) {
