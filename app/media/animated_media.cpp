@@ -80,9 +80,10 @@ std::vector<std::optional<int>> stated_delays(const VImage& image, int pages,
 }
 
 // Runs work(i) for every i below count, spread over this thread and helper threads on a
-// machine with more cores: the frames of one file are independent of each other. On busy
-// cores the helpers only take frames that this thread has not reached yet, so the wall time
-// is never much worse than doing it all here.
+// machine with more cores: the frames of one file are independent of each other. Every thread
+// takes the next frame that nobody has taken, so on busy cores, where a helper may get little
+// time, this thread does most of the frames itself and waits at worst for the one frame that a
+// helper is still on.
 void for_each_frame(std::size_t count, const std::function<void(std::size_t)>& work) {
     std::atomic<std::size_t> next{0};
     const auto run = [&] {
