@@ -7,7 +7,9 @@
 //   LoopingFrame   picking the frame of one looping animation for a moment (per row, per tick)
 //
 // Arguments: --media PATH (default: the largest GIF in assets/trainer-media), then Google
-// Benchmark's own.
+// Benchmark's own. `--write-frames DIR` instead writes the fitted frames of both boxes as
+// straight-alpha PNGs (DIR/row-000.png ..., DIR/preview-000.png ...) and exits; the Pillow
+// script compares them with its own.
 #include "media/animated_media.h"
 
 #include <QGuiApplication>
@@ -15,10 +17,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +32,26 @@ using namespace zorodiv;
 constexpr QSize PREVIEW_BOX{388, 158};  // the preview stage's box for its 460 x 250 canvas
 
 std::filesystem::path g_media;
+
+const std::pair<const char*, QSize> BOXES[] = {{"row", ROW_MEDIA_SIZE}, {"preview", PREVIEW_BOX}};
+
+int write_frames(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    for (const auto& [place, box] : BOXES) {
+        const MediaImages media =
+            decode_media_images(g_media, box, ROW_MEDIA_MIN_DELAY_MS, MediaLayout::Fitted);
+        for (std::size_t i = 0; i < media.frames.size(); ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s-%03zu.png", place, i);
+            const QImage straight = media.frames[i].convertToFormat(QImage::Format_RGBA8888);
+            if (!straight.save(QString::fromStdString((dir / name).string()))) {
+                std::cerr << "cannot write " << (dir / name).string() << "\n";
+                return EXIT_FAILURE;
+            }
+        }
+    }
+    return EXIT_SUCCESS;
+}
 
 std::filesystem::path largest_shipped_gif() {
     std::filesystem::path best;
@@ -96,9 +120,14 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);  // pixmaps need it
 
     std::vector<char*> rest{argv[0]};
+    std::filesystem::path frames_dir;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--media") == 0 && i + 1 < argc) {
             g_media = argv[++i];
+            continue;
+        }
+        if (std::strcmp(argv[i], "--write-frames") == 0 && i + 1 < argc) {
+            frames_dir = argv[++i];
             continue;
         }
         rest.push_back(argv[i]);
@@ -113,6 +142,9 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     std::cerr << "media: " << g_media.string() << ", " << probe.frames.size() << " frames\n";
+    if (!frames_dir.empty()) {
+        return write_frames(frames_dir);
+    }
     int rest_argc = static_cast<int>(rest.size());
     benchmark::Initialize(&rest_argc, rest.data());
     if (benchmark::ReportUnrecognizedArguments(rest_argc, rest.data())) {

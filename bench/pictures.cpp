@@ -3,6 +3,8 @@
 //   BM_NewSizeFromSource    get_scaled_profile_image at a size not in the cache (the file is
 //                           already decoded): resize, premultiplied image -> pixmap, store
 //   BM_ResizeOnly           resize_picture alone on the decoded, premultiplied source
+//   BM_HugeRequest          get_scaled_profile_image at 9593 x 6400, what the hotspot editor
+//                           asks for at image_scale 10 (served within the drawn-size bound)
 //   BM_DecodePicture        decode + RGBA + premultiply of the file (done once per picture)
 //
 // The picture is assets/segagenesis.png when present, otherwise a generated picture of the
@@ -125,6 +127,22 @@ void BM_ResizeOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ResizeOnly)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+void BM_HugeRequest(benchmark::State& state) {
+    PictureCache cache(g_picture.parent_path());
+    const Profile profile = bench_profile();
+    if (!cache.get_scaled_profile_image(profile, 10, 10)) {
+        state.SkipWithError("picture does not decode");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        cache.clear_images();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(cache.get_scaled_profile_image(profile, 9593, 6400));
+    }
+}
+BENCHMARK(BM_HugeRequest)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_DecodePicture(benchmark::State& state) {
     for (auto _ : state) {

@@ -4,14 +4,18 @@
 
 #include "media/animated_media.h"
 
+#include "media/lanczos.h"
 #include "media/picture.h"
 #include "model/settings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace zorodiv {
@@ -56,22 +60,52 @@ bool loader_reads_pages(const std::string& bytes) {
 // Stated delay in ms of each of `pages` frames: vips' "delay" metadata where present. vips
 // reports a GIF frame without a graphic control block as 100 ms; the file's own blocks tell
 // those frames apart, which then count as stating nothing.
-std::vector<std::optional<int>> stated_delays(const VImage& image, int pages, const std::string& bytes) {
+std::vector<std::optional<int>> stated_delays(const VImage& image, int pages,
+                                              const std::optional<GifLayout>& gif) {
     std::vector<std::optional<int>> delays(static_cast<std::size_t>(pages));
     if (image.get_typeof("delay") != 0) {
         const std::vector<int> vips_delays = image.get_array_int("delay");
-        if (vips_delays.size() == delays.size()) {
-            std::copy(vips_delays.begin(), vips_delays.end(), delays.begin());
+        if (vips_delays.size() >= delays.size()) {
+            std::copy_n(vips_delays.begin(), delays.size(), delays.begin());
         }
     }
-    if (const auto gif = gif_stated_delays(bytes); gif && gif->size() == delays.size()) {
+    if (gif && gif->delays.size() >= delays.size()) {
         for (std::size_t i = 0; i < delays.size(); ++i) {
-            if (!(*gif)[i]) {
+            if (!gif->delays[i]) {
                 delays[i].reset();
             }
         }
     }
     return delays;
+}
+
+// Runs work(i) for every i below count, spread over this thread and helper threads on a
+// machine with more cores: the frames of one file are independent of each other. Every thread
+// takes the next frame that nobody has taken, so on busy cores, where a helper may get little
+// time, this thread does most of the frames itself and waits at worst for the one frame that a
+// helper is still on.
+void for_each_frame(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::atomic<std::size_t> next{0};
+    const auto run = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            work(i);
+        }
+    };
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t helpers =
+        std::min<std::size_t>({cores > 1 ? cores - 1 : 0, 3, count > 0 ? count - 1 : 0});
+    std::vector<std::thread> threads;
+    try {
+        for (std::size_t i = 0; i < helpers; ++i) {
+            threads.emplace_back(run);
+        }
+    } catch (const std::system_error&) {
+        // No thread to spare: this thread does the rest.
+    }
+    run();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
 }
 
 }  // namespace
@@ -83,25 +117,30 @@ QSize fit_media_size(QSize picture, QSize box) {
     if (picture.width() <= box.width() && picture.height() <= box.height()) {
         return picture;
     }
-    const double aspect = static_cast<double>(picture.width()) / picture.height();
-    const double box_w = box.width();
-    const double box_h = box.height();
-    // Floor or ceiling of `exact`, whichever has the smaller aspect error (the floor on a
-    // tie), at least 1.
-    const auto closer = [](double exact, const auto& error) {
-        const double floor = std::floor(exact);
-        const double ceil = std::ceil(exact);
-        const double chosen = error(ceil) < error(floor) ? ceil : floor;
-        return std::max(1, static_cast<int>(chosen));
-    };
-    if (box_w / box_h >= aspect) {
-        // The height limits; the width follows.
-        const int width = closer(box_h * aspect, [&](double w) { return std::abs(aspect - w / box_h); });
-        return {width, box.height()};
+    // In integers, so that an exact tie is seen as one and goes to the floor.
+    const std::int64_t w = picture.width();
+    const std::int64_t h = picture.height();
+    const std::int64_t box_w = box.width();
+    const std::int64_t box_h = box.height();
+    if (box_w * h >= w * box_h) {
+        // The height limits. The width n has the aspect error |w/h - n/box_h|, which scales to
+        // |w*box_h - n*h|: box_h*w = floor*h + rest, so the floor is `rest` off and the
+        // ceiling h - rest.
+        const std::int64_t floor = box_h * w / h;
+        const std::int64_t rest = box_h * w % h;
+        const std::int64_t width = 2 * rest > h ? floor + 1 : floor;
+        return {static_cast<int>(std::max<std::int64_t>(1, width)), box.height()};
     }
-    const int height =
-        closer(box_w / aspect, [&](double h) { return h == 0.0 ? 0.0 : std::abs(aspect - box_w / h); });
-    return {box.width(), height};
+    // The width limits. The height n has the aspect error |w/h - box_w/n| = |w*n - box_w*h| / (h*n):
+    // box_w*h = floor*w + rest, so the floor is rest / floor off and the ceiling
+    // (w - rest) / (floor + 1).
+    const std::int64_t floor = box_w * h / w;
+    const std::int64_t rest = box_w * h % w;
+    if (floor == 0) {
+        return {box.width(), 1};
+    }
+    const std::int64_t height = (w - rest) * floor < rest * (floor + 1) ? floor + 1 : floor;
+    return {box.width(), static_cast<int>(height)};
 }
 
 QImage compose_media_frame(const QImage& premultiplied_frame, QSize box) {
@@ -124,16 +163,21 @@ QImage compose_media_frame(const QImage& premultiplied_frame, QSize box) {
     return canvas;
 }
 
-std::optional<std::vector<std::optional<int>>> gif_stated_delays(std::string_view bytes) {
+std::optional<GifLayout> gif_layout(std::string_view bytes) {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const auto u16 = [&](std::size_t i) { return at(i) | (at(i + 1) << 8); };
     if (bytes.size() < 13 || (bytes.substr(0, 6) != "GIF87a" && bytes.substr(0, 6) != "GIF89a")) {
         return std::nullopt;
     }
+    GifLayout layout;
+    layout.width = u16(6);
+    layout.height = u16(8);
     const auto colour_table_size = [](unsigned char flags) -> std::size_t {
         return (flags & 0x80U) != 0 ? std::size_t{3} << ((flags & 0x07U) + 1) : 0;
     };
     std::size_t pos = 13 + colour_table_size(at(10));
-    // Skips a chain of data sub-blocks up to and including its empty terminator.
+    // Skips a chain of data sub-blocks up to and including its empty terminator; false when
+    // the bytes end first.
     const auto skip_sub_blocks = [&]() {
         while (pos < bytes.size()) {
             const std::size_t length = at(pos++);
@@ -145,86 +189,145 @@ std::optional<std::vector<std::optional<int>>> gif_stated_delays(std::string_vie
         return false;
     };
 
-    std::vector<std::optional<int>> delays;
     std::optional<int> pending;  // from a graphic control block, for the next image
     while (pos < bytes.size()) {
         switch (at(pos++)) {
             case 0x21: {  // extension
                 if (pos >= bytes.size()) {
-                    return std::nullopt;
+                    return layout;
                 }
                 const unsigned char label = at(pos++);
                 if (label == 0xF9 && pos + 3 < bytes.size() && at(pos) >= 3) {
-                    pending = (at(pos + 2) | (at(pos + 3) << 8)) * 10;  // hundredths -> ms
+                    pending = u16(pos + 2) * 10;  // hundredths -> ms
                 }
                 if (!skip_sub_blocks()) {
-                    return std::nullopt;
+                    return layout;
                 }
                 break;
             }
             case 0x2C: {  // image: descriptor, local colour table, LZW code size, data
+                ++layout.frames;
                 if (pos + 9 > bytes.size()) {
-                    return std::nullopt;
+                    return layout;
                 }
+                // A decoder may grow its canvas to an image that lies outside the screen.
+                layout.width = std::max(layout.width, u16(pos) + u16(pos + 4));
+                layout.height = std::max(layout.height, u16(pos + 2) + u16(pos + 6));
                 pos += 9 + colour_table_size(at(pos + 8)) + 1;
                 if (!skip_sub_blocks()) {
-                    return std::nullopt;
+                    return layout;
                 }
-                delays.push_back(pending);
+                layout.delays.push_back(pending);
                 pending.reset();
                 break;
             }
             case 0x3B:  // trailer
-                return delays;
-            default:
-                return std::nullopt;
+                return layout;
+            default:  // no GIF block: the file is broken from here on
+                return layout;
         }
     }
-    return delays;  // no trailer: the images read so far
+    return layout;  // no trailer
+}
+
+std::optional<std::vector<std::optional<int>>> gif_stated_delays(std::string_view bytes) {
+    auto layout = gif_layout(bytes);
+    if (!layout) {
+        return std::nullopt;
+    }
+    return std::move(layout->delays);
 }
 
 MediaImages decode_media_images(const std::filesystem::path& path, QSize box, int min_delay_ms,
                                 MediaLayout layout) {
+    // A box beyond the drawn-size bound comes from a broken caller; keep the memory bounded.
+    box = drawn_size_limit(box);
     if (box.isEmpty()) {
+        return {};
+    }
+    ensure_vips_started();
+    if (is_refused_picture(path)) {
         return {};
     }
     const auto bytes = read_bytes(path);
     if (!bytes || bytes->empty()) {
         return {};
     }
-    ensure_vips_started();
-    try {
-        auto* options = VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL);
-        if (loader_reads_pages(*bytes)) {
-            options->set("n", -1);
+    count_picture_header();
+    const std::optional<GifLayout> gif = gif_layout(*bytes);
+    if (gif) {
+        // Checked before the decoder sees the file at all.
+        if (const auto refusal = picture_bounds_refusal(gif->width, gif->height, std::max(1, gif->frames))) {
+            refuse_picture(path, *refusal);
+            return {};
         }
-        // `bytes` outlives every use of the image, which reads from it lazily.
-        const VImage image = VImage::new_from_buffer(bytes->data(), bytes->size(), "", options);
+        if (gif->delays.empty()) {
+            return {};  // not one image arrived whole
+        }
+    }
+    try {
+        const bool paged = loader_reads_pages(*bytes);
+        const auto open = [&](int pages) {
+            auto* options = VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL);
+            if (paged) {
+                options->set("n", pages);
+            }
+            // `bytes` outlives every use of the image, which reads from it lazily.
+            return VImage::new_from_buffer(bytes->data(), bytes->size(), "", options);
+        };
+        VImage image = open(-1);  // the header: size and number of frames
         const int page_height = vips_image_get_page_height(image.get_image());
-        const int pages = image.height() / page_height;
-        const QImage strip = vips_to_premultiplied_rgba(image);
+        int pages = image.height() / page_height;
+        if (const auto refusal = picture_bounds_refusal(image.width(), page_height, pages)) {
+            refuse_picture(path, *refusal);
+            return {};
+        }
+        // A file cut short: the decoder would fill the cut frame up with whatever it has; only
+        // the frames whose data arrived whole are shown.
+        if (gif && static_cast<int>(gif->delays.size()) < pages) {
+            pages = static_cast<int>(gif->delays.size());
+            image = open(pages);
+        }
+        count_picture_decode();
+        const QImage strip = vips_to_premultiplied_rgba_or_rgb(image);
         if (strip.isNull() || pages < 1) {
             return {};
         }
-        const std::vector<std::optional<int>> stated = stated_delays(image, pages, *bytes);
+        const std::vector<std::optional<int>> stated = stated_delays(image, pages, gif);
+
+        const QSize fitted_size = fit_media_size(QSize(strip.width(), page_height), box);
+        const LanczosResampler resampler(strip.width(), page_height, fitted_size.width(),
+                                         fitted_size.height());
+        const int bands = strip.format() == QImage::Format_RGB888 ? 3 : 4;
+        // Composed frames are resampled straight into their transparent canvas, at the offset
+        // that centres them.
+        const bool composed = layout == MediaLayout::Composed;
+        const QSize frame_size = composed ? box : fitted_size;
+        const int x = composed ? (box.width() - fitted_size.width()) / 2 : 0;
+        const int y = composed ? (box.height() - fitted_size.height()) / 2 : 0;
 
         MediaImages media;
-        media.frames.reserve(static_cast<std::size_t>(pages));
-        media.delays.reserve(static_cast<std::size_t>(pages));
-        for (int page = 0; page < pages; ++page) {
-            // A view of the page inside the strip, without copying.
-            const QImage frame(strip.constScanLine(page * page_height), strip.width(), page_height,
-                               strip.bytesPerLine(), QImage::Format_RGBA8888_Premultiplied);
-            const QSize fitted_size = fit_media_size(frame.size(), box);
-            QImage fitted = fitted_size == frame.size()
-                                ? frame.copy()
-                                : resize_picture(frame, fitted_size.width(), fitted_size.height());
-            if (fitted.isNull()) {
-                return {};
+        media.frames.resize(static_cast<std::size_t>(pages));
+        std::atomic<bool> failed{false};
+        for_each_frame(media.frames.size(), [&](std::size_t page) {
+            QImage frame(frame_size, QImage::Format_RGBA8888_Premultiplied);
+            if (frame.isNull()) {
+                failed = true;
+                return;
             }
-            media.frames.push_back(layout == MediaLayout::Composed ? compose_media_frame(fitted, box)
-                                                                   : std::move(fitted));
-            const auto delay = stated[static_cast<std::size_t>(page)];
+            if (composed) {
+                frame.fill(Qt::transparent);
+            }
+            resampler.resample(strip.constScanLine(static_cast<int>(page) * page_height),
+                               strip.bytesPerLine(), bands,
+                               frame.scanLine(y) + static_cast<std::ptrdiff_t>(x) * 4, frame.bytesPerLine());
+            media.frames[page] = std::move(frame);
+        });
+        if (failed) {
+            return {};
+        }
+        media.delays.reserve(media.frames.size());
+        for (const auto& delay : stated) {
             media.delays.push_back(
                 media_frame_delay(delay ? std::optional<double>(*delay) : std::nullopt, min_delay_ms));
         }

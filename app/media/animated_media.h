@@ -60,17 +60,35 @@ QSize fit_media_size(QSize picture, QSize box);
 // ((box width - frame width) / 2, (box height - frame height) / 2), truncated toward zero.
 QImage compose_media_frame(const QImage& premultiplied_frame, QSize box);
 
-// The delays that a GIF file states, one entry per image in file order: the delay of the
-// frame's graphic control block in milliseconds, or nullopt for a frame without one. nullopt
-// for bytes that are not a well-formed GIF block sequence.
+// What the blocks of a GIF file state, read without decoding any pixel.
+struct GifLayout {
+    // The logical screen, grown to the extent of every image that reaches beyond it.
+    int width = 0;
+    int height = 0;
+    // Images begun in the file, the last perhaps cut short.
+    int frames = 0;
+    // One entry per image whose data arrived whole, in file order: the delay of its graphic
+    // control block in milliseconds, or nullopt for an image without one.
+    std::vector<std::optional<int>> delays;
+};
+
+// nullopt for bytes that do not begin with a GIF header. A file that ends early, or goes on
+// with bytes that are no GIF block, gives what came before.
+std::optional<GifLayout> gif_layout(std::string_view bytes);
+
+// The delays of gif_layout(bytes).
 std::optional<std::vector<std::optional<int>>> gif_stated_delays(std::string_view bytes);
 
 // Decodes every frame of a file in file order (a still is one frame), fits each into the box,
-// lays it out and gives it its delay (media_frame_delay with min_delay_ms). Empty on any
-// failure: missing or undecodable file, empty box.
+// lays it out and gives it its delay (media_frame_delay with min_delay_ms). A GIF cut short
+// gives the frames whose data arrived whole. A file beyond the picture bounds
+// (picture_bounds_refusal) is refused from its header, before any pixel is decoded. A box
+// beyond the drawn-size bound is taken as drawn_size_limit() of it. Empty on any failure:
+// missing, refused or undecodable file, empty box. Safe on any thread; the frames of one file
+// are resampled on up to four threads.
 MediaImages decode_media_images(const std::filesystem::path& path, QSize box, int min_delay_ms,
                                 MediaLayout layout);
-// The same with drawable frames.
+// The same with drawable frames; on the GUI thread only (QPixmap).
 AnimatedMedia decode_animated_media(const std::filesystem::path& path, QSize box, int min_delay_ms,
                                     MediaLayout layout);
 

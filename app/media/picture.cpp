@@ -4,9 +4,18 @@
 
 #include "media/picture.h"
 
+#include "media/lanczos.h"
+
+#include <QtGlobal>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
+#include <set>
+#include <string>
+#include <system_error>
+#include <tuple>
 
 namespace zorodiv {
 
@@ -52,19 +61,31 @@ QImage to_qimage(const VImage& rgba, QImage::Format format) {
     return QImage(static_cast<uchar*>(data), w, h, w * pixel_bytes, format, g_free, data);
 }
 
-// Lanczos ringing can leave a colour channel above its alpha, which is not a valid
-// premultiplied pixel and blends to garbage; clamp every channel to the alpha.
-void clamp_to_alpha(QImage& image) {
-    for (int y = 0; y < image.height(); ++y) {
-        uchar* p = image.scanLine(y);
-        for (int x = 0; x < image.width(); ++x, p += 4) {
-            const uchar a = p[3];
-            p[0] = std::min(p[0], a);
-            p[1] = std::min(p[1], a);
-            p[2] = std::min(p[2], a);
-        }
+// A file as it is now on disk: path, size and modification time.
+using FileVersion = std::tuple<std::filesystem::path, std::uintmax_t, std::filesystem::file_time_type>;
+
+std::optional<FileVersion> file_version(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) {
+        return std::nullopt;
     }
+    const auto mtime = std::filesystem::last_write_time(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return FileVersion{path, size, mtime};
 }
+
+std::mutex refused_mutex;
+
+std::set<FileVersion>& refused_files() {
+    static std::set<FileVersion> files;
+    return files;
+}
+
+std::atomic<std::size_t> header_count{0};
+std::atomic<std::size_t> decode_count{0};
 
 }  // namespace
 
@@ -74,9 +95,8 @@ void ensure_vips_started() {
         if (VIPS_INIT("zorodiv") != 0) {
             vips_error_clear();
         }
-        // Callers keep the decoded pictures themselves. vips' operation cache would hold a
-        // second copy, and it keys operations on input images that wrap QImage memory, which
-        // can be reused by another picture once the QImage is gone.
+        // Callers keep the decoded pictures themselves; vips' operation cache would hold a
+        // second copy of every file.
         vips_cache_set_max(0);
         // A broken picture is an expected case (the caller falls back to a drawing); keep vips'
         // warnings about it off the console.
@@ -84,6 +104,14 @@ void ensure_vips_started() {
             "VIPS", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {},
             nullptr);
     });
+}
+
+QImage vips_to_premultiplied_rgba_or_rgb(const VImage& image) {
+    if (image.format() == VIPS_FORMAT_UCHAR && image.interpretation() == VIPS_INTERPRETATION_sRGB &&
+        image.bands() == 3) {
+        return to_qimage(image, QImage::Format_RGB888);
+    }
+    return vips_to_premultiplied_rgba(image);
 }
 
 QImage vips_to_premultiplied_rgba(const VImage& image) {
@@ -104,11 +132,73 @@ QImage vips_to_premultiplied_rgba(const VImage& image) {
     return rgba;
 }
 
+std::optional<std::string> picture_bounds_refusal(std::int64_t width, std::int64_t height,
+                                                  std::int64_t frames) {
+    if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE) {
+        return std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+               std::to_string(MAX_PICTURE_SIDE) + " on a side";
+    }
+    // Within the side bound, width * height cannot overflow, nor its product with any count
+    // of frames that a file can state.
+    if (width * height * frames > MAX_PICTURE_PIXELS) {
+        return std::to_string(frames) + " frames of " + std::to_string(width) + " x " +
+               std::to_string(height) + " pixels, more than " + std::to_string(MAX_PICTURE_PIXELS) +
+               " pixels in all";
+    }
+    return std::nullopt;
+}
+
+bool is_refused_picture(const std::filesystem::path& path) {
+    const auto version = file_version(path);
+    if (!version) {
+        return false;
+    }
+    const std::lock_guard lock(refused_mutex);
+    return refused_files().contains(*version);
+}
+
+void refuse_picture(const std::filesystem::path& path, const std::string& reason) {
+    const auto version = file_version(path);
+    if (!version) {
+        return;
+    }
+    {
+        const std::lock_guard lock(refused_mutex);
+        if (!refused_files().insert(*version).second) {
+            return;
+        }
+    }
+    qWarning("Picture not shown, refused before decoding: %s: %s", path.string().c_str(), reason.c_str());
+}
+
+PictureReadCounts picture_read_counts() {
+    return {header_count.load(), decode_count.load()};
+}
+
+void count_picture_header() {
+    ++header_count;
+}
+
+void count_picture_decode() {
+    ++decode_count;
+}
+
 std::optional<QImage> decode_picture(const std::filesystem::path& path) {
     ensure_vips_started();
+    if (is_refused_picture(path)) {
+        return std::nullopt;
+    }
     try {
+        // Reads the header only; pixels are decoded when they are asked for.
+        count_picture_header();
         VImage image = VImage::new_from_file(path.string().c_str(),
                                              VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        const int frames = image.get_typeof(VIPS_META_N_PAGES) != 0 ? image.get_int(VIPS_META_N_PAGES) : 1;
+        if (const auto refusal = picture_bounds_refusal(image.width(), image.height(), std::max(1, frames))) {
+            refuse_picture(path, *refusal);
+            return std::nullopt;
+        }
+        count_picture_decode();
         QImage rgba = vips_to_premultiplied_rgba(image);
         if (rgba.isNull()) {
             return std::nullopt;
@@ -127,41 +217,40 @@ QImage to_premultiplied_rgba(const QImage& image) {
     return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
 }
 
+QSize drawn_size_limit(QSize requested) {
+    if (requested.isEmpty()) {
+        return requested;
+    }
+    const double w = requested.width();
+    const double h = requested.height();
+    const double factor = std::min({1.0, MAX_DRAWN_SIDE / w, MAX_DRAWN_SIDE / h,
+                                    std::sqrt(static_cast<double>(MAX_DRAWN_PIXELS) / (w * h))});
+    if (factor >= 1.0) {
+        return requested;
+    }
+    return {std::max(1, static_cast<int>(w * factor)), std::max(1, static_cast<int>(h * factor))};
+}
+
 QImage resize_picture(const QImage& premultiplied, int width, int height) {
     if (premultiplied.isNull() || width <= 0 || height <= 0) {
         return {};
     }
-    ensure_vips_started();
     const QImage source = to_premultiplied_rgba(premultiplied);
-    if (source.width() == width && source.height() == height) {
+    const QSize size = drawn_size_limit({width, height});
+    if (source.size() == size) {
         return source;
     }
-    if (source.bytesPerLine() != source.width() * 4) {
+    QImage result(size, QImage::Format_RGBA8888_Premultiplied);
+    if (result.isNull()) {
         return {};
     }
-    try {
-        // Wraps the QImage's pixels without copying; `source` outlives the pipeline, which
-        // runs inside write_to_memory().
-        VImage in = VImage::new_from_memory(const_cast<uchar*>(source.constBits()),
-                                            static_cast<size_t>(source.sizeInBytes()), source.width(),
-                                            source.height(), 4, VIPS_FORMAT_UCHAR);
-        const double hscale = static_cast<double>(width) / source.width();
-        const double vscale = static_cast<double>(height) / source.height();
-        // gap 0: a true Lanczos3 convolution, no box pre-shrink.
-        VImage out = in.resize(
-            hscale,
-            VImage::option()->set("vscale", vscale)->set("kernel", VIPS_KERNEL_LANCZOS3)->set("gap", 0.0));
-        // Rounding inside vips can be one pixel off; make the size exact.
-        if (out.width() != width || out.height() != height) {
-            out = out.embed(0, 0, width, height, VImage::option()->set("extend", VIPS_EXTEND_COPY));
-        }
-        QImage result = to_qimage(out, QImage::Format_RGBA8888_Premultiplied);
-        clamp_to_alpha(result);
-        return result;
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        return {};
+    const LanczosResampler resampler(source.width(), source.height(), size.width(), size.height());
+    resampler.resample(source.constBits(), source.bytesPerLine(), 4, result.bits(), result.bytesPerLine());
+    if (size.width() != width) {
+        // Served smaller than asked: drawn at the asked size all the same.
+        result.setDevicePixelRatio(static_cast<double>(size.width()) / width);
     }
+    return result;
 }
 
 QSize fit_size(QSize picture, int max_width, int max_height) {

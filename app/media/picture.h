@@ -8,8 +8,11 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace vips {
 class VImage;
@@ -34,9 +37,40 @@ struct CropBox {
 // it, so callers never need to.
 void ensure_vips_started();
 
+// The largest picture file the program decodes: at most MAX_PICTURE_SIDE pixels on a side
+// and at most MAX_PICTURE_PIXELS pixels in all its frames together (8-bit RGBA: 256 MB).
+// Larger files are refused from their header, before any pixel is decoded: a small file can
+// declare a picture of gigabytes (a GIF of 30000 x 30000 is a few hundred kilobytes and used
+// to take the program down).
+inline constexpr int MAX_PICTURE_SIDE = 8192;
+inline constexpr std::int64_t MAX_PICTURE_PIXELS = std::int64_t{MAX_PICTURE_SIDE} * MAX_PICTURE_SIDE;
+
+// Why a picture of `frames` frames of width x height pixels is refused, or nullopt when it is
+// within the bounds above.
+std::optional<std::string> picture_bounds_refusal(std::int64_t width, std::int64_t height,
+                                                  std::int64_t frames);
+
+// Picture files refused from their header are remembered for the process by path, size and
+// modification time: asked for again, such a file is refused without being read, until it is
+// replaced. The first refusal of a file is reported once through qWarning (the program keeps
+// no log of its own; Qt's message handler writes to stderr). Safe on any thread.
+bool is_refused_picture(const std::filesystem::path& path);
+void refuse_picture(const std::filesystem::path& path, const std::string& reason);
+
+// How often picture file headers were read and pixels decoded in this process, for tests and
+// diagnostics: a refused file adds to `headers` only.
+struct PictureReadCounts {
+    std::size_t headers = 0;
+    std::size_t decodes = 0;
+};
+PictureReadCounts picture_read_counts();
+void count_picture_header();
+void count_picture_decode();
+
 // Decodes a PNG, JPEG, WebP or GIF (first frame) file into 8-bit premultiplied RGBA: grey
 // becomes sRGB, a missing alpha channel becomes opaque. nullopt when the file cannot be read
-// or decoded.
+// or decoded, or is refused as too large (picture_bounds_refusal; for an animation all frames
+// count). Safe on any thread.
 std::optional<QImage> decode_picture(const std::filesystem::path& path);
 
 // Converts an image that libvips decoded (grey or colour, with or without alpha, any sample
@@ -44,11 +78,29 @@ std::optional<QImage> decode_picture(const std::filesystem::path& path);
 // a broken file surface here as vips::VError; a null image when the pixels cannot be copied.
 QImage vips_to_premultiplied_rgba(const vips::VImage& image);
 
+// The same, but an opaque 8-bit sRGB image stays RGB888 (3 bytes a pixel), which saves the
+// pass that adds an alpha channel when the pixels are resampled anyway (LanczosResampler reads
+// both forms).
+QImage vips_to_premultiplied_rgba_or_rgb(const vips::VImage& image);
+
 // Converts any QImage to the premultiplied RGBA8888 form the functions below expect.
 QImage to_premultiplied_rgba(const QImage& image);
 
+// The most pixels the program resamples a picture to: a side of MAX_DRAWN_SIDE and about two
+// 4K screens in all. Nothing larger fits on a screen, and resampling to it would hold the
+// program up for seconds and take hundreds of megabytes (a profile can ask for a huge
+// image_scale or display size).
+inline constexpr int MAX_DRAWN_SIDE = 8192;
+inline constexpr std::int64_t MAX_DRAWN_PIXELS = std::int64_t{4096} * 4096;
+
+// The requested size itself when it is within the bounds above; otherwise the largest size
+// within them with about the same aspect ratio (each side at least 1).
+QSize drawn_size_limit(QSize requested);
+
 // Resizes a premultiplied RGBA picture to exactly width x height with Lanczos3 (aspect ratio
-// not kept). A null image when the source is null or a size is not positive.
+// not kept). A request beyond the drawn-size bounds is resampled to drawn_size_limit() of it
+// and given the device pixel ratio that draws it at the requested size. A null image when the
+// source is null or a size is not positive. Safe on any thread.
 QImage resize_picture(const QImage& premultiplied, int width, int height);
 
 // The largest size with the picture's aspect ratio that fits into max_width x max_height

@@ -15,8 +15,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Readable sizes in failure messages.
+inline void PrintTo(const QSize& size, std::ostream* out) {
+    *out << size.width() << "x" << size.height();
+}
 
 namespace zorodiv {
 namespace {
@@ -62,11 +68,45 @@ TEST(FitMediaSize, KeepsAspectWithTheCloserRoundingAndNeverEnlarges) {
         {{384, 256}, {116, 102}, {116, 77}},  // 77.33: the floor is closer
         {{300, 200}, {100, 100}, {100, 67}},  // 66.67: the ceiling is closer
         {{300, 200}, {100, 5}, {7, 5}},       // 7.5: a tie takes the floor
+        {{384, 257}, {164, 92}, {137, 92}},   // 137.47: just below the middle
         {{1000, 1}, {10, 10}, {10, 1}},       // at least 1
         {{100, 50}, {164, 92}, {100, 50}},    // already fits: kept
         {{164, 92}, {164, 92}, {164, 92}},
         {{0, 10}, {164, 92}, {}},
         {{10, 10}, {0, 92}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fit_media_size(c.picture, c.box), c.expected)
+            << c.picture.width() << "x" << c.picture.height() << " in " << c.box.width() << "x"
+            << c.box.height();
+    }
+}
+
+TEST(FitMediaSize, ExactTiesTakeTheFloor) {
+    // Both candidates are equally far from the picture's aspect ratio. In floating point the
+    // two errors round differently and about half of such ties went to the ceiling.
+    struct Case {
+        QSize picture;
+        QSize box;
+        QSize expected;
+    };
+    const Case cases[] = {
+        // The height limits; the width is exactly n + 1/2.
+        {{7, 184}, {164, 92}, {3, 92}},
+        {{9, 184}, {164, 92}, {4, 92}},
+        {{27, 184}, {164, 92}, {13, 92}},
+        {{14, 368}, {164, 92}, {3, 92}},
+        {{21, 552}, {164, 92}, {3, 92}},
+        {{300, 200}, {100, 5}, {7, 5}},
+        // The width limits; the aspect errors |w/h - box_w/n| of both heights are equal.
+        {{205, 3}, {164, 92}, {164, 2}},
+        {{410, 6}, {164, 92}, {164, 2}},
+        {{165, 83}, {164, 92}, {164, 82}},
+        {{485, 3}, {388, 158}, {388, 2}},
+        {{579, 144}, {388, 158}, {388, 96}},
+        {{772, 192}, {388, 158}, {388, 96}},
+        {{110, 28}, {108, 64}, {108, 27}},
+        {{159, 39}, {108, 64}, {108, 26}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fit_media_size(c.picture, c.box), c.expected)
@@ -98,7 +138,8 @@ TEST(GifStatedDelays, TellsAMissingDelayFromAStatedZero) {
     const std::string gif = make_gif(4, 3, {{0, 0}, {1, 5}, {2, std::nullopt}});
     EXPECT_EQ(gif_stated_delays(gif), (std::vector<std::optional<int>>{0, 50, std::nullopt}));
     EXPECT_EQ(gif_stated_delays("not a gif"), std::nullopt);
-    EXPECT_EQ(gif_stated_delays(gif.substr(0, gif.size() / 2)), std::nullopt);  // cut mid-block
+    // Cut inside the last image: the others arrived whole.
+    EXPECT_EQ(gif_stated_delays(gif.substr(0, gif.size() - 5)), (std::vector<std::optional<int>>{0, 50}));
 }
 
 TEST_F(MediaTest, EveryGifFrameInOrderWithItsOwnDelay) {

@@ -166,6 +166,30 @@ TEST_F(PicturesTest, ResizeGivesExactlyTheAskedSize) {
     EXPECT_TRUE(resize_picture(QImage(), 10, 10).isNull());
 }
 
+TEST_F(PicturesTest, HugeRequestsAreServedWithinTheDrawnBoundAndDrawAtTheAskedSize) {
+    // What the hotspot editor asks for at image_scale 10, and a request that is only too long
+    // on one side.
+    const QSize requests[] = {{9593, 6400}, {40000, 10}};
+    save(ring(), "pad.png");
+    PictureCache cache(dir.path());
+    for (const QSize requested : requests) {
+        SCOPED_TRACE(testing::Message() << requested.width() << "x" << requested.height());
+        const auto pixmap = cache.get_scaled_profile_image(profile(), requested.width(), requested.height());
+        ASSERT_TRUE(pixmap.has_value());
+        EXPECT_LE(pixmap->width(), MAX_DRAWN_SIDE);
+        EXPECT_LE(pixmap->height(), MAX_DRAWN_SIDE);
+        EXPECT_LE(std::int64_t{pixmap->width()} * pixmap->height(), MAX_DRAWN_PIXELS);
+        // Drawn (canvas items and painters use the device-independent size) at the asked size.
+        EXPECT_NEAR(pixmap->deviceIndependentSize().width(), requested.width(), 1.0);
+        EXPECT_NEAR(pixmap->deviceIndependentSize().height(), requested.height(),
+                    requested.height() * 0.001 + 1.0);
+    }
+    // Sizes within the bound are exact, with no ratio.
+    const QImage exact = resize_picture(to_premultiplied_rgba(ring()), 4000, 4000);
+    EXPECT_EQ(exact.size(), QSize(4000, 4000));
+    EXPECT_EQ(exact.devicePixelRatio(), 1.0);
+}
+
 TEST_F(PicturesTest, FitKeepsTheAspectRatioInsideTheBox) {
     struct Case {
         QSize picture;

@@ -4,6 +4,8 @@
 #include <vips/vips8>
 
 #include <QImage>
+#include <QRect>
+#include <QSize>
 
 #include <array>
 #include <filesystem>
@@ -25,6 +27,11 @@ struct GifFrame {
 // A minimal GIF89a with a global four-colour palette and one full-size image per frame. The
 // LZW stream sends a clear code after every two pixels, so every code stays three bits wide.
 std::string make_gif(int width, int height, const std::vector<GifFrame>& frames);
+
+// A GIF of the given logical screen with `frames` images that each declare the rect `image` but
+// carry no pixels (a clear code and the end code): a few bytes a frame, however large the
+// picture it declares. A decoder that believes the declaration allocates it all.
+std::string make_declared_gif(QSize screen, QRect image, int frames);
 
 // A solid sRGB picture.
 vips::VImage solid(int width, int height, std::array<int, 3> rgb);
