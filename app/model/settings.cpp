@@ -135,6 +135,10 @@ void Settings::load() {
     }
     user_x = whole_number(member(config, "pos_x"), /*truncate=*/true);
     user_y = whole_number(member(config, "pos_y"), /*truncate=*/true);
+    const Json* history = member(config, "input_history");
+    input_history = history && history->is_boolean() && history->get<bool>();
+    input_history_length = std::clamp(
+        whole_number(member(config, "input_history_length"), /*truncate=*/true).value_or(16), 4, 32);
 
     ensure_profile_json_defaults();
     reload_profiles_from_json();
@@ -292,6 +296,11 @@ bool Settings::save_config() {
     config["dpad_source"] = "axis";
     config["pos_x"] = optional_json(user_x);
     config["pos_y"] = optional_json(user_y);
+    // Written once the user has turned the strip on, so the file keeps its old form until then.
+    if (input_history || config.contains("input_history")) {
+        config["input_history"] = input_history;
+        config["input_history_length"] = input_history_length;
+    }
     if (config_unreadable_) {
         keep_unreadable(config_path());
         config_unreadable_ = false;

@@ -69,6 +69,9 @@ public:
     double scale_factor = DEFAULT_SCALE;
     std::optional<int> user_x;
     std::optional<int> user_y;
+    // The overlay's input history strip: off unless the user turns it on, and its length.
+    bool input_history = false;
+    int input_history_length = 16;
 
 private:
     // Before a write replaces a file that exists but could not be read, the file is kept

@@ -146,6 +146,20 @@ TEST(Settings, BrokenConfigIsKeptBesideAnEarlierKeptOne) {
     }
 }
 
+TEST(Settings, InputHistoryIsOffInOlderFilesAndKeptOnceChosen) {
+    Loaded older(R"({"profile": "snes"})");
+    EXPECT_FALSE(older.settings.input_history);
+    ASSERT_TRUE(older.settings.save_config());
+    EXPECT_FALSE(older.saved().contains("input_history")) << "the file keeps its form until the user chooses";
+
+    Loaded chosen(R"({"input_history": true, "input_history_length": 99})");
+    EXPECT_TRUE(chosen.settings.input_history);
+    EXPECT_EQ(chosen.settings.input_history_length, 32);
+    chosen.settings.input_history = false;
+    ASSERT_TRUE(chosen.settings.save_config());
+    EXPECT_EQ(chosen.saved()["input_history"], false);
+}
+
 TEST(Settings, ReadableConfigLeavesNoKeptCopy) {
     Loaded loaded(R"({"profile": "snes"})");
     ASSERT_TRUE(loaded.settings.save_config());

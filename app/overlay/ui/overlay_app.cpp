@@ -3,6 +3,7 @@
 #include "overlay/ui/overlay_window.h"
 #include "platform/window_style.h"
 #include "ui/boot_screen.h"
+#include "ui/input_history_strip.h"
 #include "ui/canvas.h"
 #include "ui/controller_drawing.h"
 #include "ui/palette.h"
@@ -61,6 +62,14 @@ OverlayApp::OverlayApp(Options options)
     connect(root_, &OverlayWindow::resize_dragged, this,
             [this](QPoint p) { placement_.on_resize_drag(p.x()); });
     connect(root_, &OverlayWindow::resize_ended, this, [this] { placement_.end_resize(); });
+    connect(root_, &OverlayWindow::input_history_changed, this, [this](bool shown, int length) {
+        settings_.input_history = shown;
+        settings_.input_history_length = length;
+        history_.set_length(static_cast<std::size_t>(length));
+        root_->set_input_history(shown, length);
+        load_profile_art();
+        settings_.save_config();
+    });
     connect(root_, &OverlayWindow::trainer_clicked, this, [this] { trainer_->launch_trainer_mode(); });
     root_->hide();
 
@@ -127,6 +136,8 @@ void OverlayApp::build_ui() {
     canvas->on_wheel = [this](int delta, const PointerEvent&) { placement_.on_mousewheel_resize(delta); };
     root_->build_ui(canvas);
     refresh_profile_selectors();
+    history_.set_length(static_cast<std::size_t>(settings_.input_history_length));
+    root_->set_input_history(settings_.input_history, settings_.input_history_length);
 }
 
 // The trainer window asks for what belongs to the application through these.
@@ -271,6 +282,11 @@ void OverlayApp::tick() {
         if (calibration_.running()) apply_calibration_texts(calibration_.process_calibration(prepared));
         session_.record_input_events(prepared);
         update_overlay(prepared);
+        if (root_->input_history_shown()) {
+            const double now = InputInterpreter::steady_seconds();
+            history_.record(prepared, settings_.profile(), settings_.effective_mapping(), now);
+            root_->history_strip().show_history(history_, settings_.profile(), now);
+        }
         session_.update_trainer_progress();
     }
     // ...then the timing work, whether or not the device answered.
@@ -306,7 +322,13 @@ void OverlayApp::load_profile_art() {
     }
     apm_shown_ = session_.apm_var();
     hud_ = draw_hud(surface, display_width_, display_height_, QString::fromStdString(apm_shown_), hint);
-    placement_.set_display_size(display_width_, display_height_);
+    // The input history strip stands beside the controller at the controller's scale.
+    int strip_width = 0;
+    if (root_->input_history_shown()) {
+        root_->history_strip().set_scale(settings_.scale_factor / DEFAULT_SCALE, display_height_);
+        strip_width = root_->history_strip().width();
+    }
+    placement_.set_display_size(display_width_ + strip_width, display_height_);
     placement_.position_window(true);
     // The canvas may have a new size inside a window of the same size.
     root_->relayout();

@@ -4,6 +4,7 @@
 // (settings, input, calibration, pictures, placement, boot screen); this class coordinates.
 #include "editor/ui/hotspot_editor.h"
 #include "input/calibration.h"
+#include "input/input_history.h"
 #include "input/input_interpreter.h"
 #include "input/joystick_manager.h"
 #include "media/picture_cache.h"
@@ -63,6 +64,7 @@ public:
     void load_profile_art() override;
     // Fills the profile combo box from the profile table and selects the current profile.
     void refresh_profile_selectors();
+    const InputHistory& input_history() const { return history_; }
 
     // --- state other parts and tests read ----------------------------------------------------
     Settings& settings() { return settings_; }
@@ -119,6 +121,7 @@ private:
     Settings settings_;
     JoystickManager manager_;
     InputInterpreter interpreter_;
+    InputHistory history_;
     Calibration calibration_;
     PictureCache pictures_;
     HotspotEditor editor_;

@@ -1,9 +1,11 @@
 #include "overlay/ui/overlay_window.h"
 
 #include "ui/canvas.h"
+#include "ui/input_history_strip.h"
 #include "ui/palette.h"
 #include "ui/see_through.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace zorodiv {
@@ -94,10 +97,14 @@ void OverlayWindow::build_ui(Canvas* the_canvas) {
     content_layout->addItem(panel_gap_);
 
     auto* overlay_frame = new QWidget(content_);
-    auto* frame_layout = new QVBoxLayout(overlay_frame);
+    auto* frame_layout = new QHBoxLayout(overlay_frame);
     frame_layout->setContentsMargins(0, 0, 0, 0);
     frame_layout->setSpacing(0);
     canvas_->setParent(overlay_frame);
+    history_strip_ = new InputHistoryStrip(overlay_frame);
+    history_strip_->setObjectName(QStringLiteral("history_strip"));
+    history_strip_->hide();
+    frame_layout->addWidget(history_strip_, 0, Qt::AlignRight | Qt::AlignTop);
     frame_layout->addWidget(canvas_, 0, Qt::AlignRight | Qt::AlignTop);
     resize_grip_ = new QLabel(QString(QChar(0x25E2)), overlay_frame);
     resize_grip_->setObjectName(QStringLiteral("resize_grip"));
@@ -187,7 +194,43 @@ QWidget* OverlayWindow::build_panel() {
     add_row(trainer_hint_label, 0, 8);
     status_label_ = wrapped_label(QStringLiteral("Connect a controller, pick a profile, then calibrate."),
                                   palette::PANEL_FG, ui_font(9), frame);
-    add_row(status_label_, 0, 10);
+    add_row(status_label_, 0, 8);
+
+    // The input history: a check box and the number of entries it keeps.
+    auto* history_row = new QWidget(frame);
+    history_row->setStyleSheet(QStringLiteral("background: %1;").arg(palette::PANEL_BG));
+    auto* history_layout = new QHBoxLayout(history_row);
+    history_layout->setContentsMargins(0, 0, 0, 0);
+    history_layout->setSpacing(8);
+    history_check_ = new QCheckBox(QStringLiteral("Input History"), history_row);
+    history_check_->setObjectName(QStringLiteral("history_check"));
+    history_check_->setFont(ui_font(9));
+    history_check_->setFocusPolicy(Qt::NoFocus);
+    history_check_->setStyleSheet(
+        QStringLiteral(
+            "QCheckBox { color: %1; spacing: 6px; }"
+            "QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid %2; background: %3; }"
+            "QCheckBox::indicator:checked { background: %2; }")
+            .arg(palette::PANEL_FG, palette::VIDAVE_CYAN, palette::VIDAVE_PANEL_ALT));
+    history_length_ = new QSpinBox(history_row);
+    history_length_->setObjectName(QStringLiteral("history_length"));
+    history_length_->setRange(4, 32);
+    history_length_->setValue(16);
+    history_length_->setSuffix(QStringLiteral(" entries"));
+    history_length_->setFont(ui_font(9));
+    history_length_->setFocusPolicy(Qt::NoFocus);
+    history_length_->setStyleSheet(
+        QStringLiteral("QSpinBox { background: %1; color: %2; border: 1px solid %3; }")
+            .arg(palette::VIDAVE_PANEL_ALT, palette::VIDAVE_TEXT, palette::VIDAVE_BORDER));
+    history_layout->addWidget(history_check_);
+    history_layout->addWidget(history_length_);
+    history_layout->addStretch(1);
+    const auto emit_history = [this] {
+        emit input_history_changed(history_check_->isChecked(), history_length_->value());
+    };
+    connect(history_check_, &QCheckBox::toggled, this, emit_history);
+    connect(history_length_, qOverload<int>(&QSpinBox::valueChanged), this, emit_history);
+    add_row(history_row, 0, 10);
     return frame;
 }
 
@@ -278,6 +321,18 @@ QString OverlayWindow::device_text() const {
     return device_combo_->currentText();
 }
 
+void OverlayWindow::set_input_history(bool shown, int length) {
+    const QSignalBlocker quiet_check(history_check_);
+    const QSignalBlocker quiet_length(history_length_);
+    history_check_->setChecked(shown);
+    history_length_->setValue(length);
+    history_strip_->setVisible(shown);
+}
+
+bool OverlayWindow::input_history_shown() const {
+    return !history_strip_->isHidden();
+}
+
 void OverlayWindow::set_calibrate_caption(const QString& caption) {
     calibrate_button_->setText(caption);
 }
@@ -325,6 +380,9 @@ void OverlayWindow::update_shape() {
     const QPoint canvas_at = canvas_->mapTo(this, QPoint(0, 0));
     QRegion shape = painted_region(canvas_->snapshot()).translated(canvas_at);
     if (!panel_->isHidden()) shape += QRegion(QRect(panel_->mapTo(this, QPoint(0, 0)), panel_->size()));
+    if (!history_strip_->isHidden()) {
+        shape += QRegion(QRect(history_strip_->mapTo(this, QPoint(0, 0)), history_strip_->size()));
+    }
     for (const QWidget* button : handle_strip_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         shape += QRegion(QRect(button->mapTo(this, QPoint(0, 0)), button->size()));
     }

@@ -8,11 +8,14 @@
 
 class QComboBox;
 class QPushButton;
+class QCheckBox;
 class QSpacerItem;
+class QSpinBox;
 
 namespace zorodiv {
 
 class Canvas;
+class InputHistoryStrip;
 
 class OverlayWindow : public QWidget {
     Q_OBJECT
@@ -47,6 +50,11 @@ public:
     QString device_text() const;
     void set_calibrate_caption(const QString& caption);
 
+    // The input history strip beside the controller, and its check box and length in the panel.
+    InputHistoryStrip& history_strip() { return *history_strip_; }
+    void set_input_history(bool shown, int length);
+    bool input_history_shown() const;
+
 signals:
     // The close button, Escape, Alt+F4 and the system's close request.
     void close_requested();
@@ -61,6 +69,7 @@ signals:
     void resize_started(QPoint global);
     void resize_dragged(QPoint global);
     void resize_ended();
+    void input_history_changed(bool shown, int length);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -83,6 +92,9 @@ private:
     Canvas* canvas_ = nullptr;
     QLabel* resize_grip_ = nullptr;
     QSpacerItem* panel_gap_ = nullptr;
+    InputHistoryStrip* history_strip_ = nullptr;
+    QCheckBox* history_check_ = nullptr;
+    QSpinBox* history_length_ = nullptr;
     bool shape_pending_ = false;  // between the panel and the controller; none when collapsed
     QWidget* handle_strip_ = nullptr;
 };

@@ -7,18 +7,21 @@
 #include "support/gui_app.h"
 #include "support/test_support.h"
 #include "ui/canvas.h"
+#include "ui/input_history_strip.h"
 #include "ui/palette.h"
 #include "ui/see_through.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
 
 namespace zorodiv {
@@ -286,6 +289,47 @@ TEST_F(OverlayAppTest, SeeThroughPartsShowTheDesktopWithoutACompositor) {
     EXPECT_EQ(QColor(screen.pixel(corner)).name().toStdString(), "#3a7f5c") << "the desktop shows through";
     EXPECT_NE(QColor(screen.pixel(panel_point)).name().toStdString(), "#3a7f5c") << "the panel is painted";
     std::system("xsetroot -solid black");
+}
+
+// A Hadouken on a virtual pad through the real main loop, with the strip turned on in the panel.
+TEST_F(OverlayAppTest, InputHistoryListsAHadoukenAndIsSaved) {
+    VirtualPad pad;
+    auto app = start();
+    EXPECT_FALSE(app->window().input_history_shown()) << "off until the user turns it on";
+    const int narrow = app->window().width();
+    test::child<QCheckBox>(app->window(), "history_check")->click();
+    ASSERT_TRUE(app->window().input_history_shown());
+    EXPECT_GT(app->window().width(), narrow) << "the strip stands beside the controller";
+
+    app->tick();  // at rest
+    const auto hold = [&](Sint16 x, Sint16 y, bool a, int passes) {
+        pad.axis(0, x);
+        pad.axis(1, y);
+        pad.button(0, a);
+        for (int i = 0; i < passes; ++i) app->tick();
+    };
+    hold(0, 32767, false, 3);      // down
+    hold(32767, 32767, false, 3);  // down-forward
+    hold(32767, 0, true, 2);       // forward + A
+    hold(0, 0, false, 1);
+    std::vector<int> directions;
+    for (const HistoryEntry& entry : app->input_history().entries()) directions.push_back(entry.direction);
+    EXPECT_EQ(directions, (std::vector<int>{5, 6, 3, 2, 5}));
+    EXPECT_EQ(app->input_history().entries()[1].controls, std::vector<std::string>{"a"});
+    QStringList texts;
+    InputHistoryStrip& strip = app->window().history_strip();
+    for (ItemId id : strip.all_items()) texts << strip.text(id);
+    EXPECT_TRUE(texts.contains(QStringLiteral("A")));
+    EXPECT_TRUE(texts.contains(direction_glyph(3)));
+
+    test::child<QSpinBox>(app->window(), "history_length")->setValue(8);
+    const Json saved = Json::parse(test::read_file(dir / "config.json"));
+    EXPECT_EQ(saved["input_history"], true);
+    EXPECT_EQ(saved["input_history_length"], 8);
+    app.reset();
+    auto again = start();
+    EXPECT_TRUE(again->window().input_history_shown()) << "the choice survives a restart";
+    EXPECT_EQ(again->input_history().length(), 8u);
 }
 
 TEST_F(OverlayAppTest, EveryCloseRequestEndsTheProgram) {
