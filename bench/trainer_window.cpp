@@ -1,14 +1,16 @@
-// How smoothly the main loop runs while the trainer window opens and the user goes through ten
-// moves of three games, with every cache cold (a fresh process): the window is opened as the
-// boot screen's end opens it, then every 250 ms the next choice is clicked in the real widgets
-// (a game, character or mode in the lists, or a move row's train button), with a virtual pad
-// attached so that every pass refreshes the window. The stage is stood in for by hooks that
-// ask for the preview and gallery media as the stage does, without drawing.
+// How smoothly the main loop runs while the user opens the trainer and goes through ten moves
+// of three games, with every cache cold (a fresh process): the overlay's "Open Trainer Mode"
+// button is clicked, the trainer's boot screen plays (7 s and its fade) and its end builds the
+// window; then every 250 ms the next choice is clicked in the real widgets (a game, character
+// or mode in the lists, or a move row's train button). A virtual pad is attached, so every pass
+// refreshes the window. The stage is stood in for by hooks that ask for the preview and gallery
+// media as the stage does, without drawing.
 //
-// Prints the longest gap between the starts of two main-loop passes (the loop re-arms itself
-// 16 ms after a pass, so anything above that is time the event loop spent elsewhere), the
-// median and 99th percentile of a pass's own time, and the same figures with the window's
-// construction left out. Runs on Qt's offscreen platform when no display is set.
+// Prints, for each stretch of the run, the longest gap between the starts of two main-loop
+// passes (the loop re-arms itself 16 ms after a pass, so anything above that is time the event
+// loop spent elsewhere, or time the machine gave to other processes) with the GUI thread's own
+// processor time in that gap, and the median and 99th percentile of a pass. Runs on Qt's
+// offscreen platform when no display is set.
 #include "trainer/ui/trainer_window.h"
 #include "overlay/ui/overlay_app.h"
 #include "support/virtual_pad.h"
@@ -94,8 +96,11 @@ public:
         double length_ms;
         double cpu_ms;         // the GUI thread's processor time at the pass's start
         double cpu_length_ms;  // and used by the pass
+        bool window_open;      // the trainer window existed at the pass's start
     };
-    PassClock() { clock_.start(); }
+    explicit PassClock(std::function<bool()> window_open) : window_open_(std::move(window_open)) {
+        clock_.start();
+    }
     std::vector<Pass> passes;
 
 protected:
@@ -105,13 +110,15 @@ protected:
         if (timer == nullptr || timer->interval() != POLL_MS || !timer->isSingleShot()) return false;
         const double start = clock_.nsecsElapsed() / 1e6;
         const double cpu = thread_cpu_ms();
+        const bool open = window_open_();
         watched->event(event);
-        passes.push_back({start, clock_.nsecsElapsed() / 1e6 - start, cpu, thread_cpu_ms() - cpu});
+        passes.push_back({start, clock_.nsecsElapsed() / 1e6 - start, cpu, thread_cpu_ms() - cpu, open});
         return true;
     }
 
 private:
     QElapsedTimer clock_;
+    std::function<bool()> window_open_;
 };
 
 void choose(const TrainerListBox& list, const QString& text) {
@@ -178,7 +185,7 @@ int main(int argc, char** argv) {
         OverlayApp app(OverlayApp::Options{folder.path, false});
         StageRequests stage(app.trainer_media(), app.training());
         app.trainer().set_view_hooks(&stage);
-        PassClock clock;
+        PassClock clock([&app] { return app.trainer().trainer_is_open(); });
         qt.installEventFilter(&clock);
 
         // The user's steps, one every 250 ms after the window opened.
@@ -206,17 +213,24 @@ int main(int argc, char** argv) {
         move("Fireball");
         move("Flying Kick");
 
-        QElapsedTimer open_clock;
-        std::size_t passes_before_open = 0;
-        double open_ms = 0.0;
-        double open_cpu_ms = 0.0;
+        // The overlay's button, as the user clicks it.
+        double launch_ms = 0.0;
+        double launch_cpu_ms = 0.0;
         QTimer::singleShot(200, &app, [&] {
-            passes_before_open = clock.passes.size();
-            open_clock.start();
+            QAbstractButton* open_button = nullptr;
+            for (QAbstractButton* candidate : app.window().findChildren<QAbstractButton*>()) {
+                if (candidate->text() == QStringLiteral("Open Trainer Mode")) open_button = candidate;
+            }
+            if (open_button == nullptr) {
+                std::fprintf(stderr, "no Open Trainer Mode button\n");
+                std::exit(1);
+            }
+            QElapsedTimer launch_clock;
+            launch_clock.start();
             const double cpu = thread_cpu_ms();
-            app.trainer().open_trainer_window();  // as the boot screen's end does
-            open_ms = open_clock.nsecsElapsed() / 1e6;
-            open_cpu_ms = thread_cpu_ms() - cpu;
+            QTest::mouseClick(open_button, Qt::LeftButton);
+            launch_ms = launch_clock.nsecsElapsed() / 1e6;
+            launch_cpu_ms = thread_cpu_ms() - cpu;
         });
         std::size_t next = 0;
         QTimer stepper;
@@ -231,9 +245,9 @@ int main(int argc, char** argv) {
                 QTimer::singleShot(500, &qt, [] { QCoreApplication::exit(0); });
             }
         });
-        QTimer::singleShot(450, &stepper, qOverload<>(&QTimer::start));
-        // A run that has not finished after 30 s reports where it stands and fails.
-        QTimer::singleShot(30000, &qt, [&] {
+        stepper.start();
+        // A run that has not finished after 40 s reports where it stands and fails.
+        QTimer::singleShot(40000, &qt, [&] {
             std::fprintf(stderr, "stuck: window %s, step %zu of %zu, %zu decodes in flight\n",
                          app.trainer().trainer_is_open() ? "open" : "closed", next, steps.size(),
                          app.trainer_media().media_in_flight());
@@ -249,14 +263,19 @@ int main(int argc, char** argv) {
         }
         std::printf("trainer window, cold caches, 10 moves of 3 games (%zu decodes)\n",
                     app.trainer_media().decode_count());
-        std::printf("opening the window (one call): %.2f ms wall clock, %.2f ms of GUI-thread work\n",
-                    open_ms, open_cpu_ms);
+        std::printf("launching (the overlay's button): %.2f ms wall clock, %.2f ms of GUI-thread work\n",
+                    launch_ms, launch_cpu_ms);
+        const auto opened = std::find_if(clock.passes.begin(), clock.passes.end(),
+                                         [](const PassClock::Pass& pass) { return pass.window_open; });
+        if (opened == clock.passes.begin() || opened == clock.passes.end()) {
+            std::fprintf(stderr, "the window's opening was not seen\n");
+            return 1;
+        }
+        std::printf("the gap in which the window was built: %.2f ms wall clock, %.2f ms of GUI-thread work\n",
+                    opened->start_ms - (opened - 1)->start_ms, opened->cpu_ms - (opened - 1)->cpu_ms);
+        report("while the boot screen plays", {clock.passes.begin(), opened});
+        report("after the window was built", {opened, clock.passes.end()});
         report("whole run", clock.passes);
-        const std::vector<PassClock::Pass> after_open(
-            clock.passes.begin() +
-                static_cast<std::ptrdiff_t>(std::min(clock.passes.size(), passes_before_open + 1)),
-            clock.passes.end());
-        report("after the window was built", after_open);
         app.close_app();
     }
     return result;

@@ -81,6 +81,10 @@ void TrainerController::launch_trainer_mode() {
 }
 
 void TrainerController::open_trainer_window() {
+    if (trainer_is_open()) {  // a second boot's end finds the window made by the first
+        launch_trainer_mode();
+        return;
+    }
     // 1. The window, transparent until the intro's first frame.
     hooks_->forget_trainer_window();
     window_ = new TrainerWindow;
