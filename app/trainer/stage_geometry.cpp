@@ -29,7 +29,7 @@ int progress_length(int stage_width, double ratio) {
 }
 
 Size preview_media_box(Size stage) {
-    return {std::max(220, stage.width - 72), std::max(140, stage.height - 92)};
+    return {std::max(220, stage.width - 72), std::max(140, stage.height - 104)};
 }
 
 Rect preview_frame_box(Size stage) {
@@ -37,7 +37,7 @@ Rect preview_frame_box(Size stage) {
 }
 
 Point preview_frame_centre(Size stage) {
-    return {stage.width / 2, 44 + (stage.height - 78) / 2 - 8};
+    return {stage.width / 2, 44 + (stage.height - 78) / 2 - 10};
 }
 
 std::array<Rect, 3> gallery_slots(int stage_width) {

@@ -56,11 +56,13 @@ double progress_ratio(std::size_t progress, std::size_t token_count);
 // Length of the progress bar: int((W - 48) * ratio).
 int progress_length(int stage_width, double ratio);
 
-// The box the chosen move's animation is fitted into: max(220, W - 72) x max(140, H - 92).
-Size preview_media_box(Size stage);
-// The training frame box (24, 44, W - 24, H - 34).
+// The training frame box (24, 44, W - 24, H - 34) with its 2-pixel outline and, along its
+// bottom, the caption.
 Rect preview_frame_box(Size stage);
-// Where the training frame is centred: (W / 2, 44 + (H - 78) / 2 - 8).
+// The box the chosen move's animation is fitted into, max(220, W - 72) x max(140, H - 104), and
+// the point it is centred at, (W / 2, 44 + (H - 78) / 2 - 10). On the nominal stage the
+// animation spans y 47 to 193: inside the frame box's outline and above its caption.
+Size preview_media_box(Size stage);
 Point preview_frame_centre(Size stage);
 
 // The three gallery tiles, left to right: width max(92, int((W - 80) / 3)), 16 apart, centred,

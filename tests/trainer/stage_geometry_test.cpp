@@ -47,10 +47,16 @@ TEST(StageGeometryTest, ProgressBarLength) {
 }
 
 TEST(StageGeometryTest, PreviewBoxesOnTheNominalStage) {
-    EXPECT_EQ(stage::preview_media_box(PREVIEW_SIZE), (stage::Size{388, 158}));
+    // The animation stays inside the frame box's outline and above its caption.
+    EXPECT_EQ(stage::preview_media_box(PREVIEW_SIZE), (stage::Size{388, 146}));
     EXPECT_EQ(stage::preview_media_box({200, 100}), (stage::Size{220, 140})) << "never below 220 x 140";
     EXPECT_EQ(stage::preview_frame_box(PREVIEW_SIZE), (stage::Rect{24, 44, 436, 216}));
-    EXPECT_EQ(stage::preview_frame_centre(PREVIEW_SIZE), (stage::Point{230, 122}));
+    EXPECT_EQ(stage::preview_frame_centre(PREVIEW_SIZE), (stage::Point{230, 120}));
+    const stage::Rect box = stage::preview_frame_box(PREVIEW_SIZE);
+    const int top =
+        stage::preview_frame_centre(PREVIEW_SIZE).y - stage::preview_media_box(PREVIEW_SIZE).height / 2;
+    EXPECT_GE(top, box.y1 + 2);
+    EXPECT_LE(top + stage::preview_media_box(PREVIEW_SIZE).height, box.y2 - 20) << "clear of the caption";
 }
 
 TEST(StageGeometryTest, GallerySlots) {

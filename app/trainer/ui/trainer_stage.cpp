@@ -143,13 +143,14 @@ void TrainerStage::build(const StageView& view, const Look& look) {
     // would meet.
     const TextStyle right_style = text_style("Consolas", 12, view.accent, Anchor::E);
     const QString move_text = upper(view.move);
-    canvas.create_text(W - 24, 22, move_text, right_style);
+    header_items_.clear();
+    header_items_.push_back(canvas.create_text(W - 24, 22, move_text, right_style));
     const TextStyle left_style = text_style("Consolas", 12, view.accent_2, Anchor::W);
     const double left_room = (W - 48) - text_width(move_text, right_style) - 16;
-    canvas.create_text(
+    header_items_.push_back(canvas.create_text(
         24, 22,
         fitted(upper(view.game) + QStringLiteral(" · ") + upper(view.character), left_style, left_room),
-        left_style);
+        left_style));
 
     canvas.create_rectangle(24, H - 28, W - 24, H - 18, Style{QColor(TRACK)});
     progress_length_ = stage::progress_length(W, view.progress_ratio);
@@ -317,7 +318,9 @@ void TrainerStage::draw(const StageView& view) {
                                                              : QString::fromStdString(view.popup_text));
     }
     if (complete != flash_shown_) {
+        // The popup takes the header's row while it shows, rather than printing over it.
         set_group_hidden(canvas, flash_items_, !complete);
+        set_group_hidden(canvas, header_items_, complete);
         flash_shown_ = complete;
     }
 

@@ -138,6 +138,7 @@ private:
     QColor background_fill_;
     ItemId sweep_line_ = 0;
     int sweep_x_ = -1;
+    std::vector<ItemId> header_items_;
     ItemId progress_bar_ = 0;
     int progress_length_ = -1;
     std::vector<ItemId> gallery_items_;  // frames and names of the tiles

@@ -305,3 +305,38 @@ TEST_F(HudWindowTest, PressingAButtonLightsItsControlWithinOnePass) {
 
 }  // namespace
 }  // namespace zorodiv
+
+namespace zorodiv {
+namespace {
+
+// The heads-up window of three profiles with controls held. Under ZORODIV_SHOT_DIR the window
+// is saved to be looked at.
+TEST_F(HudWindowTest, LitPanelsOfThreeProfiles) {
+    const ProfileTable profiles = builtin_profiles();
+    hud->ensure_window(*trainer);
+    struct Case {
+        const char* key;
+        ButtonMap mapping;
+        std::uint32_t buttons;
+        std::uint32_t pov;
+    };
+    for (const Case& c : {Case{"genesis", {{"a", 0}, {"start", 9}}, 1u | (1u << 9), 9000},
+                          Case{"snes", {{"a", 0}, {"y", 1}, {"l", 2}}, 0b011, 0},
+                          Case{"n64", {{"a", 0}, {"cUp", 1}, {"z", 2}}, 0b011, 18000}}) {
+        const Profile& profile = *profiles.find(c.key);
+        InputState state;
+        state.buttons_mask = c.buttons;
+        state.pov = c.pov;
+        hud->draw_panel({&profile, true, 13, &state, &c.mapping});
+        EXPECT_TRUE(hud->panel()->shows_picture()) << c.key;
+        int lit = 0;
+        for (const auto& [control, items] : hud->panel()->items())
+            lit += hud->canvas()->is_hidden(items.glow) ? 0 : 1;
+        EXPECT_EQ(lit, 3) << c.key << ": two buttons and a direction";
+        test::save_shot(const_cast<QWidget*>(hud->window())->grab().toImage(),
+                        QStringLiteral("hud-%1.png").arg(QLatin1String(c.key)));
+    }
+}
+
+}  // namespace
+}  // namespace zorodiv

@@ -172,11 +172,13 @@ TEST_F(StageCanvasTest, CompletionFlashOverTheGallery) {
     EXPECT_EQ(count_colour(image, 4, 236, 4, 4, "#45ff6a"), 4);
     EXPECT_EQ(count_colour(image, 4, 236, 4, 4, "#0f2f17"), 12);
     EXPECT_GT(count_colour(image, 150, 24, 160, 20, "#eaffef"), 50) << "the popup text is drawn";
+    EXPECT_EQ(count_colour(image, 24, 14, 200, 16, "#7a5cff"), 0) << "in place of the header";
 
     view.now += 1.5;  // the flash is over
     image = shot(view);
     EXPECT_EQ(count_colour(image, 4, 236, 4, 4, STAGE_BG), 16);
     EXPECT_EQ(count_colour(image, 150, 24, 160, 20, "#eaffef"), 0);
+    EXPECT_GT(count_colour(image, 24, 14, 200, 16, "#7a5cff"), 50) << "the header is back";
     EXPECT_EQ(stage->build_count(), 1);
 }
 
@@ -396,6 +398,96 @@ TEST(WindowHoldTest, ShakesAroundTheFirstPlaceThenHoldsIt) {
     window.move(start + QPoint(10, 10));
     hold.step(window, 9, 11.0, 0.0);
     EXPECT_EQ(window.pos(), start + QPoint(10, 10)) << "a new base after reopening";
+}
+
+}  // namespace
+}  // namespace zorodiv
+
+namespace zorodiv {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The stage with the shipped media of two games in every look. Under ZORODIV_SHOT_DIR the
+// drawings are saved to be looked at.
+
+class ShippedStageTest : public StageCanvasTest {
+protected:
+    ShippedStageTest()
+        : settings(dir.path()),
+          media(test::source_dir() / "assets" / "trainer-media", [this] { return now; }),
+          listener(media),
+          session(
+              listener, [this] { return now; }, [this] { return settings.effective_mapping(); }) {}
+
+    QImage pass(double seconds = 0.016) {
+        now += seconds;
+        stage->draw(trainer_stage_view(session, media, tick += 7, now));
+        return preview->snapshot();
+    }
+
+    void roll() {
+        for (const std::string& token : current_move_sequence(session.selection()))
+            session.process_trainer_token(token);
+    }
+
+    void shoot(const QImage& image, const std::string& name) {
+        test::save_shot(image, QString::fromStdString("stage-" + name + ".png"));
+        if (feed) test::save_shot(feed->snapshot(), QString::fromStdString("feed-" + name + ".png"));
+    }
+
+    test::TempDir dir;
+    Settings settings;
+    double now = 7000.0;
+    std::int64_t tick = 40;
+    TrainerMedia media;
+    RecordingListener listener;
+    TrainingSession session;
+};
+
+TEST_F(ShippedStageTest, EveryLookOfTwoGames) {
+    struct Game {
+        TrainerSelection selection;
+        std::size_t tiles;
+        std::string name;
+    };
+    for (const Game& game :
+         {Game{{"Street Fighter 2", "Ryu / Ken", "Special Move", "Hadouken"}, 3, "sf2"},
+          Game{{"Mortal Kombat 2", "Liu Kang", "Special Move", "Bicycle Kick"}, 2, "mk2"}}) {
+        SCOPED_TRACE(game.name);
+        session.reset_training_session();
+        session.selection() = game.selection;
+        QImage image = pass(0.35);
+        const auto tiles = stage::gallery_slots(stage::PREVIEW_SIZE.width);
+        for (std::size_t k = 0; k < game.tiles; ++k) {
+            const stage::Point at = stage::gallery_media_centre(tiles[k]);
+            EXPECT_NE(pixel_hex(image, at.x, at.y), "#0f1626") << "tile " << k << " shows its animation";
+        }
+        shoot(image, game.name + "-gallery");
+
+        session.toggle_training();
+        roll();  // one success: the progress bar empties, the animation plays
+        image = pass();
+        EXPECT_EQ(stage->middle(), TrainerStage::Middle::Frame);
+        const stage::Point centre = stage::preview_frame_centre(stage::PREVIEW_SIZE);
+        EXPECT_NE(pixel_hex(image, centre.x, centre.y), "#070b14") << "the animation is shown";
+        for (int i = 0; i < 6; ++i) image = pass(0.05);
+        shoot(image, game.name + "-playing");
+        while (media.preview_playing()) image = pass(0.05);
+        // One token in: the bar shows the first part of the move.
+        const TokenList& sequence = current_move_sequence(session.selection());
+        session.process_trainer_token(sequence.front());
+        image = pass();
+        shoot(image, game.name + "-frozen");
+
+        for (std::size_t i = 1; i < sequence.size(); ++i) session.process_trainer_token(sequence[i]);
+        for (int success = 3; success <= 4; ++success) {
+            pass();
+            roll();
+        }
+        image = pass();
+        EXPECT_FALSE(session.trainer_active());
+        shoot(image, game.name + "-complete");
+    }
 }
 
 }  // namespace
