@@ -51,6 +51,13 @@ double text_width(const QString& text, const TextStyle& style) {
     return QFontMetricsF(font).horizontalAdvance(text);
 }
 
+// The one-pixel lines of the stage (scan lines, sweep line, feed line) are filled rectangles
+// covering exactly their pixels: they repaint on every pass, and the raster engine fills a
+// rectangle far faster than it strokes a path.
+Style line_style(const QColor& colour) {
+    return Style{colour};
+}
+
 QString upper(const std::string& text) {
     return QString::fromStdString(text).toUpper();
 }
@@ -134,10 +141,10 @@ void TrainerStage::build(const StageView& view, const Look& look) {
     background_fill_ = QColor(STAGE_BG);
     background_ = canvas.create_rectangle(0, 0, W, H, Style{background_fill_});
     for (int y = 0; y < H; y += SCAN_LINE_SPACING) {
-        canvas.create_line(0, y, W, y, LineStyle{QColor(SCAN_LINE), 1.0});
+        canvas.create_rectangle(0, y, W, y + 1, line_style(QColor(SCAN_LINE)));
     }
     sweep_x_ = stage::sweep_x(W, view.anim_tick);
-    sweep_line_ = canvas.create_line(sweep_x_, 42, sweep_x_, H - 36, LineStyle{view.accent_2, 1.0});
+    sweep_line_ = canvas.create_rectangle(sweep_x_, 42, sweep_x_ + 1, H - 35, line_style(view.accent_2));
 
     // Header: the move on the right; the game and character on the left, shortened when the two
     // would meet.
@@ -227,7 +234,8 @@ void TrainerStage::build_feed(const StageView& view) {
     strip.delete_all();
     strip.create_rectangle(0, 0, w, h, Style{QColor(STAGE_BG)});
     feed_line_y_ = stage::feed_line_y(h, view.anim_tick);
-    feed_line_ = strip.create_line(18, feed_line_y_, w - 18, feed_line_y_, LineStyle{view.accent_2, 1.0});
+    feed_line_ =
+        strip.create_rectangle(18, feed_line_y_, w - 18, feed_line_y_ + 1, line_style(view.accent_2));
     strip.create_text(22, 22, QStringLiteral("SPECIAL MOVE FEED"),
                       text_style("Consolas", 12, view.accent_2, Anchor::W));
 }
@@ -282,7 +290,7 @@ void TrainerStage::draw(const StageView& view) {
         background_fill_ = fill;
     }
     if (const int x = stage::sweep_x(W, view.anim_tick); x != sweep_x_) {
-        canvas.set_coords(sweep_line_, x, 42, x, H - 36);
+        canvas.set_coords(sweep_line_, x, 42, x + 1, H - 35);
         sweep_x_ = x;
     }
     if (const int length = stage::progress_length(W, view.progress_ratio); length != progress_length_) {
@@ -326,7 +334,7 @@ void TrainerStage::draw(const StageView& view) {
 
     if (feed_) {
         if (const int y = stage::feed_line_y(feed_size_.height, view.anim_tick); y != feed_line_y_) {
-            feed_->set_coords(feed_line_, 18, y, feed_size_.width - 18, y);
+            feed_->set_coords(feed_line_, 18, y, feed_size_.width - 18, y + 1);
             feed_line_y_ = y;
         }
     }
