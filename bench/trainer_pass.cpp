@@ -12,6 +12,7 @@
 #include "input/joystick_manager.h"
 #include "media/picture_cache.h"
 #include "model/settings.h"
+#include "support/media_listener.h"
 #include "support/test_support.h"
 #include "support/virtual_pad.h"
 #include "trainer/library.h"
@@ -50,21 +51,6 @@ double wall_seconds() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-class MediaListener : public TrainingListener {
-public:
-    explicit MediaListener(TrainerMedia& media) : media_(media) {}
-    void queue_effect(const std::string&, int) override {}
-    void play_preview_once() override { media_.play_preview_once(); }
-    void reset_preview_playback() override { media_.reset_preview_playback(); }
-    void load_profile_art() override {}
-    void render_trainer_move_rows() override {}
-    void update_trainer_ui() override {}
-    void show_apm(const std::string&) override {}
-
-private:
-    TrainerMedia& media_;
-};
-
 struct Figures {
     double median_us;
     double p99_us;
@@ -99,7 +85,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path assets = std::filesystem::path(ZORODIV_SOURCE_DIR) / "assets";
     PictureCache pictures(assets);
     TrainerMedia media(assets / "trainer-media", wall_seconds);
-    MediaListener listener(media);
+    test::MediaListener listener(media);
     TrainingSession session(listener, wall_seconds, [&] { return settings.effective_mapping(); });
 
     // A stand-in trainer window holding the two canvases at their nominal sizes.

@@ -10,6 +10,7 @@
 #include "model/settings.h"
 #include "support/gui_app.h"
 #include "support/media_files.h"
+#include "support/media_listener.h"
 #include "support/test_support.h"
 #include "support/virtual_pad.h"
 #include "trainer/library.h"
@@ -237,32 +238,33 @@ TEST(StageLinkTest, HostOfAMediaLink) {
 // ---------------------------------------------------------------------------------------------
 // The stage fed by a real session and real media, the moves rolled on a virtual pad.
 
-class RecordingListener : public TrainingListener {
-public:
-    explicit RecordingListener(TrainerMedia& media) : media_(media) {}
-    void queue_effect(const std::string&, int) override {}
-    void play_preview_once() override { media_.play_preview_once(); }
-    void reset_preview_playback() override { media_.reset_preview_playback(); }
-    void load_profile_art() override {}
-    void render_trainer_move_rows() override {}
-    void update_trainer_ui() override {}
-    void show_apm(const std::string&) override {}
-
-private:
-    TrainerMedia& media_;
-};
-
-class StageSessionTest : public StageCanvasTest {
+// A session and the media it plays, with a clock the test sets.
+class SessionStageTest : public StageCanvasTest {
 protected:
-    StageSessionTest()
+    // media_dir: the trainer media folder; empty: a folder of the test's own.
+    explicit SessionStageTest(std::filesystem::path media_dir, double start)
         : settings(dir.path()),
-          media(dir / "media", [this] { return now; }),
+          now(start),
+          media(media_dir.empty() ? dir / "media" : media_dir, [this] { return now; }),
           listener(media),
           session(
               listener, [this] { return now; }, [this] { return settings.effective_mapping(); }) {}
 
+    test::TempDir dir;
+    Settings settings;
+    double now;
+    std::int64_t tick = 0;
+    TrainerMedia media;
+    test::MediaListener listener;
+    TrainingSession session;
+};
+
+class StageSessionTest : public SessionStageTest {
+protected:
+    StageSessionTest() : SessionStageTest({}, 5000.0) {}
+
     void SetUp() override {
-        StageCanvasTest::SetUp();
+        SessionStageTest::SetUp();
         std::filesystem::create_directories(dir / "media");
         // Hadouken: red 100 ms, green 200 ms, blue 300 ms.
         test::write_file(dir / "media" / "sf2-hadouken.gif",
@@ -305,16 +307,9 @@ protected:
         return pixel_hex(image, at.x, at.y);
     }
 
-    test::TempDir dir;
     test::VirtualPad pad{"Zorodiv Stage Pad"};
     JoystickManager joysticks;
     InputInterpreter interpreter;
-    Settings settings;
-    double now = 5000.0;
-    std::int64_t tick = 0;
-    TrainerMedia media;
-    RecordingListener listener;
-    TrainingSession session;
 };
 
 TEST_F(StageSessionTest, TrainingFreezesTheMovePlaysItOncePerSuccessAndCompletes) {
@@ -410,14 +405,11 @@ namespace {
 // The stage with the shipped media of two games in every look. Under ZORODIV_SHOT_DIR the
 // drawings are saved to be looked at.
 
-class ShippedStageTest : public StageCanvasTest {
+class ShippedStageTest : public SessionStageTest {
 protected:
-    ShippedStageTest()
-        : settings(dir.path()),
-          media(test::source_dir() / "assets" / "trainer-media", [this] { return now; }),
-          listener(media),
-          session(
-              listener, [this] { return now; }, [this] { return settings.effective_mapping(); }) {}
+    ShippedStageTest() : SessionStageTest(test::source_dir() / "assets" / "trainer-media", 7000.0) {
+        tick = 40;
+    }
 
     QImage pass(double seconds = 0.016) {
         now += seconds;
@@ -434,14 +426,6 @@ protected:
         test::save_shot(image, QString::fromStdString("stage-" + name + ".png"));
         if (feed) test::save_shot(feed->snapshot(), QString::fromStdString("feed-" + name + ".png"));
     }
-
-    test::TempDir dir;
-    Settings settings;
-    double now = 7000.0;
-    std::int64_t tick = 40;
-    TrainerMedia media;
-    RecordingListener listener;
-    TrainingSession session;
 };
 
 TEST_F(ShippedStageTest, EveryLookOfTwoGames) {
