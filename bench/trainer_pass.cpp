@@ -1,8 +1,9 @@
 // One trainer pass of the main loop with the trainer's canvases on screen and a virtual pad:
 // poll and prepare, input events into a running training session, the highlight rule on the
-// heads-up panel, then the animation step (place the heads-up window, redraw the controller
-// panel, redraw the preview stage and the feed strip, hold the window), and finally the paint
-// that the event loop does before the next pass. Two cases:
+// heads-up panel, the media's collection of finished decodes, then the animation step (place
+// the heads-up window, redraw the controller panel, redraw the preview stage and the feed
+// strip, hold the window), and finally the paint that the event loop does before the next
+// pass. Two cases:
 //   gallery    training off: the gallery's three shipped animations loop
 //   training   training on, the success animation playing once after every success; the pad
 //              rolls Hadouken over and over, so the panel lights and the move counts
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
         pad.set_button(0, step % 5 == 3);
     };
     const auto pass = [&] {
+        media.collect_finished_media();
         if (auto raw = joysticks.poll(settings.device_id)) {
             last_state = interpreter.prepare_state(*raw, settings.device_id);
             session.record_input_events(*last_state);
@@ -172,12 +174,17 @@ int main(int argc, char** argv) {
     };
     std::printf("trainer pass on %s\n", qPrintable(QGuiApplication::platformName()));
     {
-        // The first drawing decodes the gallery's and the preview's animations.
+        // The first drawing hands the gallery's and the preview's animations to the workers and
+        // draws without them; they appear in the first drawing after they are collected.
         const auto start = Clock::now();
         stage.draw(trainer_stage_view(session, media, tick, wall_seconds()));
-        std::printf("first drawing with empty media caches: %.1f ms (%zu files decoded)\n",
-                    std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
-                    media.decode_count());
+        const auto drawn = Clock::now();
+        media.wait_for_media();
+        std::printf(
+            "first drawing with empty media caches: %.2f ms on the GUI thread; %zu files decoded "
+            "by the workers in %.0f ms meanwhile\n",
+            std::chrono::duration<double, std::milli>(drawn - start).count(), media.decode_count(),
+            std::chrono::duration<double, std::milli>(Clock::now() - drawn).count());
     }
     run("gallery", false);
     run("training", true);

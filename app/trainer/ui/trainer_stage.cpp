@@ -75,11 +75,11 @@ std::string link_host(const std::string& link) {
 StageView trainer_stage_view(const TrainingSession& session, TrainerMedia& media, std::int64_t anim_tick,
                              double now, stage::Size stage_size) {
     const TrainerSelection& selection = session.selection();
-    // A drawing of the stage steps a running success playback (at most one frame), then makes
-    // sure the chosen move's animation is loaded for the stage's box; a new load stops it.
+    // A drawing of the stage steps a running success playback (at most one frame), then asks
+    // for the chosen move's animation in the stage's box; a new move stops the playback.
     media.advance_preview_playback();
     const stage::Size box = stage::preview_media_box(stage_size);
-    media.ensure_preview_media(selection, QSize(box.width, box.height));
+    media.request_preview_media(selection, QSize(box.width, box.height));
 
     const MoveMeta meta = current_move_meta(selection);
     StageView view;
@@ -107,7 +107,7 @@ StageView trainer_stage_view(const TrainingSession& session, TrainerMedia& media
         if (view.gallery.size() == tiles.size()) break;
         StageTile tile{name, nullptr};
         if (const std::optional<std::string> file = move_meta(selection, name).media) {
-            tile.media = media.gallery_media(*file, QSize(tile_box.width, tile_box.height));
+            tile.media = media.request_gallery_media(*file, QSize(tile_box.width, tile_box.height)).media;
         }
         view.gallery.push_back(std::move(tile));
     }

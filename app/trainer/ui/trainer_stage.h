@@ -69,9 +69,10 @@ struct StageView {
 };
 
 // Reads the stage's view from the session and the media and, as one drawing of the stage does,
-// advances a running success playback by at most one frame and makes sure the chosen move's
-// animation is loaded for the stage's media box. Gallery animations come from the media's
-// gallery cache (decoded on first use, failures remembered).
+// advances a running success playback by at most one frame and asks for the chosen move's
+// animation in the stage's media box. Neither it nor the gallery's animations are waited for:
+// what a worker still decodes is left out of this drawing (an empty frame box, a tile with its
+// frame and name only) and appears in the first drawing after the media collected it.
 StageView trainer_stage_view(const TrainingSession& session, TrainerMedia& media, std::int64_t anim_tick,
                              double now, stage::Size stage_size = stage::PREVIEW_SIZE);
 

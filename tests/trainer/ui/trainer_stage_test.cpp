@@ -279,6 +279,7 @@ protected:
 
     // One main-loop pass: poll the pad, feed the session, draw the stage.
     QImage pass() {
+        media.collect_finished_media();  // as the main loop does on every pass
         if (auto raw = joysticks.poll(settings.device_id)) {
             session.record_input_events(interpreter.prepare_state(*raw, settings.device_id));
         }
@@ -313,11 +314,11 @@ protected:
 };
 
 TEST_F(StageSessionTest, TrainingFreezesTheMovePlaysItOncePerSuccessAndCompletes) {
-    pass();
-    EXPECT_EQ(stage->middle(), TrainerStage::Middle::Gallery);
-
     session.toggle_training();
     QImage image = pass();
+    EXPECT_EQ(stage->middle(), TrainerStage::Middle::Empty) << "the animation is still being decoded";
+    media.wait_for_media();
+    image = pass();
     EXPECT_EQ(stage->middle(), TrainerStage::Middle::Frame);
     EXPECT_EQ(centre(image), "#ff0000") << "frozen on the first frame";
     // The frame box hides the sweep line inside it.
@@ -412,6 +413,7 @@ protected:
     }
 
     QImage pass(double seconds = 0.016) {
+        media.collect_finished_media();
         now += seconds;
         stage->draw(trainer_stage_view(session, media, tick += 7, now));
         return preview->snapshot();
@@ -440,6 +442,8 @@ TEST_F(ShippedStageTest, EveryLookOfTwoGames) {
         SCOPED_TRACE(game.name);
         session.reset_training_session();
         session.selection() = game.selection;
+        pass();  // asks for the animations
+        media.wait_for_media();
         QImage image = pass(0.35);
         const auto tiles = stage::gallery_slots(stage::PREVIEW_SIZE.width);
         for (std::size_t k = 0; k < game.tiles; ++k) {
