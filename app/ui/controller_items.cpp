@@ -142,34 +142,44 @@ void draw_static_control(Canvas& canvas, const Profile& profile, const Shape& sh
     }
 }
 
+ControlItems create_highlight_items(Canvas& canvas, const std::string& profile_key, const Shape& shape,
+                                    const QColor& colour, const CanvasMapping& mapping,
+                                    const HighlightLook& look) {
+    const Box box = shape_box(shape, mapping);
+    const Style glow{colour, QColor(), 1.0, Stipple::Gray25};
+    const Style body{colour, QColor("#f6fbff"), 2.0, Stipple::Gray50};
+    const double g = look.glow_margin;
+    const double b = look.body_margin;
+    ControlItems items;
+    if (shape.kind == "rect") {
+        items.glow = canvas.create_rectangle(box.x1 - g, box.y1 - g, box.x2 + g, box.y2 + g, glow);
+        items.shape = canvas.create_rectangle(box.x1 - b, box.y1 - b, box.x2 + b, box.y2 + b, body);
+    } else {
+        items.glow = canvas.create_oval(box.x1 - g, box.y1 - g, box.x2 + g, box.y2 + g, glow);
+        items.shape = canvas.create_oval(box.x1 - b, box.y1 - b, box.x2 + b, box.y2 + b, body);
+    }
+    canvas.set_hidden(items.glow, true);
+    canvas.set_hidden(items.shape, true);
+    if (!shape.label.empty()) {
+        const int size =
+            std::max(look.label_min_size, static_cast<int>(shape.h * mapping.scale * look.label_factor));
+        items.text = canvas.create_text(
+            (box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2, QString::fromStdString(shape.label),
+            label_style(QColor(look.label_color), size, rotated_label(profile_key, shape.label)));
+        canvas.set_hidden(items.text, true);
+    }
+    return items;
+}
+
 CanvasItemRegistry draw_overlay_shapes(Canvas& canvas, const Profile& profile, double scale) {
     CanvasItemRegistry registry;
     registry.reserve(profile.shapes.size());
     const CanvasMapping mapping{0, 0, scale};
     for (const auto& [control, shape] : profile.shapes) {
         if (!is_direction(control)) draw_static_control(canvas, profile, shape, scale);
-        const Box box = shape_box(shape, mapping);
-        const QColor colour = highlight_color(profile.key, control);
-        Style glow{colour, QColor(), 1.0, Stipple::Gray25};
-        Style body{colour, QColor("#f6fbff"), 2.0, Stipple::Gray50};
-        ControlItems items;
-        if (shape.kind == "rect") {
-            items.glow = canvas.create_rectangle(box.x1 - 8, box.y1 - 8, box.x2 + 8, box.y2 + 8, glow);
-            items.shape = canvas.create_rectangle(box.x1 - 1, box.y1 - 1, box.x2 + 1, box.y2 + 1, body);
-        } else {
-            items.glow = canvas.create_oval(box.x1 - 8, box.y1 - 8, box.x2 + 8, box.y2 + 8, glow);
-            items.shape = canvas.create_oval(box.x1 - 1, box.y1 - 1, box.x2 + 1, box.y2 + 1, body);
-        }
-        canvas.set_hidden(items.glow, true);
-        canvas.set_hidden(items.shape, true);
-        if (!shape.label.empty()) {
-            const int size = std::max(8, static_cast<int>(shape.h * scale * 0.32));
-            items.text = canvas.create_text(
-                (box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2, QString::fromStdString(shape.label),
-                label_style(QColor("#0d1520"), size, rotated_label(profile.key, shape.label)));
-            canvas.set_hidden(items.text, true);
-        }
-        registry.emplace_back(control, items);
+        registry.emplace_back(
+            control, create_highlight_items(canvas, profile.key, shape, highlight_color(profile.key, control),
+                                            mapping, HighlightLook{}));
     }
     return registry;
 }

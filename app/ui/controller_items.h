@@ -49,6 +49,23 @@ struct CanvasMapping {
     double y(double py) const { return offset_y + (py - crop_top) * scale; }
 };
 
+// How a control's hidden highlight items are drawn: how far the halo and the lit body reach
+// beyond the control's box, and the lit label's colour and font size, max(minimum,
+// int(h x scale x factor)) points.
+struct HighlightLook {
+    double glow_margin = 8.0;
+    double body_margin = 1.0;
+    const char* label_color = "#0d1520";
+    double label_factor = 0.32;
+    int label_min_size = 8;
+};
+
+// Creates one control's hidden halo, lit body and (for a labelled shape) lit label in `colour`:
+// rectangles for kind "rect", ovals for every other kind.
+ControlItems create_highlight_items(Canvas& canvas, const std::string& profile_key, const Shape& shape,
+                                    const QColor& colour, const CanvasMapping& mapping,
+                                    const HighlightLook& look);
+
 // Static controls and hidden highlight items of every control, at `scale` with no offset.
 CanvasItemRegistry draw_overlay_shapes(Canvas& canvas, const Profile& profile, double scale);
 void draw_static_control(Canvas& canvas, const Profile& profile, const Shape& shape, double scale);

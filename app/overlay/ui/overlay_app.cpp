@@ -88,8 +88,12 @@ OverlayApp::OverlayApp(Options options)
     load_profile_art();  // sizes and draws the controller, then places the window
 
     boot_ = std::make_unique<BootScreen>(settings_.asset_dir(), root_);
+    trainer_views_ = std::make_unique<TrainerViews>(
+        TrainerViewSources{settings_, devices_, last_state_, session_, media_, pictures_, wall_clock_seconds,
+                           [this](const std::string& text) { show_move_box_text(text); }});
     trainer_ = std::make_unique<TrainerController>(TrainerServices{
         settings_, calibration_, devices_, session_, audio_, media_, *boot_, wall_clock_seconds});
+    trainer_->set_view_hooks(trainer_views_.get());
     connect_trainer();
 
     tick_timer_.setSingleShot(true);
@@ -298,7 +302,15 @@ void OverlayApp::tick() {
 }
 
 void OverlayApp::update_overlay(const InputState& state) {
-    update_canvas_overlay_state(canvas(), canvas_items_, state, settings_.effective_mapping());
+    const ButtonMap mapping = settings_.effective_mapping();
+    update_canvas_overlay_state(canvas(), canvas_items_, state, mapping);
+    // The trainer's controller panel lights by the same rule in the same pass.
+    if (trainer_views_) trainer_views_->apply_state(state, mapping);
+}
+
+// The overlay's move box (drawn only while training) follows the trainer's progress text.
+void OverlayApp::show_move_box_text(const std::string& text) {
+    if (root_ && hud_.trainer_text) canvas().set_text(*hud_.trainer_text, QString::fromStdString(text));
 }
 
 void OverlayApp::load_profile_art() {

@@ -15,6 +15,7 @@
 #include "trainer/trainer_media.h"
 #include "trainer/training_session.h"
 #include "trainer/ui/trainer_controller.h"
+#include "trainer/ui/trainer_views.h"
 #include "ui/controller_items.h"
 
 #include <QObject>
@@ -61,6 +62,8 @@ public:
     void update_calibration_button_labels();
     void draw_profile_shell();
     void update_overlay(const InputState& state);
+    // Sets the text of the overlay's move box, when it has one.
+    void show_move_box_text(const std::string& text);
     void load_profile_art() override;
     // Fills the profile combo box from the profile table and selects the current profile.
     void refresh_profile_selectors();
@@ -78,6 +81,7 @@ public:
     TrainerMedia& trainer_media() { return media_; }
     HotspotEditor& editor() { return editor_; }
     TrainerController& trainer() { return *trainer_; }
+    TrainerViews& trainer_views() { return *trainer_views_; }
     const std::vector<DeviceInfo>& devices() const { return devices_; }
     const std::optional<InputState>& last_state() const { return last_state_; }
     const CanvasItemRegistry& canvas_items() const { return canvas_items_; }
@@ -131,6 +135,8 @@ private:
     QPointer<OverlayWindow> root_;
     WindowPlacement placement_;
     std::unique_ptr<BootScreen> boot_;
+    // The stage and heads-up drawings outlive the controller that calls them.
+    std::unique_ptr<TrainerViews> trainer_views_;
     std::unique_ptr<TrainerController> trainer_;
     QTimer tick_timer_;
 

@@ -75,11 +75,18 @@ TEST_F(TrainerFlowTest, HadoukenFourTimesCompletesWithSoundsPlayed) {
     session.toggle_training();
     EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 0/4 next Down");
     ASSERT_TRUE(app->hud().trainer_text.has_value()) << "training shows the move box";
-    EXPECT_EQ(app->canvas().text(*app->hud().trainer_text), "Down / Down-Right / Right / A");
+    // The trainer window is closed; the move box shows the session's progress text all the same.
+    const auto move_box = [&] { return app->canvas().text(*app->hud().trainer_text).toStdString(); };
+    EXPECT_EQ(move_box(), "0/4  ↓  /  ↘  /  →  /  LP");
+    round(0, 32767);
+    EXPECT_EQ(move_box(), session.trainer_progress_text());
+    EXPECT_EQ(move_box(), "0/4  [↓]  /  ↘  /  →  /  LP");
+    round(0, 0);
 
     for (int success = 1; success <= 3; ++success) {
         hadouken();
         EXPECT_EQ(session.trainer_success_count(), success);
+        EXPECT_EQ(move_box(), session.trainer_progress_text());
         run_events_for(300);  // this success's delayed cue plays
     }
     platform::clear_mci_command_log();

@@ -1,0 +1,330 @@
+#include "trainer/ui/trainer_hud.h"
+
+#include "media/picture_cache.h"
+#include "ui/controller_drawing.h"
+#include "ui/palette.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QImageReader>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace zorodiv {
+namespace {
+
+constexpr const char* PANEL_BG = "#0a1120";
+constexpr const char* PANEL_EDGE = "#21314d";
+constexpr const char* IDLE_DOT = "#5f2744";
+// The lit control on the panel: its halo reaches 10 pixels beyond the control, its body 2, and
+// its label is a little smaller and darker than on the overlay.
+constexpr HighlightLook PANEL_HIGHLIGHT{10.0, 2.0, "#08101a", 0.28, 7};
+
+bool is_direction(std::string_view control) {
+    return control == "up" || control == "down" || control == "left" || control == "right";
+}
+
+struct ShellRow {
+    std::string_view key;
+    const char* fill;
+    const char* outline;
+};
+
+constexpr std::array SHELLS{
+    ShellRow{"genesis", "#1d2025", "#474d56"},  ShellRow{"snes", "#d6d8dd", "#9ca2aa"},
+    ShellRow{"ps1", "#c7c9ce", "#9197a1"},      ShellRow{"saturn", "#1f2328", "#4d535a"},
+    ShellRow{"n64", "#9ca0a6", "#666d75"},      ShellRow{"gameboy", "#d8d7cf", "#8d908c"},
+    ShellRow{"gamegear", "#23262d", "#575d67"},
+};
+
+// Brand lettering of the drawn body: text, point (fractions of the body), colour, and the font
+// size max(minimum, int(body height x factor)).
+struct Brand {
+    std::string_view key;
+    const char* text;
+    double fx, fy;
+    const char* colour;
+    int minimum;
+    double factor;
+};
+
+constexpr std::array BRANDS{
+    Brand{"genesis", "SEGA", 0.5, 0.28, "#b3bcc8", 8, 0.045},
+    Brand{"saturn", "SEGA SATURN", 0.52, 0.30, "#9aa5b2", 7, 0.03},
+    Brand{"snes", "SUPER NINTENDO", 0.56, 0.27, "#50545d", 7, 0.03},
+    Brand{"ps1", "SONY", 0.5, 0.26, "#4d535b", 8, 0.04},
+};
+
+TextStyle header_style(int points, const QColor& colour, Anchor anchor) {
+    TextStyle style;
+    style.family = QStringLiteral("Consolas");
+    style.point_size = points;
+    style.bold = true;
+    style.fill = colour;
+    style.anchor = anchor;
+    return style;
+}
+
+}  // namespace
+
+QColor trainer_highlight_color(const std::string& profile_key, const std::string& control) {
+    if ((profile_key == "genesis" || profile_key == "saturn") && is_direction(control)) {
+        return QColor("#eef4ff");
+    }
+    return highlight_color(profile_key, control);
+}
+
+ShellColours trainer_shell_colours(const std::string& profile_key) {
+    for (const ShellRow& row : SHELLS) {
+        if (row.key == profile_key) return {QColor(row.fill), QColor(row.outline)};
+    }
+    return {QColor("#2a2e33"), QColor("#5a616b")};
+}
+
+CanvasItemRegistry draw_trainer_controller_highlights(Canvas& canvas, const Profile& profile,
+                                                      const CanvasMapping& mapping) {
+    CanvasItemRegistry registry;
+    registry.reserve(profile.shapes.size());
+    for (const auto& [control, shape] : profile.shapes) {
+        registry.emplace_back(control, create_highlight_items(canvas, profile.key, shape,
+                                                              trainer_highlight_color(profile.key, control),
+                                                              mapping, PANEL_HIGHLIGHT));
+    }
+    return registry;
+}
+
+// --- ControllerPanel -----------------------------------------------------------------------------
+
+ControllerPanel::ControllerPanel(Canvas& canvas, PictureCache& pictures, stage::Size size)
+    : canvas_(&canvas), pictures_(pictures), size_(size) {}
+
+// The crop box in profile-frame units. The cache measures it on the picture file; a picture of
+// another pixel size than the profile's frame is stretched to the frame, so is its box.
+hud::FrameBox ControllerPanel::frame_crop_box(const Profile& profile) {
+    const std::optional<CropBox> box = pictures_.profile_crop_box(profile);
+    if (!box) return {0, 0, static_cast<double>(profile.width), static_cast<double>(profile.height)};
+    const hud::FrameBox picture_box{static_cast<double>(box->left), static_cast<double>(box->top),
+                                    static_cast<double>(box->right), static_cast<double>(box->bottom)};
+    QSize picture_size;
+    if (const auto path = pictures_.profile_image_path(profile)) {
+        picture_size = QImageReader(QString::fromStdString(path->string())).size();
+    }
+    return hud::crop_box_in_frame(picture_box, picture_size.width(), picture_size.height(), profile.width,
+                                  profile.height);
+}
+
+void ControllerPanel::clear() {
+    if (canvas_) canvas_->delete_all();
+    items_.clear();
+    source_.reset();
+    picture_key_ = 0;
+    ring_ = dot_ = 0;
+    ring_active_.reset();
+}
+
+void ControllerPanel::draw_shell(const Profile& profile) {
+    Canvas& canvas = *canvas_;
+    const double pw = profile.width;
+    const double ph = profile.height;
+    const double s = layout_.scale;
+    const auto px = [&](double fx) { return layout_.offset_x + fx * pw * s; };
+    const auto py = [&](double fy) { return layout_.offset_y + fy * ph * s; };
+    const ShellColours colours = trainer_shell_colours(profile.key);
+    create_round_rect_on(canvas, px(0.06), py(0.12), px(0.94), py(0.88), std::max(14.0, ph * s * 0.14),
+                         Style{colours.fill, colours.outline, 2.0});
+    if (profile.key == "genesis" || profile.key == "saturn") {
+        canvas.create_oval(px(0.16), py(0.22), px(0.84), py(0.70), Style{QColor(), QColor("#3a4048"), 2.0});
+    }
+    for (const Brand& brand : BRANDS) {
+        if (brand.key != profile.key) continue;
+        TextStyle style;
+        style.family = QStringLiteral("Segoe UI");
+        style.bold = true;
+        style.fill = QColor(brand.colour);
+        style.point_size = std::max(brand.minimum, static_cast<int>(ph * s * brand.factor));
+        canvas.create_text(px(brand.fx), py(brand.fy), QString::fromLatin1(brand.text), style);
+    }
+}
+
+void ControllerPanel::build(const Profile& profile, const std::optional<QPixmap>& picture) {
+    Canvas& canvas = *canvas_;
+    const int W = size_.width;
+    const int H = size_.height;
+    canvas.delete_all();
+    items_.clear();
+    ++build_count_;
+
+    canvas.create_rectangle(0, 0, W, H, Style{QColor(PANEL_BG)});
+    canvas.create_rectangle(4, 4, W - 4, H - 4, Style{QColor(), QColor(PANEL_EDGE), 1.0});
+
+    // Header: the profile's name on the left, clear of the device ring on the right.
+    const TextStyle title = header_style(9, QColor(palette::VIDAVE_CYAN), Anchor::W);
+    QFont font(title.family);
+    font.setPointSize(title.point_size);
+    font.setBold(true);
+    const double room = (W - 24 - 18) - 16 - 16;
+    canvas.create_text(
+        16, 15,
+        QFontMetricsF(font).elidedText(QString::fromStdString(profile.label).toUpper(), Qt::ElideRight, room),
+        title);
+
+    // The ring first, then the dot on it; both are restyled on every pass.
+    ring_ = canvas.create_oval(W - 34, 4, W - 14, 24, Style{QColor(), QColor(palette::VIDAVE_LIME), 2.0});
+    dot_ = canvas.create_oval(W - 28, 10, W - 20, 18, Style{QColor(palette::VIDAVE_LIME)});
+    ring_active_.reset();
+    ring_tick_ = -1;
+
+    if (picture) {
+        const CanvasMapping mapping{layout_.offset_x, layout_.offset_y, layout_.scale, layout_.crop_left,
+                                    layout_.crop_top};
+        canvas.create_image(layout_.offset_x + profile.image_offset_x * layout_.scale,
+                            layout_.offset_y + profile.image_offset_y * layout_.scale, *picture, Anchor::NW);
+        draw_static_overlay_controls(canvas, profile, mapping);
+        items_ = draw_trainer_controller_highlights(canvas, profile, mapping);
+        picture_key_ = picture->cacheKey();
+        return;
+    }
+    draw_shell(profile);
+    const CanvasMapping mapping{layout_.offset_x, layout_.offset_y, layout_.scale};
+    draw_static_overlay_controls(canvas, profile, mapping);
+    items_ = draw_trainer_controller_highlights(canvas, profile, mapping);
+    picture_key_ = 0;
+}
+
+void ControllerPanel::update_ring(const PanelView& view) {
+    Canvas& canvas = *canvas_;
+    const bool active = view.device_active;
+    if (ring_active_ != active) {
+        canvas.set_hidden(ring_, !active);
+        canvas.set_fill(dot_, QColor(active ? palette::VIDAVE_LIME : IDLE_DOT));
+        ring_active_ = active;
+        ring_tick_ = -1;
+    }
+    if (!active || view.anim_tick == ring_tick_) return;
+    const double cx = size_.width - 24;
+    const double cy = 14;
+    const double r = hud::ring_radius(view.anim_tick);
+    canvas.set_coords(ring_, cx - r, cy - r, cx + r, cy + r);
+    canvas.set_style(ring_, Style{QColor(), QColor(palette::VIDAVE_LIME),
+                                  static_cast<double>(hud::ring_outline_width(view.anim_tick))});
+    ring_tick_ = view.anim_tick;
+}
+
+void ControllerPanel::draw(const PanelView& view) {
+    if (!canvas_ || view.profile == nullptr) return;
+    const Profile& profile = *view.profile;
+
+    // The layout only changes with the profile or its crop box; the crop box comes from its
+    // cache, so comparing them costs no decoding.
+    const std::optional<CropBox> crop = pictures_.profile_crop_box(profile);
+    std::optional<hud::FrameBox> crop_key;
+    if (crop) {
+        crop_key = hud::FrameBox{static_cast<double>(crop->left), static_cast<double>(crop->top),
+                                 static_cast<double>(crop->right), static_cast<double>(crop->bottom)};
+    }
+    const bool same_source = source_ && source_->crop == crop_key && source_->profile == profile;
+    if (!same_source) {
+        layout_ = hud::controller_panel_layout(size_, frame_crop_box(profile), profile.image_scale);
+    }
+    const std::optional<QPixmap> picture = pictures_.get_scaled_profile_image(
+        profile, layout_.picture_width, layout_.picture_height, TRAINER_CROPPED_PREFIX);
+    const qint64 picture_key = picture ? picture->cacheKey() : 0;
+    if (!same_source || picture_key != picture_key_ || !canvas_->exists(ring_)) {
+        build(profile, picture);
+        source_ = Source{profile, crop_key};
+    }
+
+    update_ring(view);
+    if (view.last_state != nullptr && view.mapping != nullptr && !items_.empty()) {
+        update_canvas_overlay_state(*canvas_, items_, *view.last_state, *view.mapping);
+    }
+}
+
+void ControllerPanel::apply_state(const InputState& state, const ButtonMap& mapping) {
+    if (!canvas_ || items_.empty()) return;
+    update_canvas_overlay_state(*canvas_, items_, state, mapping);
+}
+
+// --- TrainerHud ----------------------------------------------------------------------------------
+
+TrainerHud::TrainerHud(PictureCache& pictures) : pictures_(pictures) {}
+
+TrainerHud::~TrainerHud() {
+    destroy_window();
+}
+
+void TrainerHud::ensure_window(QWidget& trainer_window) {
+    trainer_window_ = &trainer_window;
+    if (window_) {
+        position();
+        return;
+    }
+    // A secondary window of the trainer window: no title bar, border or taskbar entry, above
+    // other windows, and it never takes the keyboard focus from the trainer.
+    auto* window =
+        new QWidget(&trainer_window, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window->setWindowTitle(QStringLiteral("Zorodiv - Controller"));
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setObjectName(QStringLiteral("trainerHud"));
+    window->setStyleSheet(
+        QStringLiteral("QWidget#trainerHud { background: %1; }"
+                       "QFrame#trainerHudFrame { background: %2; border: %3px solid %4; }")
+            .arg(QLatin1String(palette::VIDAVE_BG), QLatin1String(palette::VIDAVE_PANEL_ALT))
+            .arg(hud::FRAME_BORDER)
+            .arg(QLatin1String(palette::VIDAVE_BORDER)));
+    auto* outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new QFrame(window);
+    frame->setObjectName(QStringLiteral("trainerHudFrame"));
+    outer->addWidget(frame);
+    auto* inner = new QVBoxLayout(frame);
+    inner->setContentsMargins(hud::FRAME_PADDING, hud::FRAME_PADDING, hud::FRAME_PADDING, hud::FRAME_PADDING);
+    // The panel is laid out for the canvas the frame leaves, so nothing falls outside it.
+    const stage::Size size = hud::panel_canvas_size();
+    auto* canvas = new Canvas(frame);
+    canvas->set_size(size.width, size.height);
+    canvas->set_background(QColor(PANEL_BG));
+    inner->addWidget(canvas);
+    window_ = window;
+    canvas_ = canvas;
+    panel_ = std::make_unique<ControllerPanel>(*canvas, pictures_, size);
+    window->resize(hud::WINDOW_WIDTH, hud::WINDOW_HEIGHT);
+    position();
+    window->show();
+}
+
+void TrainerHud::destroy_window() {
+    panel_.reset();
+    delete window_.data();
+    window_ = nullptr;
+    canvas_ = nullptr;
+}
+
+std::optional<hud::Geometry> TrainerHud::geometry() const {
+    if (!trainer_window_) return std::nullopt;
+    const QPoint at = trainer_window_->pos();
+    return hud::trainer_hud_geometry(at.x(), at.y(), trainer_window_->width());
+}
+
+void TrainerHud::position() {
+    if (!window_) return;
+    const auto place = geometry();
+    if (!place) return;
+    const QRect target(place->left, place->top, place->width, place->height);
+    if (window_->geometry() != target) window_->setGeometry(target);
+}
+
+void TrainerHud::draw_panel(const PanelView& view) {
+    if (panel_) panel_->draw(view);
+}
+
+void TrainerHud::apply_state(const InputState& state, const ButtonMap& mapping) {
+    if (panel_) panel_->apply_state(state, mapping);
+}
+
+}  // namespace zorodiv

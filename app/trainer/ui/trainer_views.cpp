@@ -1,0 +1,87 @@
+#include "trainer/ui/trainer_views.h"
+
+#include "model/settings.h"
+#include "trainer/stage_geometry.h"
+#include "trainer/training_session.h"
+#include "trainer/ui/trainer_panel.h"
+#include "trainer/ui/trainer_window.h"
+#include "ui/palette.h"
+
+namespace zorodiv {
+
+TrainerViews::TrainerViews(TrainerViewSources sources)
+    : sources_(std::move(sources)), hud_(sources_.pictures) {}
+
+TrainerViews::~TrainerViews() = default;
+
+void TrainerViews::update_trainer_hud() {
+    if (sources_.show_move_box_text) sources_.show_move_box_text(sources_.session.trainer_progress_text());
+}
+
+void TrainerViews::ensure_trainer_hud_window(TrainerWindow& window) {
+    hud_.ensure_window(window);
+}
+
+void TrainerViews::destroy_trainer_hud_window() {
+    hud_.destroy_window();
+}
+
+void TrainerViews::forget_trainer_window() {
+    hud_.destroy_window();
+    stage_.reset();
+    stage_window_ = nullptr;
+    hold_.forget_base();
+    borders_lit_.reset();
+}
+
+void TrainerViews::draw_trainer_controller_panel() {
+    if (!hud_.exists()) return;
+    const ButtonMap mapping = sources_.settings.effective_mapping();
+    const bool device_active = sources_.settings.device_id.has_value() && !sources_.devices.empty();
+    hud_.draw_panel({&sources_.settings.profile(), device_active, anim_tick_,
+                     sources_.last_state ? &*sources_.last_state : nullptr, &mapping});
+}
+
+void TrainerViews::apply_state(const InputState& state, const ButtonMap& mapping) {
+    hud_.apply_state(state, mapping);
+}
+
+TrainerStage& TrainerViews::stage_for(TrainerWindow& window) {
+    if (!stage_ || stage_window_ != &window) {
+        stage_ = std::make_unique<TrainerStage>(&window.preview_canvas(), &window.glow_canvas());
+        stage_window_ = &window;
+    }
+    return *stage_;
+}
+
+void TrainerViews::draw_trainer_preview(TrainerWindow& window) {
+    stage_for(window).draw(
+        trainer_stage_view(sources_.session, sources_.media, anim_tick_, sources_.clock()));
+}
+
+// The header's and hero's borders blink cyan with the pulse; the other five keep the plain
+// border colour from the first step on.
+void TrainerViews::pulse_borders(TrainerWindow& window) {
+    const bool lit = stage::border_lit(anim_tick_);
+    if (borders_lit_ == lit) return;
+    const QColor edge(lit ? palette::VIDAVE_CYAN : palette::VIDAVE_BORDER);
+    const QColor plain(palette::VIDAVE_BORDER);
+    for (const TrainerPanelId id :
+         {TrainerPanelId::Header, TrainerPanelId::Sidebar, TrainerPanelId::Hero, TrainerPanelId::Preview,
+          TrainerPanelId::MoveList, TrainerPanelId::Insights, TrainerPanelId::Details}) {
+        const bool pulsing = id == TrainerPanelId::Header || id == TrainerPanelId::Hero;
+        window.panel(id).set_border_color(pulsing ? edge : plain);
+    }
+    borders_lit_ = lit;
+}
+
+void TrainerViews::animate_trainer_canvases(TrainerWindow& window) {
+    ++anim_tick_;
+    hud_.position();
+    pulse_borders(window);
+    draw_trainer_controller_panel();
+    draw_trainer_preview(window);
+    hold_.step(window, anim_tick_, sources_.clock(), sources_.session.trainer_shake_until());
+}
+
+}  // namespace zorodiv

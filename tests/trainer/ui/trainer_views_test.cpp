@@ -1,0 +1,198 @@
+// The stage, the heads-up window and the window's animation plugged into the real application:
+// its main loop, the trainer window, an SDL virtual pad and the shipped pictures and animations.
+#include "trainer/ui/trainer_views.h"
+#include "overlay/ui/overlay_app.h"
+#include "support/gui_app.h"
+#include "support/test_support.h"
+#include "support/virtual_pad.h"
+#include "trainer/stage_geometry.h"
+#include "trainer/ui/trainer_controller.h"
+#include "trainer/ui/trainer_panel.h"
+#include "trainer/ui/trainer_window.h"
+#include "ui/canvas.h"
+#include "ui/palette.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QThread>
+
+#include <chrono>
+#include <functional>
+
+namespace zorodiv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test::pixel_hex;
+constexpr Sint16 FULL = 32767;
+
+bool run_events_until(const std::function<bool()>& done, int timeout_ms = 5000) {
+    const auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+        if (Clock::now() > until) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// The wall clock the program reads, in seconds.
+double wall_seconds() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+int count_colour(const QImage& image, QRect area, const QString& colour) {
+    int n = 0;
+    area = area.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) n += pixel_hex(image, x, y) == colour ? 1 : 0;
+    return n;
+}
+
+class TrainerViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::gui_app();
+        std::filesystem::create_directories(dir / "assets");
+        for (const char* folder : {"trainer-media", "game-art"}) {
+            std::filesystem::create_directory_symlink(test::source_dir() / "assets" / folder,
+                                                      dir / "assets" / folder);
+        }
+        std::filesystem::copy_file(test::source_dir() / "assets" / "segagenesis.png",
+                                   dir / "assets" / "segagenesis.png");
+        pad = std::make_unique<test::VirtualPad>("Zorodiv Views Pad", 2, 16, 1);
+        app = std::make_unique<OverlayApp>(OverlayApp::Options{dir.path(), false});
+        app->trainer().open_trainer_window();
+        ASSERT_TRUE(app->trainer().trainer_is_open());
+        // The intro runs out, the media arrive.
+        ASSERT_TRUE(run_events_until([&] { return window().windowOpacity() == 1.0; }));
+        app->trainer_media().wait_for_media();
+        app->tick();
+    }
+
+    void TearDown() override {
+        app.reset();
+        pad.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    TrainerWindow& window() { return *app->trainer().trainer_window(); }
+    TrainerViews& views() { return app->trainer_views(); }
+
+    void round(Sint16 x, Sint16 y, bool a = false) {
+        pad->set_axis(0, x);
+        pad->set_axis(1, y);
+        pad->set_button(0, a);
+        app->tick();
+    }
+
+    void hadouken() {
+        round(0, FULL);
+        round(FULL, FULL);
+        round(FULL, 0);
+        round(FULL, 0, true);
+        round(0, 0);
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<test::VirtualPad> pad;
+    std::unique_ptr<OverlayApp> app;
+};
+
+TEST_F(TrainerViewsTest, HeadsUpWindowBesideTheTrainerWindowLitByThePad) {
+    ASSERT_TRUE(views().hud().exists());
+    const QWidget& hud = *views().hud().window();
+    EXPECT_TRUE(hud.isVisible());
+    const QPoint base = window().pos();
+    EXPECT_EQ(hud.geometry(), QRect(base.x() + window().width() - 588, base.y() + 118, 560, 250));
+
+    // Dragged elsewhere, the trainer window stands there until the next step, which places the
+    // heads-up window beside it and then puts the trainer window back.
+    window().move(base + QPoint(-60, 40));
+    app->tick();
+    EXPECT_EQ(hud.pos(), base + QPoint(-60 + window().width() - 588, 40 + 118));
+    EXPECT_EQ(window().pos(), base);
+    app->tick();
+    EXPECT_EQ(hud.pos(), base + QPoint(window().width() - 588, 118));
+
+    // A press lights the control in the pass that reads it.
+    Canvas& panel = *views().hud().canvas();
+    const hud::PanelLayout& l = views().hud().panel()->layout();
+    const Shape& a = *app->settings().profile().shape("a");
+    const CanvasMapping m{l.offset_x, l.offset_y, l.scale, l.crop_left, l.crop_top};
+    const QRect halo = QRectF(QPointF(m.x(a.x - a.w / 2) - 10, m.y(a.y - a.h / 2) - 10),
+                              QPointF(m.x(a.x + a.w / 2) + 10, m.y(a.y + a.h / 2) + 10))
+                           .toAlignedRect();
+    const int unlit = count_colour(panel.snapshot(), halo, "#eef4ff");
+    round(0, 0, true);
+    EXPECT_GE(count_colour(panel.snapshot(), halo, "#eef4ff"), unlit + 40);
+    round(0, 0, false);
+    EXPECT_EQ(count_colour(panel.snapshot(), halo, "#eef4ff"), unlit);
+    // With the pad selected the device ring is on.
+    EXPECT_EQ(pixel_hex(panel.snapshot(), panel.width() - 24, 14), QColor(palette::VIDAVE_LIME).name());
+
+    // Closing takes the heads-up window and the resting place with it.
+    app->trainer().close_trainer_window();
+    EXPECT_FALSE(views().hud().exists());
+    EXPECT_FALSE(views().hold().base().has_value());
+}
+
+TEST_F(TrainerViewsTest, StageFromTheGalleryThroughTrainingToTheCompletionShake) {
+    const TrainerStage* stage = views().stage();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->middle(), TrainerStage::Middle::Gallery);
+    Canvas& preview = window().preview_canvas();
+    const auto tiles = stage::gallery_slots(stage::PREVIEW_SIZE.width);
+    const stage::Point first = stage::gallery_media_centre(tiles[0]);
+    EXPECT_NE(pixel_hex(preview.snapshot(), first.x, first.y), "#0f1626") << "the tile's animation shows";
+
+    app->training().toggle_training();
+    app->tick();
+    EXPECT_EQ(stage->middle(), TrainerStage::Middle::Frame);
+    EXPECT_EQ(app->trainer_media().preview_frame_index(), 0u);
+
+    hadouken();
+    EXPECT_EQ(app->training().trainer_success_count(), 1);
+    EXPECT_TRUE(app->trainer_media().preview_playing());
+    ASSERT_TRUE(run_events_until([&] { return !app->trainer_media().preview_playing(); }))
+        << "the main loop plays the success animation through";
+    EXPECT_EQ(app->trainer_media().preview_frame_index(), 0u);
+
+    const QPoint base = window().pos();
+    for (int success = 2; success <= 4; ++success) hadouken();
+    EXPECT_FALSE(app->training().trainer_active());
+    const QImage image = preview.snapshot();
+    EXPECT_EQ(stage->middle(), TrainerStage::Middle::Gallery);
+    EXPECT_EQ(count_colour(image, QRect(4, 236, 4, 4), "#45ff6a"), 4) << "the completion flash";
+    EXPECT_EQ(count_colour(image, QRect(4, 236, 4, 4), "#0f2f17"), 12);
+
+    // The window shakes around its resting place for 0.55 s, then stands there again.
+    bool shaken = false;
+    ASSERT_TRUE(run_events_until([&] {
+        shaken = shaken || window().pos() != base;
+        return shaken && wall_seconds() >= app->training().trainer_shake_until() + 0.05;
+    }));
+    EXPECT_EQ(window().pos(), base);
+    ASSERT_TRUE(
+        run_events_until([&] { return wall_seconds() >= app->training().trainer_complete_until() + 0.05; }));
+    EXPECT_EQ(count_colour(preview.snapshot(), QRect(4, 236, 4, 4), "#090d18"), 16) << "the flash is over";
+}
+
+TEST_F(TrainerViewsTest, HeaderAndHeroBordersPulseTheOthersStayPlain) {
+    const QColor cyan(palette::VIDAVE_CYAN);
+    const QColor plain(palette::VIDAVE_BORDER);
+    for (const bool lit : {true, false, true}) {
+        while (stage::border_lit(views().trainer_anim_tick()) != lit) app->tick();
+        EXPECT_EQ(window().panel(TrainerPanelId::Header).border_color(), lit ? cyan : plain);
+        EXPECT_EQ(window().panel(TrainerPanelId::Hero).border_color(), lit ? cyan : plain);
+        for (const TrainerPanelId id :
+             {TrainerPanelId::Sidebar, TrainerPanelId::Preview, TrainerPanelId::MoveList,
+              TrainerPanelId::Insights, TrainerPanelId::Details}) {
+            EXPECT_EQ(window().panel(id).border_color(), plain) << static_cast<int>(id);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zorodiv
