@@ -292,6 +292,7 @@ void TrainerHud::ensure_window(QWidget& trainer_window) {
     inner->addWidget(canvas);
     window_ = window;
     canvas_ = canvas;
+    raised_ = false;
     panel_ = std::make_unique<ControllerPanel>(*canvas, pictures_, size);
     window->resize(hud::WINDOW_WIDTH, hud::WINDOW_HEIGHT);
     position();
@@ -317,6 +318,12 @@ void TrainerHud::position() {
     if (!place) return;
     const QRect target(place->left, place->top, place->width, place->height);
     if (window_->geometry() != target) window_->setGeometry(target);
+    // The trainer window is raised when it first shows, after the heads-up window was made;
+    // without a window manager that keeps "on top" windows above, that would bury it.
+    if (!raised_ && trainer_window_->isVisible()) {
+        window_->raise();
+        raised_ = true;
+    }
 }
 
 void TrainerHud::draw_panel(const PanelView& view) {

@@ -142,6 +142,7 @@ private:
     QPointer<QWidget> window_;
     QPointer<Canvas> canvas_;
     std::unique_ptr<ControllerPanel> panel_;
+    bool raised_ = false;  // raised above the trainer window since that one showed
 };
 
 }  // namespace zorodiv
