@@ -4,6 +4,7 @@
 #include "ui/controller_drawing.h"
 #include "ui/palette.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QFrame>
@@ -292,6 +293,8 @@ void TrainerHud::ensure_window(QWidget& trainer_window) {
     inner->addWidget(canvas);
     window_ = window;
     canvas_ = canvas;
+    trainer_window.removeEventFilter(this);
+    trainer_window.installEventFilter(this);
     panel_ = std::make_unique<ControllerPanel>(*canvas, pictures_, size);
     window->resize(hud::WINDOW_WIDTH, hud::WINDOW_HEIGHT);
     position();
@@ -317,6 +320,16 @@ void TrainerHud::position() {
     if (!place) return;
     const QRect target(place->left, place->top, place->width, place->height);
     if (window_->geometry() != target) window_->setGeometry(target);
+}
+
+// The trainer window is raised and activated when it shows, after the heads-up window was made,
+// and again whenever the user brings it forward; where no window manager keeps "on top" windows
+// above, that would bury the heads-up window, so it follows each activation.
+bool TrainerHud::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == trainer_window_ && window_ && event->type() == QEvent::WindowActivate) {
+        window_->raise();
+    }
+    return false;
 }
 
 void TrainerHud::draw_panel(const PanelView& view) {

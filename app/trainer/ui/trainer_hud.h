@@ -22,6 +22,7 @@
 #include "ui/controller_items.h"
 
 #include <QColor>
+#include <QObject>
 #include <QPointer>
 
 #include <cstdint>
@@ -107,10 +108,10 @@ private:
 };
 
 // The heads-up window beside the trainer window.
-class TrainerHud {
+class TrainerHud : public QObject {
 public:
     explicit TrainerHud(PictureCache& pictures);
-    ~TrainerHud();
+    ~TrainerHud() override;
     TrainerHud(const TrainerHud&) = delete;
     TrainerHud& operator=(const TrainerHud&) = delete;
 
@@ -137,6 +138,8 @@ public:
     const ControllerPanel* panel() const { return panel_.get(); }
 
 private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     PictureCache& pictures_;
     QPointer<QWidget> trainer_window_;
     QPointer<QWidget> window_;

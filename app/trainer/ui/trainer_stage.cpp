@@ -123,10 +123,19 @@ std::size_t TrainerStage::item_count() const {
     return preview_ ? preview_->item_count() : 0;
 }
 
+// The stage keeps its nominal size. When a layout makes the canvas larger, the background, the
+// scan lines and the completion flash fill all of it and the rest is centred in it, so that a
+// wide preview panel shows one finished stage rather than a drawing stuck in its corner.
 void TrainerStage::build(const StageView& view, const Look& look) {
     Canvas& canvas = *preview_;
     const int W = preview_size_.width;
     const int H = preview_size_.height;
+    const int full_w = std::max(W, look.preview_size.width);
+    const int full_h = std::max(H, look.preview_size.height);
+    ox_ = (full_w - W) / 2;
+    oy_ = (full_h - H) / 2;
+    const double ox = ox_;
+    const double oy = oy_;
     canvas.delete_all();
     look_ = look;
     ++build_count_;
@@ -139,29 +148,31 @@ void TrainerStage::build(const StageView& view, const Look& look) {
     middle_ = Middle::None;
 
     background_fill_ = QColor(STAGE_BG);
-    background_ = canvas.create_rectangle(0, 0, W, H, Style{background_fill_});
-    for (int y = 0; y < H; y += SCAN_LINE_SPACING) {
-        canvas.create_rectangle(0, y, W, y + 1, line_style(QColor(SCAN_LINE)));
+    background_ = canvas.create_rectangle(0, 0, full_w, full_h, Style{background_fill_});
+    for (int y = oy_ % SCAN_LINE_SPACING; y < full_h; y += SCAN_LINE_SPACING) {
+        canvas.create_rectangle(0, y, full_w, y + 1, line_style(QColor(SCAN_LINE)));
     }
     sweep_x_ = stage::sweep_x(W, view.anim_tick);
-    sweep_line_ = canvas.create_rectangle(sweep_x_, 42, sweep_x_ + 1, H - 35, line_style(view.accent_2));
+    sweep_line_ = canvas.create_rectangle(ox + sweep_x_, oy + 42, ox + sweep_x_ + 1, oy + H - 35,
+                                          line_style(view.accent_2));
 
     // Header: the move on the right; the game and character on the left, shortened when the two
     // would meet.
     const TextStyle right_style = text_style("Consolas", 12, view.accent, Anchor::E);
     const QString move_text = upper(view.move);
     header_items_.clear();
-    header_items_.push_back(canvas.create_text(W - 24, 22, move_text, right_style));
+    header_items_.push_back(canvas.create_text(ox + W - 24, oy + 22, move_text, right_style));
     const TextStyle left_style = text_style("Consolas", 12, view.accent_2, Anchor::W);
     const double left_room = (W - 48) - text_width(move_text, right_style) - 16;
     header_items_.push_back(canvas.create_text(
-        24, 22,
+        ox + 24, oy + 22,
         fitted(upper(view.game) + QStringLiteral(" · ") + upper(view.character), left_style, left_room),
         left_style));
 
-    canvas.create_rectangle(24, H - 28, W - 24, H - 18, Style{QColor(TRACK)});
+    canvas.create_rectangle(ox + 24, oy + H - 28, ox + W - 24, oy + H - 18, Style{QColor(TRACK)});
     progress_length_ = stage::progress_length(W, view.progress_ratio);
-    progress_bar_ = canvas.create_rectangle(24, H - 28, 24 + progress_length_, H - 18, Style{view.accent});
+    progress_bar_ = canvas.create_rectangle(ox + 24, oy + H - 28, ox + 24 + progress_length_, oy + H - 18,
+                                            Style{view.accent});
     canvas.set_hidden(progress_bar_, progress_length_ <= 0);
 
     // Middle, gallery: a tile per move, its animation, its name.
@@ -169,44 +180,46 @@ void TrainerStage::build(const StageView& view, const Look& look) {
     const TextStyle name_style = text_style("Consolas", 9, QColor(palette::VIDAVE_TEXT));
     for (std::size_t k = 0; k < view.gallery.size() && k < tiles.size(); ++k) {
         const stage::Rect& s = tiles[k];
-        gallery_items_.push_back(
-            canvas.create_rectangle(s.x1, s.y1, s.x2, s.y2, Style{QColor(TILE_FILL), view.accent_2, 1.0}));
-        gallery_items_.push_back(canvas.create_rectangle(s.x1 + 3, s.y1 + 3, s.x2 - 3, s.y2 - 3,
-                                                         Style{QColor(), view.accent, 1.0}));
+        gallery_items_.push_back(canvas.create_rectangle(ox + s.x1, oy + s.y1, ox + s.x2, oy + s.y2,
+                                                         Style{QColor(TILE_FILL), view.accent_2, 1.0}));
+        gallery_items_.push_back(canvas.create_rectangle(ox + s.x1 + 3, oy + s.y1 + 3, ox + s.x2 - 3,
+                                                         oy + s.y2 - 3, Style{QColor(), view.accent, 1.0}));
         const stage::Point centre = stage::gallery_media_centre(s);
-        ImageSlot image{canvas.create_image(centre.x, centre.y, QPixmap()), 0};
+        ImageSlot image{canvas.create_image(ox + centre.x, oy + centre.y, QPixmap()), 0};
         canvas.set_hidden(image.item, true);
         gallery_images_.push_back(image);
         gallery_items_.push_back(canvas.create_text(
-            (s.x1 + s.x2) / 2.0, s.y2 - 10,
+            ox + (s.x1 + s.x2) / 2.0, oy + s.y2 - 10,
             fitted(QString::fromStdString(view.gallery[k].name), name_style, s.x2 - s.x1 - 8), name_style));
     }
 
     // Middle, training: the frame box, the frame, the caption.
     const stage::Rect box = stage::preview_frame_box(preview_size_);
-    frame_items_.push_back(canvas.create_rectangle(box.x1, box.y1, box.x2, box.y2,
+    frame_items_.push_back(canvas.create_rectangle(ox + box.x1, oy + box.y1, ox + box.x2, oy + box.y2,
                                                    Style{QColor(FRAME_FILL), view.accent_2, 2.0}));
     const stage::Point centre = stage::preview_frame_centre(preview_size_);
-    frame_image_.item = canvas.create_image(centre.x, centre.y, QPixmap());
+    frame_image_.item = canvas.create_image(ox + centre.x, oy + centre.y, QPixmap());
     const QString caption =
         QStringLiteral("GIF PREVIEW · ") + QString::fromStdString(view.media_name.value_or(std::string()));
-    frame_items_.push_back(
-        canvas.create_text(W / 2, H - 42, caption, text_style("Consolas", 9, view.accent_2, Anchor::S)));
+    frame_items_.push_back(canvas.create_text(ox + W / 2, oy + H - 42, caption,
+                                              text_style("Consolas", 9, view.accent_2, Anchor::S)));
 
     // Middle, training a move that has only a media link: where its animation would come from.
     if (view.media_source) {
-        media_source_items_.push_back(canvas.create_rectangle(box.x1, box.y1, box.x2, box.y2,
+        media_source_items_.push_back(canvas.create_rectangle(ox + box.x1, oy + box.y1, ox + box.x2,
+                                                              oy + box.y2,
                                                               Style{QColor(FRAME_FILL), view.accent_2, 2.0}));
-        media_source_items_.push_back(canvas.create_text(W / 2, 104, QStringLiteral("MEDIA SOURCE READY"),
+        media_source_items_.push_back(canvas.create_text(ox + W / 2, oy + 104,
+                                                         QStringLiteral("MEDIA SOURCE READY"),
                                                          text_style("Consolas", 16, view.accent)));
         media_source_items_.push_back(canvas.create_text(
-            W / 2, 138,
+            ox + W / 2, oy + 138,
             QStringLiteral("Source queued from\n") + QString::fromStdString(link_host(*view.media_source)),
             text_style("Segoe UI", 11, QColor(palette::VIDAVE_TEXT))));
         TextStyle hint = text_style("Segoe UI", 9, QColor(palette::PANEL_MUTED));
         hint.bold = false;
         media_source_items_.push_back(canvas.create_text(
-            W / 2, 182,
+            ox + W / 2, oy + 182,
             QStringLiteral("Add a local GIF or image to assets/trainer-media\nto display it here."), hint));
     }
     set_group_hidden(canvas, gallery_items_, true);
@@ -215,24 +228,25 @@ void TrainerStage::build(const StageView& view, const Look& look) {
     set_group_hidden(canvas, media_source_items_, true);
 
     // Completion flash, on top of everything.
-    flash_items_.push_back(
-        canvas.create_rectangle(0, 0, W, H, Style{QColor(FLASH_FILL), QColor(), 1.0, Stipple::Gray25}));
-    flash_text_ = canvas.create_text(W / 2, 34, QStringLiteral("SUCCESS"),
+    flash_items_.push_back(canvas.create_rectangle(
+        0, 0, full_w, full_h, Style{QColor(FLASH_FILL), QColor(), 1.0, Stipple::Gray25}));
+    flash_text_ = canvas.create_text(ox + W / 2, oy + 34, QStringLiteral("SUCCESS"),
                                      text_style("Consolas", 22, QColor(FLASH_TEXT)));
     flash_items_.push_back(flash_text_);
     set_group_hidden(canvas, flash_items_, true);
     flash_shown_ = false;
 
-    build_feed(view);
+    build_feed(view, look);
 }
 
-void TrainerStage::build_feed(const StageView& view) {
+// The strip's background and line run across all of a stretched strip; its title stays left.
+void TrainerStage::build_feed(const StageView& view, const Look& look) {
     if (!feed_) return;
     Canvas& strip = *feed_;
-    const int w = feed_size_.width;
+    const int w = std::max(feed_size_.width, look.feed_size.width);
     const int h = feed_size_.height;
     strip.delete_all();
-    strip.create_rectangle(0, 0, w, h, Style{QColor(STAGE_BG)});
+    strip.create_rectangle(0, 0, w, std::max(h, look.feed_size.height), Style{QColor(STAGE_BG)});
     feed_line_y_ = stage::feed_line_y(h, view.anim_tick);
     feed_line_ =
         strip.create_rectangle(18, feed_line_y_, w - 18, feed_line_y_ + 1, line_style(view.accent_2));
@@ -275,6 +289,8 @@ void TrainerStage::draw(const StageView& view) {
               view.character,  view.move,    view.media_name, view.media_source, {}};
     look.gallery_names.reserve(view.gallery.size());
     for (const StageTile& tile : view.gallery) look.gallery_names.push_back(tile.name);
+    look.preview_size = {canvas.width(), canvas.height()};
+    if (feed_) look.feed_size = {feed_->width(), feed_->height()};
     // A canvas emptied by someone else (or a feed strip that came or went) is rebuilt too.
     if (!look_ || *look_ != look || !canvas.exists(background_) || (feed_ && !feed_->exists(feed_line_))) {
         build(view, look);
@@ -290,11 +306,13 @@ void TrainerStage::draw(const StageView& view) {
         background_fill_ = fill;
     }
     if (const int x = stage::sweep_x(W, view.anim_tick); x != sweep_x_) {
-        canvas.set_coords(sweep_line_, x, 42, x + 1, H - 35);
+        canvas.set_coords(sweep_line_, ox_ + x, oy_ + 42, ox_ + x + 1, oy_ + H - 35);
         sweep_x_ = x;
     }
     if (const int length = stage::progress_length(W, view.progress_ratio); length != progress_length_) {
-        if (length > 0) canvas.set_coords(progress_bar_, 24, H - 28, 24 + length, H - 18);
+        if (length > 0) {
+            canvas.set_coords(progress_bar_, ox_ + 24, oy_ + H - 28, ox_ + 24 + length, oy_ + H - 18);
+        }
         canvas.set_hidden(progress_bar_, length <= 0);
         progress_length_ = length;
     }
@@ -334,7 +352,8 @@ void TrainerStage::draw(const StageView& view) {
 
     if (feed_) {
         if (const int y = stage::feed_line_y(feed_size_.height, view.anim_tick); y != feed_line_y_) {
-            feed_->set_coords(feed_line_, 18, y, feed_size_.width - 18, y + 1);
+            const int w = std::max(feed_size_.width, look_->feed_size.width);
+            feed_->set_coords(feed_line_, 18, y, w - 18, y + 1);
             feed_line_y_ = y;
         }
     }

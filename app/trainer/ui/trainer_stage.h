@@ -10,7 +10,7 @@
 // Retained drawing. What the stage shows is a function of the moment (the animation counter,
 // the wall clock, the session), and it is drawn on every main-loop pass. Rather than deleting
 // and re-creating a few dozen canvas items each time, TrainerStage builds its items once for
-// a given look (canvas, nominal size, accent colours, header texts, gallery moves) and on
+// a given look (canvas and its size on screen, accent colours, header texts, gallery moves) and on
 // every later pass only changes what moved: the sweep line's and feed line's coordinates, the
 // progress bar's length, the background colour, the shown frame of each animation, and which
 // of the gallery, the training frame and the completion flash are visible. A pass in which
@@ -113,6 +113,8 @@ private:
         std::optional<std::string> media_name;
         std::optional<std::string> media_source;
         std::vector<std::string> gallery_names;
+        stage::Size preview_size;  // the canvases' sizes on screen
+        stage::Size feed_size;
         bool operator==(const Look&) const = default;
     };
     // A picture item and the pixmap it shows (cacheKey 0: none shown).
@@ -122,7 +124,7 @@ private:
     };
 
     void build(const StageView& view, const Look& look);
-    void build_feed(const StageView& view);
+    void build_feed(const StageView& view, const Look& look);
     void show_image(Canvas& canvas, ImageSlot& slot, const QPixmap* pixmap);
     void set_middle(Canvas& canvas, Middle middle);
     void set_group_hidden(Canvas& canvas, const std::vector<ItemId>& items, bool hidden);
@@ -132,6 +134,9 @@ private:
     stage::Size preview_size_;
     stage::Size feed_size_;
     std::optional<Look> look_;
+    // Where the nominal stage stands on a canvas that a layout made larger (centred).
+    int ox_ = 0;
+    int oy_ = 0;
     int build_count_ = 0;
 
     // Preview items.

@@ -209,6 +209,36 @@ TEST_F(StageCanvasTest, ItemsAreBuiltOncePerLook) {
     EXPECT_EQ(stage->item_count(), items);
 }
 
+TEST_F(StageCanvasTest, StretchedCanvasShowsTheStageCentredAndFilled) {
+    preview->set_resizable(true, stage::PREVIEW_SIZE.width, stage::PREVIEW_SIZE.height);
+    feed->set_resizable(true, stage::FEED_SIZE.width, stage::FEED_SIZE.height);
+    preview->show();
+    feed->show();
+    preview->resize(800, 306);  // 170 and 28 to spare on each side
+    feed->resize(600, 36);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(preview->width(), 800);
+    StageView view = gallery_view();
+    view.anim_tick = 60;
+    QImage image = shot(view);
+    const auto tiles = stage::gallery_slots(stage::PREVIEW_SIZE.width);
+    EXPECT_EQ(pixel_hex(image, 170 + tiles[0].x1, 28 + 100), "#7a5cff") << "tiles centred";
+    EXPECT_EQ(pixel_hex(image, 170 + 230, 28 + 200), "#7a5cff") << "the sweep line moves with them";
+    EXPECT_EQ(pixel_hex(image, 795, 28), "#121a2d") << "scan lines across the whole canvas";
+    EXPECT_EQ(pixel_hex(image, 5, 28 + 224), "#121a2d");
+    view.anim_tick = 100;  // the feed line across the whole strip
+    view.complete_until = view.now + 1;
+    image = shot(view);
+    EXPECT_EQ(count_colour(image, 790, 296, 4, 4, "#45ff6a"), 4) << "the flash covers it all";
+    EXPECT_EQ(pixel_hex(feed->snapshot(), 570, 13), "#7a5cff");
+
+    preview->resize(460, 250);  // back to its nominal size: drawn anew at the corner
+    QCoreApplication::processEvents();
+    image = shot(view);
+    EXPECT_EQ(pixel_hex(image, tiles[0].x1, 100), "#7a5cff");
+    EXPECT_EQ(stage->build_count(), 2);
+}
+
 TEST_F(StageCanvasTest, LongHeaderTextsNeverMeet) {
     StageView view = gallery_view();
     view.game = "Super Street Fighter 2 Turbo";
