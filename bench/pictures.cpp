@@ -100,7 +100,8 @@ void BM_CachedScaledImage(benchmark::State& state) {
 }
 BENCHMARK(BM_CachedScaledImage)->Repetitions(15)->ReportAggregatesOnly(true);
 
-void BM_NewSizeFromSource(benchmark::State& state) {
+// get_scaled_profile_image at a size that is not in the cache; the file is decoded already.
+void new_size_from_source(benchmark::State& state, int width, int height) {
     PictureCache cache(g_picture.parent_path());
     const Profile profile = bench_profile();
     if (!cache.get_scaled_profile_image(profile, 10, 10)) {  // decodes the file once
@@ -111,8 +112,12 @@ void BM_NewSizeFromSource(benchmark::State& state) {
         state.PauseTiming();
         cache.clear_images();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(cache.get_scaled_profile_image(profile, TARGET_W, TARGET_H));
+        benchmark::DoNotOptimize(cache.get_scaled_profile_image(profile, width, height));
     }
+}
+
+void BM_NewSizeFromSource(benchmark::State& state) {
+    new_size_from_source(state, TARGET_W, TARGET_H);
 }
 BENCHMARK(BM_NewSizeFromSource)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 
@@ -129,18 +134,7 @@ void BM_ResizeOnly(benchmark::State& state) {
 BENCHMARK(BM_ResizeOnly)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 
 void BM_HugeRequest(benchmark::State& state) {
-    PictureCache cache(g_picture.parent_path());
-    const Profile profile = bench_profile();
-    if (!cache.get_scaled_profile_image(profile, 10, 10)) {
-        state.SkipWithError("picture does not decode");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        cache.clear_images();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(cache.get_scaled_profile_image(profile, 9593, 6400));
-    }
+    new_size_from_source(state, 9593, 6400);
 }
 BENCHMARK(BM_HugeRequest)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

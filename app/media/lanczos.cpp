@@ -40,91 +40,79 @@ std::int32_t weight_pair(std::int16_t first, std::int16_t second) {
                                      (static_cast<std::uint32_t>(static_cast<std::uint16_t>(second)) << 16));
 }
 
-// One output pixel of the horizontal pass over premultiplied RGBA pixels: the taps of
-// `weights` over the pixels of `row` from `first` on.
-void horizontal_rgba(const std::uint8_t* row, int first, int count, const std::int16_t* weights,
-                     std::uint8_t* out) {
-    const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(first) * 4;
 #if ZORODIV_LANCZOS_SSE2
-    const __m128i zero = _mm_setzero_si128();
-    __m128i sum = _mm_set1_epi32(ROUNDING);
-    int k = 0;
-    for (; k + 1 < count; k += 2) {
-        // r0 g0 b0 a0 r1 g1 b1 a1 -> r0 r1 g0 g1 b0 b1 a0 a1, then one multiply-add per channel.
-        const __m128i two =
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + k * 4)), zero);
-        const __m128i paired = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
-        sum = _mm_add_epi32(sum,
-                            _mm_madd_epi16(paired, _mm_set1_epi32(weight_pair(weights[k], weights[k + 1]))));
-    }
-    if (k < count) {
-        std::int32_t pixel = 0;
-        std::memcpy(&pixel, p + k * 4, 4);
-        const __m128i one = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(pixel), zero), zero);
-        sum = _mm_add_epi32(sum, _mm_madd_epi16(one, _mm_set1_epi32(weight_pair(weights[k], 0))));
-    }
-    sum = _mm_srai_epi32(sum, WEIGHT_BITS);
-    sum = _mm_packus_epi16(_mm_packs_epi32(sum, sum), sum);
-    const std::int32_t packed = _mm_cvtsi128_si32(sum);
-    std::memcpy(out, &packed, 4);
-#else
-    int sum[4] = {ROUNDING, ROUNDING, ROUNDING, ROUNDING};
-    for (int k = 0; k < count; ++k) {
-        for (int c = 0; c < 4; ++c) {
-            sum[c] += p[k * 4 + c] * weights[k];
-        }
-    }
-    for (int c = 0; c < 4; ++c) {
-        out[c] = clip8(sum[c]);
-    }
-#endif
+// The horizontal pass keeps one 32-bit sum per channel in an SSE register.
+
+// Adds two neighbouring taps: `two` holds the first pixel's channels in its four low 16-bit
+// lanes and the second's from lane `second_lane` on. The lanes are interleaved to
+// c0 c1 per channel, so one multiply-add applies both weights.
+template <int second_lane>
+__m128i add_tap_pair(__m128i sum, __m128i two, std::int16_t first_weight, std::int16_t second_weight) {
+    const __m128i paired = _mm_unpacklo_epi16(two, _mm_srli_si128(two, second_lane * 2));
+    return _mm_add_epi32(sum,
+                         _mm_madd_epi16(paired, _mm_set1_epi32(weight_pair(first_weight, second_weight))));
 }
 
-// The same over opaque RGB pixels (3 bytes each), giving an opaque RGBA pixel. `row_bytes`
-// bounds the reads.
-void horizontal_rgb(const std::uint8_t* row, int row_bytes, int first, int count, const std::int16_t* weights,
-                    std::uint8_t* out) {
-    const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(first) * 3;
+// Adds one tap: the pixel's bytes in the low end of `pixel`.
+__m128i add_tap(__m128i sum, std::int32_t pixel, std::int16_t weight) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(pixel), zero), zero);
+    return _mm_add_epi32(sum, _mm_madd_epi16(one, _mm_set1_epi32(weight_pair(weight, 0))));
+}
+
+// Rounds the sums to bytes (limited to 0..255) and stores them as one pixel, with `set_bits`
+// set (an opaque alpha for RGB).
+void store_sums(__m128i sum, std::uint32_t set_bits, std::uint8_t* out) {
+    sum = _mm_srai_epi32(sum, WEIGHT_BITS);
+    sum = _mm_packus_epi16(_mm_packs_epi32(sum, sum), sum);
+    const std::uint32_t packed = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sum)) | set_bits;
+    std::memcpy(out, &packed, 4);
+}
+#endif
+
+// One output pixel of the horizontal pass over pixels of `bands` bytes: the taps of `weights`
+// over the pixels of `row` from `first` on. Premultiplied RGBA gives premultiplied RGBA; opaque
+// RGB gives opaque RGBA. `row_bytes` bounds the reads.
+template <int bands>
+void horizontal_pixel(const std::uint8_t* row, int row_bytes, int first, int count,
+                      const std::int16_t* weights, std::uint8_t* out) {
+    const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(first) * bands;
 #if ZORODIV_LANCZOS_SSE2
     const __m128i zero = _mm_setzero_si128();
     __m128i sum = _mm_set1_epi32(ROUNDING);
-    const int safe_end = row_bytes - first * 3 - 8;  // an 8-byte load at offset <= this stays inside
+    // An 8-byte load at an offset up to this stays inside the row.
+    const int safe_end = row_bytes - first * bands - 8;
     int k = 0;
     for (; k + 1 < count; k += 2) {
         std::int64_t bytes = 0;
-        if (k * 3 <= safe_end) {
-            std::memcpy(&bytes, p + k * 3, 8);
+        if (bands == 4 || k * bands <= safe_end) {
+            std::memcpy(&bytes, p + k * bands, 8);
         } else {
-            std::memcpy(&bytes, p + k * 3, 6);
+            std::memcpy(&bytes, p + k * bands, 2 * bands);  // the last pair of the row
         }
-        // r0 g0 b0 r1 g1 b1 .. -> r0 r1 g0 g1 b0 b1 (the fourth pair is ignored).
-        const __m128i two = _mm_unpacklo_epi8(_mm_cvtsi64_si128(bytes), zero);
-        const __m128i paired = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 6));
-        sum = _mm_add_epi32(sum,
-                            _mm_madd_epi16(paired, _mm_set1_epi32(weight_pair(weights[k], weights[k + 1]))));
+        sum = add_tap_pair<bands>(sum, _mm_unpacklo_epi8(_mm_cvtsi64_si128(bytes), zero), weights[k],
+                                  weights[k + 1]);
     }
     if (k < count) {
         std::int32_t pixel = 0;
-        std::memcpy(&pixel, p + k * 3, 3);
-        const __m128i one = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(pixel), zero), zero);
-        sum = _mm_add_epi32(sum, _mm_madd_epi16(one, _mm_set1_epi32(weight_pair(weights[k], 0))));
+        std::memcpy(&pixel, p + k * bands, bands);
+        sum = add_tap(sum, pixel, weights[k]);
     }
-    sum = _mm_srai_epi32(sum, WEIGHT_BITS);
-    sum = _mm_packus_epi16(_mm_packs_epi32(sum, sum), sum);
-    const std::int32_t packed = _mm_cvtsi128_si32(sum) | static_cast<std::int32_t>(0xFF000000U);
-    std::memcpy(out, &packed, 4);
+    store_sums(sum, bands == 4 ? 0U : 0xFF000000U, out);
 #else
     (void)row_bytes;
-    int sum[3] = {ROUNDING, ROUNDING, ROUNDING};
+    int sum[4] = {ROUNDING, ROUNDING, ROUNDING, ROUNDING};
     for (int k = 0; k < count; ++k) {
-        for (int c = 0; c < 3; ++c) {
-            sum[c] += p[k * 3 + c] * weights[k];
+        for (int c = 0; c < bands; ++c) {
+            sum[c] += p[k * bands + c] * weights[k];
         }
     }
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < bands; ++c) {
         out[c] = clip8(sum[c]);
     }
-    out[3] = 255;
+    if (bands == 3) {
+        out[3] = 255;
+    }
 #endif
 }
 
@@ -285,13 +273,9 @@ void LanczosResampler::resample(const std::uint8_t* pixels, std::ptrdiff_t strid
             for (int x = 0; x < to_width_; ++x) {
                 const auto index = static_cast<std::size_t>(x);
                 const std::int16_t* weights = &horizontal_.weights[index * horizontal_.width];
-                if (bands == 4) {
-                    horizontal_rgba(row, horizontal_.first[index], horizontal_.count[index], weights,
-                                    target + x * 4);
-                } else {
-                    horizontal_rgb(row, row_bytes, horizontal_.first[index], horizontal_.count[index],
-                                   weights, target + x * 4);
-                }
+                const auto pixel = bands == 4 ? horizontal_pixel<4> : horizontal_pixel<3>;
+                pixel(row, row_bytes, horizontal_.first[index], horizontal_.count[index], weights,
+                      target + x * 4);
             }
         }
         if (bands == 4) {

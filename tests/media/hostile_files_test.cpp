@@ -46,8 +46,6 @@ private:
     QtMessageHandler previous_;
 };
 
-const auto declared = make_declared_gif;
-
 class HostileFilesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -77,34 +75,23 @@ TEST_F(HostileFilesTest, RefusedFromTheHeaderBeforeAnyPixelLikeAMissingFileAndLo
         const char* name;
         std::function<void(const std::filesystem::path&)> write;
     };
+    using Writer = std::function<void(const std::filesystem::path&)>;
+    const auto gif = [](QSize screen, QRect image, int frames) -> Writer {
+        return [=](const auto& p) { write_file(p, make_declared_gif(screen, image, frames)); };
+    };
+    const auto still = [](int width, int height) -> Writer {  // PNG or JPEG by the name
+        return [=](const auto& p) { solid(width, height, {1, 2, 3}).write_to_file(p.string().c_str()); };
+    };
     const Case cases[] = {
         // Measured before the bound: the first took the program down (3.6 GB), the second held
         // it up for half a minute, the third for seconds and 287 MB.
-        {"30000.gif",
-         [](const auto& p) {
-             write_file(p, declared({30000, 30000}, {0, 0, 30000, 30000}, 1));
-         }},
-        {"16000.gif",
-         [](const auto& p) {
-             write_file(p, declared({16000, 16000}, {0, 0, 16000, 16000}, 1));
-         }},
-        {"400-frames.gif",
-         [](const auto& p) {
-             write_file(p, declared({420, 420}, {0, 0, 420, 420}, 400));
-         }},
+        {"30000.gif", gif({30000, 30000}, {0, 0, 30000, 30000}, 1)},
+        {"16000.gif", gif({16000, 16000}, {0, 0, 16000, 16000}, 1)},
+        {"400-frames.gif", gif({420, 420}, {0, 0, 420, 420}, 400)},
         // A small screen with an image far outside it: decoders grow their canvas to it.
-        {"far-image.gif",
-         [](const auto& p) {
-             write_file(p, declared({16, 16}, {20000, 20000, 16, 16}, 1));
-         }},
-        {"wide.png",
-         [](const auto& p) {
-             solid(9000, 2, {1, 2, 3}).pngsave(p.string().c_str());
-         }},
-        {"tall.jpg",
-         [](const auto& p) {
-             solid(2, 9000, {1, 2, 3}).jpegsave(p.string().c_str());
-         }},
+        {"far-image.gif", gif({16, 16}, {20000, 20000, 16, 16}, 1)},
+        {"wide.png", still(9000, 2)},
+        {"tall.jpg", still(2, 9000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
