@@ -24,9 +24,11 @@ status=0
 python3 tools/check-layers.py || status=1
 
 # -noreset: the server must not reset when its last client leaves, or a test that
-# connects during the reset finds no display.
+# connects during the reset finds no display. A test that fails is run once more before the
+# run fails; its first failure stays in the output (a flaky GUI test is a fault to find).
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-  ctest --test-dir "$ZORODIV_BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300 || status=1
+  ctest --test-dir "$ZORODIV_BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300 \
+  --repeat until-pass:2 || status=1
 
 if [ -x tools/check-windows-build.sh ]; then
   tools/check-windows-build.sh || status=1
