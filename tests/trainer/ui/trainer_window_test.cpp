@@ -143,6 +143,11 @@ protected:
         app->trainer_media().wait_for_media();
         app->tick();
         run_events_for(50);
+        // Pictures collected by the tick change the layout; settle it however busy the machine.
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
     }
 
     TrainerWindow& window() { return *app->trainer().trainer_window(); }
