@@ -293,10 +293,10 @@ void TrainerController::render_trainer_move_rows() {
     if (!trainer_is_open()) return;
     const TrainerSelection& selection = services_.session.selection();
     const bool active = services_.session.trainer_active();
-    std::vector<MoveRowSpec> rows;
+    std::vector<MoveRowContent> rows;
     row_thumbs_.clear();
     for (const auto& [move, tokens] : current_trainer_table(selection)) {
-        MoveRowSpec row;
+        MoveRowContent row;
         row.move = qs(move);
         row.sequence = qs(format_display_sequence(tokens));
         row.training = active && selection.move == move;

@@ -40,7 +40,7 @@ TrainerMoveRows::TrainerMoveRows(QWidget* parent) : QWidget(parent), grid_(new Q
     grid_->setColumnStretch(1, 1);
 }
 
-void TrainerMoveRows::rebuild(const std::vector<MoveRowSpec>& rows) {
+void TrainerMoveRows::rebuild(const std::vector<MoveRowContent>& rows) {
     row_media_.clear();
     // A row may go while its own button's click is being handled: it is destroyed later.
     for (Row& row : rows_) {
@@ -55,7 +55,7 @@ void TrainerMoveRows::rebuild(const std::vector<MoveRowSpec>& rows) {
                    static_cast<int>(rows.size()), 0);
 }
 
-TrainerMoveRows::Row TrainerMoveRows::build_row(int index, const MoveRowSpec& spec) {
+TrainerMoveRows::Row TrainerMoveRows::build_row(int index, const MoveRowContent& content) {
     using namespace trainer_look;
     Row row;
     row.frame = new TrainerPanel(ROW_BG, palette::VIDAVE_BORDER, 1, QMargins(14, 14, 14, 14), this);
@@ -65,7 +65,7 @@ TrainerMoveRows::Row TrainerMoveRows::build_row(int index, const MoveRowSpec& sp
     grid->setColumnMinimumWidth(2, BUTTON_COLUMN_MIN_WIDTH);
 
     int column = 0;
-    if (spec.thumb.kind != MoveRowThumb::Kind::None) {
+    if (content.thumb.kind != MoveRowThumb::Kind::None) {
         row.thumbnail = new QLabel(row.frame);
         row.thumbnail->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         row.thumbnail->setContentsMargins(0, 0, THUMBNAIL_GAP, 0);
@@ -73,25 +73,25 @@ TrainerMoveRows::Row TrainerMoveRows::build_row(int index, const MoveRowSpec& sp
         column = 1;
     }
 
-    row.title = label(spec.move, ui_font(14, true), palette::VIDAVE_TEXT, row.frame);
+    row.title = label(content.move, ui_font(14, true), palette::VIDAVE_TEXT, row.frame);
     grid->addWidget(row.title, 0, column, Qt::AlignLeft | Qt::AlignVCenter);
-    row.sequence = label(spec.sequence, mono_font(16, true), palette::VIDAVE_CYAN, row.frame);
+    row.sequence = label(content.sequence, mono_font(16, true), palette::VIDAVE_CYAN, row.frame);
     row.sequence->setContentsMargins(0, 6, 0, 0);
     grid->addWidget(row.sequence, 1, column, Qt::AlignLeft | Qt::AlignVCenter);
 
     const QFont button_font = ui_font(11, true);
     row.button =
-        flat_button(spec.training ? QStringLiteral("Stop Training") : QStringLiteral("Start Training"),
-                    button_font, train_button_look(spec.training), row.frame);
+        flat_button(content.training ? QStringLiteral("Stop Training") : QStringLiteral("Start Training"),
+                    button_font, train_button_look(content.training), row.frame);
     row.button->setMinimumWidth(18 + chars_width(button_font, 12) + 2 * 8);
     // 18 pixels from the texts, kept as the button's own unpainted margin.
     row.button->setContentsMargins(18, 0, 0, 0);
     grid->addWidget(row.button, 0, column + 1, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
     connect(row.button, &QAbstractButton::clicked, this,
-            [this, move = spec.move] { emit train_clicked(move); });
+            [this, move = content.move] { emit train_clicked(move); });
 
     grid_->addWidget(row.frame, index, 0);
-    show_row_thumbnail_in(index, row, spec.thumb);
+    show_row_thumbnail_in(index, row, content.thumb);
     return row;
 }
 

@@ -33,7 +33,7 @@ struct MoveRowThumb {
     QPixmap still;
 };
 
-struct MoveRowSpec {
+struct MoveRowContent {
     QString move;
     QString sequence;       // display form, e.g. "↓  ↘  →  LP"
     bool training = false;  // this move is in training: its button reads "Stop Training"
@@ -54,7 +54,7 @@ public:
     explicit TrainerMoveRows(QWidget* parent = nullptr);
 
     // Destroys every row and builds the given ones, top to bottom.
-    void rebuild(const std::vector<MoveRowSpec>& rows);
+    void rebuild(const std::vector<MoveRowContent>& rows);
     // Puts an animation or a still into the place of a row whose thumbnail was loading.
     void show_row_thumbnail(int row, const MoveRowThumb& thumb);
 
@@ -84,7 +84,7 @@ private:
         QAbstractButton* button = nullptr;
     };
 
-    Row build_row(int index, const MoveRowSpec& spec);
+    Row build_row(int index, const MoveRowContent& content);
     void show_row_thumbnail_in(int index, Row& row, const MoveRowThumb& thumb);
 
     QGridLayout* grid_;
