@@ -1,25 +1,39 @@
 // The running program at rest: the application object with its main loop and windows, the event
 // loop left to itself for a while, and the process's CPU time and resident memory measured.
-//   idle_bench [seconds] [pad]   the overlay alone; with "pad", an SDL virtual pad is connected
-//                                and selected, so every round polls it and applies the rule
+//   idle_bench [seconds] [pad] [trainer]
+//       the overlay alone; with "pad", an SDL virtual pad is connected and selected, so every
+//       round polls it and applies the rule; with "trainer", the trainer window is open (its
+//       gallery, feed strip, border pulse and heads-up window animating) after every game was
+//       chosen once, and the first game is chosen again
+//   idle_bench passes
+//       not idle: the trainer open and training Hadouken, the pad rolling it over and over at a
+//       quick player's pace (a new input every 4 passes, 64 ms), so the heads-up panel lights,
+//       the move counts, the success animation plays and the goal is reached again and again;
+//       prints the median and 99th percentile of one main-loop pass (tick) with and without the
+//       paint that follows it, over all passes and over the steady ones (those in which
+//       training neither started nor completed: the overlay and the move rows are rebuilt then)
 // Prints the CPU time used as a percentage of one core over the measured time and the resident
 // set size at the end. Run it under Xvfb (xvfb-run -a -s "-screen 0 1920x1080x24"); it falls
 // back to Qt's offscreen platform without a display.
 #include "overlay/ui/overlay_app.h"
 #include "support/test_support.h"
 #include "support/virtual_pad.h"
+#include "trainer/library.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,13 +65,85 @@ void run_for(double seconds) {
     QCoreApplication::exec();
 }
 
+// CPU time of this thread in microseconds: a pass's own work, without the time other processes
+// of a busy machine hold the core.
+double thread_cpu_us() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+double percentile(std::vector<double> values, double q) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(q * values.size()))];
+}
+
+// Main-loop passes of the program while training: the pad rolls Hadouken, a step every 4 passes.
+int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
+    using Clock = std::chrono::steady_clock;
+    constexpr Sint16 FULL = 32767;
+    const Sint16 xs[] = {0, FULL, FULL, FULL, 0};
+    const Sint16 ys[] = {FULL, FULL, 0, 0, 0};
+    std::vector<double> tick_us, total_us, steady_tick_us, steady_total_us, steady_cpu_us;
+    int successes = 0;
+    for (int i = 0; i < 4000; ++i) {
+        bool steady = true;
+        if (!app.training().trainer_active()) {
+            app.training().toggle_training();
+            steady = false;
+        }
+        const int step = (i / 4) % 5;
+        pad.set_axis(0, xs[step]);
+        pad.set_axis(1, ys[step]);
+        pad.set_button(0, step == 3);
+        const int before = app.training().trainer_success_count();
+        const auto start = Clock::now();
+        const double cpu_start = thread_cpu_us();
+        app.tick();
+        const auto ticked = Clock::now();
+        QCoreApplication::processEvents();  // the paint before the next pass
+        const auto painted = Clock::now();
+        const double cpu = thread_cpu_us() - cpu_start;
+        successes += app.training().trainer_success_count() != before ? 1 : 0;
+        steady = steady && app.training().trainer_active();
+        const double t = std::chrono::duration<double, std::micro>(ticked - start).count();
+        const double p = std::chrono::duration<double, std::micro>(painted - start).count();
+        tick_us.push_back(t);
+        total_us.push_back(p);
+        if (steady) {
+            steady_tick_us.push_back(t);
+            steady_total_us.push_back(p);
+            steady_cpu_us.push_back(cpu);
+        }
+    }
+    std::printf("program, trainer open and training, %zu passes (%d successes, %zu steady) on %s\n",
+                tick_us.size(), successes, steady_tick_us.size(),
+                qPrintable(QGuiApplication::platformName()));
+    const auto line = [](const char* name, const std::vector<double>& us) {
+        std::printf("  %-28s median %7.1f us  p99 %7.1f us\n", name, percentile(us, 0.5),
+                    percentile(us, 0.99));
+    };
+    line("tick, all passes", tick_us);
+    line("tick + paint, all passes", total_us);
+    line("tick, steady passes", steady_tick_us);
+    line("tick + paint, steady passes", steady_total_us);
+    line("  the same in CPU time", steady_cpu_us);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!std::getenv("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 30.0;
-    const bool with_pad = argc > 2 && std::string(argv[2]) == "pad";
+    const bool passes = argc > 1 && std::string(argv[1]) == "passes";
+    const double seconds = argc > 1 && !passes ? std::atof(argv[1]) : 30.0;
+    bool with_pad = passes;
+    bool with_trainer = passes;
+    for (int i = 2; i < argc; ++i) {
+        with_pad = with_pad || std::string(argv[i]) == "pad";
+        with_trainer = with_trainer || std::string(argv[i]) == "trainer";
+    }
     std::optional<zorodiv::test::VirtualPad> pad;
     if (with_pad) pad.emplace("Zorodiv Idle Pad");
 
@@ -73,6 +159,21 @@ int main(int argc, char** argv) {
     fs::create_directory_symlink(shipped / "game-art", data / "assets" / "game-art");
     zorodiv::OverlayApp app(zorodiv::OverlayApp::Options{data.path(), false});
     run_for(2.0);  // settle: first layout, first paints
+    if (with_trainer) {
+        app.trainer().open_trainer_window();
+        run_for(1.0);  // the intro
+        for (const auto& [game, characters] : zorodiv::trainer_library()) {
+            app.trainer().on_trainer_game_list_select(QString::fromStdString(game));
+            app.trainer_media().wait_for_media();
+            run_for(0.3);
+        }
+        app.trainer().on_trainer_game_list_select(
+            QString::fromStdString(zorodiv::trainer_library().front().first));
+        app.trainer_media().wait_for_media();
+        run_for(2.0);
+    }
+
+    if (passes) return measure_passes(app, *pad);
 
     const double cpu0 = cpu_seconds();
     const double wall0 = wall_seconds();
@@ -81,9 +182,10 @@ int main(int argc, char** argv) {
     const double cpu = cpu_seconds() - cpu0;
     const double wall = wall_seconds() - wall0;
     std::printf(
-        "overlay alone%s, idle %.1f s on %s: CPU %.2f %% of one core (%.1f ms per s), %d main-loop "
+        "%s%s, idle %.1f s on %s: CPU %.2f %% of one core (%.1f ms per s), %d main-loop "
         "rounds (%.1f per s), resident %.1f MiB\n",
-        with_pad ? " with a pad" : "", wall, qPrintable(QGuiApplication::platformName()), 100.0 * cpu / wall,
-        1000.0 * cpu / wall, app.rounds() - rounds0, (app.rounds() - rounds0) / wall, resident_mib());
+        with_trainer ? "trainer open" : "overlay alone", with_pad ? " with a pad" : "", wall,
+        qPrintable(QGuiApplication::platformName()), 100.0 * cpu / wall, 1000.0 * cpu / wall,
+        app.rounds() - rounds0, (app.rounds() - rounds0) / wall, resident_mib());
     return 0;
 }

@@ -52,6 +52,14 @@ QString pixel_hex(const QImage& image, int x, int y) {
     return QColor(image.pixel(x, y)).name();
 }
 
+int count_colour(const QImage& image, QRect area, const QString& colour) {
+    int n = 0;
+    area = area.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) n += pixel_hex(image, x, y) == colour ? 1 : 0;
+    return n;
+}
+
 bool save_shot(const QImage& image, const QString& name) {
     const QByteArray dir = qgetenv("ZORODIV_SHOT_DIR");
     if (dir.isEmpty()) return false;

@@ -2,6 +2,7 @@
 // The one QApplication of a GUI test executable, and small picture helpers.
 #include <QApplication>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -20,6 +21,9 @@ QImage grab_image(QWidget& widget);
 
 // "#rrggbb" of a pixel.
 QString pixel_hex(const QImage& image, int x, int y);
+
+// How many pixels of the area (clipped to the image) have exactly the colour "#rrggbb".
+int count_colour(const QImage& image, QRect area, const QString& colour);
 
 // Saves the image as a PNG under ZORODIV_SHOT_DIR when that variable is set; returns whether
 // it did. Used to look at drawings by eye.

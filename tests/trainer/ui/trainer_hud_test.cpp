@@ -23,15 +23,8 @@
 namespace zorodiv {
 namespace {
 
+using test::count_colour;
 using test::pixel_hex;
-
-int count_colour(const QImage& image, QRect area, const QString& colour) {
-    int n = 0;
-    area = area.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) n += pixel_hex(image, x, y) == colour ? 1 : 0;
-    return n;
-}
 
 TEST(TrainerHighlightColourTest, DirectionsOfTheSegaPadsLightLikeTheirButtons) {
     struct Case {

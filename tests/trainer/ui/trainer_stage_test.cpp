@@ -11,6 +11,7 @@
 #include "support/gui_app.h"
 #include "support/media_files.h"
 #include "support/media_listener.h"
+#include "support/pad_rounds.h"
 #include "support/test_support.h"
 #include "support/virtual_pad.h"
 #include "trainer/library.h"
@@ -27,6 +28,7 @@
 namespace zorodiv {
 namespace {
 
+using test::count_colour;
 using test::pixel_hex;
 
 constexpr const char* STAGE_BG = "#090d18";
@@ -35,14 +37,6 @@ QPixmap solid_pixmap(int w, int h, const char* colour) {
     QPixmap pixmap(w, h);
     pixmap.fill(QColor(colour));
     return pixmap;
-}
-
-// How many pixels of the w x h block at (x, y) have the colour.
-int count_colour(const QImage& image, int x, int y, int w, int h, const QString& colour) {
-    int n = 0;
-    for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i) n += pixel_hex(image, i, j) == colour ? 1 : 0;
-    return n;
 }
 
 class StageCanvasTest : public ::testing::Test {
@@ -161,7 +155,7 @@ TEST_F(StageCanvasTest, FeedStripLineShowsOnlyLateInEachCrossing) {
     view.anim_tick = 10;  // below the strip
     stage->draw(view);
     strip = feed->snapshot();
-    EXPECT_EQ(count_colour(strip, 250, 0, 1, 36, "#7a5cff"), 0);
+    EXPECT_EQ(count_colour(strip, QRect(250, 0, 1, 36), "#7a5cff"), 0);
 }
 
 TEST_F(StageCanvasTest, CompletionFlashOverTheGallery) {
@@ -170,16 +164,16 @@ TEST_F(StageCanvasTest, CompletionFlashOverTheGallery) {
     view.popup_text = "TRAINING COMPLETE";
     QImage image = shot(view);
     // Green background under a 25 % green stipple: one pixel in four of a clear block.
-    EXPECT_EQ(count_colour(image, 4, 236, 4, 4, "#45ff6a"), 4);
-    EXPECT_EQ(count_colour(image, 4, 236, 4, 4, "#0f2f17"), 12);
-    EXPECT_GT(count_colour(image, 150, 24, 160, 20, "#eaffef"), 50) << "the popup text is drawn";
-    EXPECT_EQ(count_colour(image, 24, 14, 200, 16, "#7a5cff"), 0) << "in place of the header";
+    EXPECT_EQ(count_colour(image, QRect(4, 236, 4, 4), "#45ff6a"), 4);
+    EXPECT_EQ(count_colour(image, QRect(4, 236, 4, 4), "#0f2f17"), 12);
+    EXPECT_GT(count_colour(image, QRect(150, 24, 160, 20), "#eaffef"), 50) << "the popup text is drawn";
+    EXPECT_EQ(count_colour(image, QRect(24, 14, 200, 16), "#7a5cff"), 0) << "in place of the header";
 
     view.now += 1.5;  // the flash is over
     image = shot(view);
-    EXPECT_EQ(count_colour(image, 4, 236, 4, 4, STAGE_BG), 16);
-    EXPECT_EQ(count_colour(image, 150, 24, 160, 20, "#eaffef"), 0);
-    EXPECT_GT(count_colour(image, 24, 14, 200, 16, "#7a5cff"), 50) << "the header is back";
+    EXPECT_EQ(count_colour(image, QRect(4, 236, 4, 4), STAGE_BG), 16);
+    EXPECT_EQ(count_colour(image, QRect(150, 24, 160, 20), "#eaffef"), 0);
+    EXPECT_GT(count_colour(image, QRect(24, 14, 200, 16), "#7a5cff"), 50) << "the header is back";
     EXPECT_EQ(stage->build_count(), 1);
 }
 
@@ -229,7 +223,7 @@ TEST_F(StageCanvasTest, StretchedCanvasShowsTheStageCentredAndFilled) {
     view.anim_tick = 100;  // the feed line across the whole strip
     view.complete_until = view.now + 1;
     image = shot(view);
-    EXPECT_EQ(count_colour(image, 790, 296, 4, 4, "#45ff6a"), 4) << "the flash covers it all";
+    EXPECT_EQ(count_colour(image, QRect(790, 296, 4, 4), "#45ff6a"), 4) << "the flash covers it all";
     EXPECT_EQ(pixel_hex(feed->snapshot(), 570, 13), "#7a5cff");
 
     preview->resize(460, 250);  // back to its nominal size: drawn anew at the corner
@@ -318,19 +312,8 @@ protected:
         return preview->snapshot();
     }
 
-    // Down, Down-Right, Right + A (button 0 on the genesis pad), then release.
     void roll_hadouken() {
-        constexpr Sint16 FULL = 32767;
-        pad.set_axis(1, FULL);
-        pass();
-        pad.set_axis(0, FULL);
-        pass();
-        pad.set_axis(1, 0);
-        pass();
-        pad.set_button(0, true);
-        pass();
-        pad.set_button(0, false);
-        pad.set_axis(0, 0);
+        test::roll_hadouken(pad, [&] { pass(); });
     }
 
     QString centre(const QImage& image) const {
@@ -376,13 +359,13 @@ TEST_F(StageSessionTest, TrainingFreezesTheMovePlaysItOncePerSuccessAndCompletes
     ASSERT_FALSE(session.trainer_active());
     image = pass();
     EXPECT_EQ(stage->middle(), TrainerStage::Middle::Gallery) << "the gallery returns under the flash";
-    EXPECT_EQ(count_colour(image, 4, 236, 4, 4, "#45ff6a"), 4);
-    EXPECT_EQ(count_colour(image, 4, 236, 4, 4, "#0f2f17"), 12);
+    EXPECT_EQ(count_colour(image, QRect(4, 236, 4, 4), "#45ff6a"), 4);
+    EXPECT_EQ(count_colour(image, QRect(4, 236, 4, 4), "#0f2f17"), 12);
     test::save_shot(image, "stage-complete-test.png");
 
     now += TrainingSession::COMPLETE_FLASH_SECONDS;
     image = pass();
-    EXPECT_EQ(count_colour(image, 4, 236, 4, 4, STAGE_BG), 16) << "the flash ends after 1.4 s";
+    EXPECT_EQ(count_colour(image, QRect(4, 236, 4, 4), STAGE_BG), 16) << "the flash ends after 1.4 s";
 }
 
 TEST_F(StageSessionTest, MoveWithoutMediaShowsAnEmptyMiddle) {

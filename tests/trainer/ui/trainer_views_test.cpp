@@ -3,6 +3,7 @@
 #include "trainer/ui/trainer_views.h"
 #include "overlay/ui/overlay_app.h"
 #include "support/gui_app.h"
+#include "support/pad_rounds.h"
 #include "support/test_support.h"
 #include "support/virtual_pad.h"
 #include "trainer/stage_geometry.h"
@@ -23,8 +24,8 @@ namespace zorodiv {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using test::count_colour;
 using test::pixel_hex;
-constexpr Sint16 FULL = 32767;
 
 bool run_events_until(const std::function<bool()>& done, int timeout_ms = 5000) {
     const auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -40,14 +41,6 @@ bool run_events_until(const std::function<bool()>& done, int timeout_ms = 5000) 
 double wall_seconds() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
-}
-
-int count_colour(const QImage& image, QRect area, const QString& colour) {
-    int n = 0;
-    area = area.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) n += pixel_hex(image, x, y) == colour ? 1 : 0;
-    return n;
 }
 
 class TrainerViewsTest : public ::testing::Test {
@@ -81,18 +74,11 @@ protected:
     TrainerViews& views() { return app->trainer_views(); }
 
     void round(Sint16 x, Sint16 y, bool a = false) {
-        pad->set_axis(0, x);
-        pad->set_axis(1, y);
-        pad->set_button(0, a);
-        app->tick();
+        test::pad_round(
+            *pad, [&] { app->tick(); }, x, y, a);
     }
-
     void hadouken() {
-        round(0, FULL);
-        round(FULL, FULL);
-        round(FULL, 0);
-        round(FULL, 0, true);
-        round(0, 0);
+        test::roll_hadouken(*pad, [&] { app->tick(); });
     }
 
     test::TempDir dir;

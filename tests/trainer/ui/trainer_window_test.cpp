@@ -6,6 +6,7 @@
 #include "platform/mci.h"
 #include "support/audio_support.h"
 #include "support/gui_app.h"
+#include "support/pad_rounds.h"
 #include "support/test_support.h"
 #include "support/virtual_pad.h"
 #include "trainer/ui/trainer_controller.h"
@@ -155,18 +156,11 @@ protected:
 
     // One main-loop round with the stick at (x, y) and button 0 (genesis "a") up or down.
     void round(Sint16 x, Sint16 y, bool a = false) {
-        pad->set_axis(0, x);
-        pad->set_axis(1, y);
-        pad->set_button(0, a);
-        app->tick();
+        test::pad_round(
+            *pad, [&] { app->tick(); }, x, y, a);
     }
-
     void hadouken() {
-        round(0, FULL);
-        round(FULL, FULL);
-        round(FULL, 0);
-        round(FULL, 0, true);
-        round(0, 0);
+        test::roll_hadouken(*pad, [&] { app->tick(); });
     }
 
     test::TempDir dir;
