@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -79,33 +82,85 @@ std::vector<std::optional<int>> stated_delays(const VImage& image, int pages,
     return delays;
 }
 
-// Runs work(i) for every i below count, spread over this thread and helper threads on a
-// machine with more cores: the frames of one file are independent of each other. Every thread
-// takes the next frame that nobody has taken, so on busy cores, where a helper may get little
-// time, this thread does most of the frames itself and waits at worst for the one frame that a
-// helper is still on.
-void for_each_frame(std::size_t count, const std::function<void(std::size_t)>& work) {
-    std::atomic<std::size_t> next{0};
-    const auto run = [&] {
-        for (std::size_t i = next++; i < count; i = next++) {
-            work(i);
+// Decodes the `pages` frames of `source` (8-bit RGB, or RGBA that is premultiplied here) in
+// order on this thread, page by page through a region, and hands each decoded page to
+// `resample` on helper threads as soon as it is there; once every page is decoded this thread
+// resamples too. Decoding thus needs none of vips' worker threads (which only hand a
+// sequential decoder's rows to each other), and on a second core the resampling overlaps the
+// decoding. Every thread takes the next page that nobody has taken, so on busy cores, where a
+// helper may get little time, this thread does most pages itself and waits at worst for the
+// one page that a helper is still on. The number of pages decoded: all, or those before the
+// first page that failed to decode.
+int decode_and_resample(const VImage& source, int pages, int page_height,
+                        const std::function<void(int, const std::uint8_t*, std::ptrdiff_t)>& resample) {
+    const int width = source.width();
+    const int bands = source.bands();
+    const auto stride = static_cast<std::ptrdiff_t>(width) * bands;
+    const auto page_bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(page_height);
+    // Every page is written whole before it is read: not zeroed.
+    const std::unique_ptr<std::uint8_t[]> strip(
+        new std::uint8_t[page_bytes * static_cast<std::size_t>(pages)]);
+
+    std::mutex mutex;
+    std::condition_variable ready;
+    int decoded = 0;
+    bool finished = false;  // decoding has ended, after `decoded` pages
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int page = next++; page < pages; page = next++) {
+            {
+                std::unique_lock lock(mutex);
+                ready.wait(lock, [&] { return decoded > page || finished; });
+                if (decoded <= page) {
+                    return;
+                }
+            }
+            resample(page, &strip[page_bytes * static_cast<std::size_t>(page)], stride);
         }
     };
+
     const unsigned cores = std::thread::hardware_concurrency();
-    const std::size_t helpers =
-        std::min<std::size_t>({cores > 1 ? cores - 1 : 0, 3, count > 0 ? count - 1 : 0});
+    const int helpers = std::min({cores > 1 ? static_cast<int>(cores) - 1 : 0, 3, pages - 1});
     std::vector<std::thread> threads;
     try {
-        for (std::size_t i = 0; i < helpers; ++i) {
-            threads.emplace_back(run);
+        for (int i = 0; i < helpers; ++i) {
+            threads.emplace_back(work);
         }
     } catch (const std::system_error&) {
-        // No thread to spare: this thread does the rest.
+        // No thread to spare: this thread does it all.
     }
-    run();
+    try {
+        const vips::VRegion region = vips::VRegion::new_from_image(source);
+        for (int page = 0; page < pages; ++page) {
+            region.prepare(0, page * page_height, width, page_height);
+            std::uint8_t* out = &strip[page_bytes * static_cast<std::size_t>(page)];
+            for (int row = 0; row < page_height; ++row) {
+                std::memcpy(out + row * stride, region.addr(0, page * page_height + row),
+                            static_cast<std::size_t>(stride));
+            }
+            if (bands == 4) {
+                premultiply_rgba(out,
+                                 static_cast<std::size_t>(width) * static_cast<std::size_t>(page_height));
+            }
+            {
+                const std::lock_guard lock(mutex);
+                decoded = page + 1;
+            }
+            ready.notify_all();
+        }
+    } catch (const vips::VError&) {
+        vips_error_clear();
+    }
+    {
+        const std::lock_guard lock(mutex);
+        finished = true;
+    }
+    ready.notify_all();
+    work();
     for (std::thread& thread : threads) {
         thread.join();
     }
+    return decoded;
 }
 
 }  // namespace
@@ -289,16 +344,10 @@ MediaImages decode_media_images(const std::filesystem::path& path, QSize box, in
             image = open(pages);
         }
         count_picture_decode();
-        const QImage strip = vips_to_premultiplied_rgba_or_rgb(image);
-        if (strip.isNull() || pages < 1) {
-            return {};
-        }
-        const std::vector<std::optional<int>> stated = stated_delays(image, pages, gif);
-
-        const QSize fitted_size = fit_media_size(QSize(strip.width(), page_height), box);
-        const LanczosResampler resampler(strip.width(), page_height, fitted_size.width(),
+        const VImage source = vips_rgb8_or_rgba8(image);
+        const QSize fitted_size = fit_media_size(QSize(source.width(), page_height), box);
+        const LanczosResampler resampler(source.width(), page_height, fitted_size.width(),
                                          fitted_size.height());
-        const int bands = strip.format() == QImage::Format_RGB888 ? 3 : 4;
         // Composed frames are resampled straight into their transparent canvas, at the offset
         // that centres them.
         const bool composed = layout == MediaLayout::Composed;
@@ -309,23 +358,27 @@ MediaImages decode_media_images(const std::filesystem::path& path, QSize box, in
         MediaImages media;
         media.frames.resize(static_cast<std::size_t>(pages));
         std::atomic<bool> failed{false};
-        for_each_frame(media.frames.size(), [&](std::size_t page) {
-            QImage frame(frame_size, QImage::Format_RGBA8888_Premultiplied);
-            if (frame.isNull()) {
-                failed = true;
-                return;
-            }
-            if (composed) {
-                frame.fill(Qt::transparent);
-            }
-            resampler.resample(strip.constScanLine(static_cast<int>(page) * page_height),
-                               strip.bytesPerLine(), bands,
-                               frame.scanLine(y) + static_cast<std::ptrdiff_t>(x) * 4, frame.bytesPerLine());
-            media.frames[page] = std::move(frame);
-        });
-        if (failed) {
+        const int decoded = decode_and_resample(
+            source, pages, page_height, [&](int page, const std::uint8_t* pixels, std::ptrdiff_t stride) {
+                QImage frame(frame_size, QImage::Format_RGBA8888_Premultiplied);
+                if (frame.isNull()) {
+                    failed = true;
+                    return;
+                }
+                if (composed) {
+                    frame.fill(Qt::transparent);
+                }
+                resampler.resample(pixels, stride, source.bands(),
+                                   frame.scanLine(y) + static_cast<std::ptrdiff_t>(x) * 4,
+                                   frame.bytesPerLine());
+                media.frames[static_cast<std::size_t>(page)] = std::move(frame);
+            });
+        if (failed || decoded < 1) {
             return {};
         }
+        // A page that would not decode ends the animation before it.
+        media.frames.resize(static_cast<std::size_t>(decoded));
+        const std::vector<std::optional<int>> stated = stated_delays(image, decoded, gif);
         media.delays.reserve(media.frames.size());
         for (const auto& delay : stated) {
             media.delays.push_back(

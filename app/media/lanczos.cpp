@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -70,50 +71,62 @@ void store_sums(__m128i sum, std::uint32_t set_bits, std::uint8_t* out) {
 }
 #endif
 
-// One output pixel of the horizontal pass over pixels of `bands` bytes: the taps of `weights`
-// over the pixels of `row` from `first` on. Premultiplied RGBA gives premultiplied RGBA; opaque
-// RGB gives opaque RGBA. `row_bytes` bounds the reads.
+// One output row of the horizontal pass over a row of pixels of `bands` bytes (`row_bytes`
+// long, which bounds the reads): premultiplied RGBA gives premultiplied RGBA, opaque RGB gives
+// opaque RGBA.
 template <int bands>
-void horizontal_pixel(const std::uint8_t* row, int row_bytes, int first, int count,
-                      const std::int16_t* weights, std::uint8_t* out) {
-    const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(first) * bands;
+void horizontal_row(const std::uint8_t* row, int row_bytes, const LanczosResampler::Taps& taps, int to_width,
+                    std::uint8_t* out) {
+    for (int x = 0; x < to_width; ++x) {
+        const auto index = static_cast<std::size_t>(x);
+        const int first = taps.first[index];
+        const int count = taps.count[index];
+        const std::int16_t* weights = &taps.weights[index * static_cast<std::size_t>(taps.width)];
+        const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(first) * bands;
 #if ZORODIV_LANCZOS_SSE2
-    const __m128i zero = _mm_setzero_si128();
-    __m128i sum = _mm_set1_epi32(ROUNDING);
-    // An 8-byte load at an offset up to this stays inside the row.
-    const int safe_end = row_bytes - first * bands - 8;
-    int k = 0;
-    for (; k + 1 < count; k += 2) {
-        std::int64_t bytes = 0;
-        if (bands == 4 || k * bands <= safe_end) {
-            std::memcpy(&bytes, p + k * bands, 8);
-        } else {
-            std::memcpy(&bytes, p + k * bands, 2 * bands);  // the last pair of the row
+        const __m128i zero = _mm_setzero_si128();
+        __m128i sum = _mm_set1_epi32(ROUNDING);
+        const int available = row_bytes - first * bands;  // bytes that may be read from p on
+        int k = 0;
+        // Four taps from one 16-byte load while it stays inside the row, then pairs.
+        for (; k + 3 < count && k * bands + 16 <= available; k += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k * bands));
+            sum = add_tap_pair<bands>(sum, _mm_unpacklo_epi8(four, zero), weights[k], weights[k + 1]);
+            sum = add_tap_pair<bands>(sum, _mm_unpacklo_epi8(_mm_srli_si128(four, 2 * bands), zero),
+                                      weights[k + 2], weights[k + 3]);
         }
-        sum = add_tap_pair<bands>(sum, _mm_unpacklo_epi8(_mm_cvtsi64_si128(bytes), zero), weights[k],
-                                  weights[k + 1]);
-    }
-    if (k < count) {
-        std::int32_t pixel = 0;
-        std::memcpy(&pixel, p + k * bands, bands);
-        sum = add_tap(sum, pixel, weights[k]);
-    }
-    store_sums(sum, bands == 4 ? 0U : 0xFF000000U, out);
+        for (; k + 1 < count; k += 2) {
+            std::int64_t bytes = 0;
+            if (k * bands + 8 <= available) {
+                std::memcpy(&bytes, p + k * bands, 8);
+            } else {
+                std::memcpy(&bytes, p + k * bands, 2 * bands);  // the last pair of the row
+            }
+            sum = add_tap_pair<bands>(sum, _mm_unpacklo_epi8(_mm_cvtsi64_si128(bytes), zero), weights[k],
+                                      weights[k + 1]);
+        }
+        if (k < count) {
+            std::int32_t pixel = 0;
+            std::memcpy(&pixel, p + k * bands, bands);
+            sum = add_tap(sum, pixel, weights[k]);
+        }
+        store_sums(sum, bands == 4 ? 0U : 0xFF000000U, out + x * 4);
 #else
-    (void)row_bytes;
-    int sum[4] = {ROUNDING, ROUNDING, ROUNDING, ROUNDING};
-    for (int k = 0; k < count; ++k) {
-        for (int c = 0; c < bands; ++c) {
-            sum[c] += p[k * bands + c] * weights[k];
+        (void)row_bytes;
+        int sum[4] = {ROUNDING, ROUNDING, ROUNDING, ROUNDING};
+        for (int k = 0; k < count; ++k) {
+            for (int c = 0; c < bands; ++c) {
+                sum[c] += p[k * bands + c] * weights[k];
+            }
         }
-    }
-    for (int c = 0; c < bands; ++c) {
-        out[c] = clip8(sum[c]);
-    }
-    if (bands == 3) {
-        out[3] = 255;
-    }
+        for (int c = 0; c < bands; ++c) {
+            out[x * 4 + c] = clip8(sum[c]);
+        }
+        if (bands == 3) {
+            out[x * 4 + 3] = 255;
+        }
 #endif
+    }
 }
 
 // Lanczos ringing can leave a colour channel above its alpha, which is no valid premultiplied
@@ -246,16 +259,18 @@ void LanczosResampler::resample(const std::uint8_t* pixels, std::ptrdiff_t strid
     const std::uint8_t* rows = pixels;
     std::ptrdiff_t rows_stride = stride;
     const int row_bytes = from_width_ * bands;
-    std::vector<std::uint8_t> mixed;
+    std::unique_ptr<std::uint8_t[]> mixed;  // written whole before it is read: not zeroed
     if (!vertical_.identity) {
         rows_stride = row_bytes;
-        mixed.resize(static_cast<std::size_t>(to_height_) * static_cast<std::size_t>(row_bytes));
+        mixed.reset(
+            new std::uint8_t[static_cast<std::size_t>(to_height_) * static_cast<std::size_t>(row_bytes)]);
         for (int y = 0; y < to_height_; ++y) {
             const auto index = static_cast<std::size_t>(y);
             vertical_row(pixels + vertical_.first[index] * stride, stride, vertical_.count[index],
-                         &vertical_.weights[index * vertical_.width], row_bytes, &mixed[index * row_bytes]);
+                         &vertical_.weights[index * vertical_.width], row_bytes,
+                         &mixed[index * static_cast<std::size_t>(row_bytes)]);
         }
-        rows = mixed.data();
+        rows = mixed.get();
     }
     for (int y = 0; y < to_height_; ++y) {
         const std::uint8_t* row = rows + y * rows_stride;
@@ -269,14 +284,10 @@ void LanczosResampler::resample(const std::uint8_t* pixels, std::ptrdiff_t strid
                 target[x * 4 + 2] = row[x * 3 + 2];
                 target[x * 4 + 3] = 255;
             }
+        } else if (bands == 4) {
+            horizontal_row<4>(row, row_bytes, horizontal_, to_width_, target);
         } else {
-            for (int x = 0; x < to_width_; ++x) {
-                const auto index = static_cast<std::size_t>(x);
-                const std::int16_t* weights = &horizontal_.weights[index * horizontal_.width];
-                const auto pixel = bands == 4 ? horizontal_pixel<4> : horizontal_pixel<3>;
-                pixel(row, row_bytes, horizontal_.first[index], horizontal_.count[index], weights,
-                      target + x * 4);
-            }
+            horizontal_row<3>(row, row_bytes, horizontal_, to_width_, target);
         }
         if (bands == 4) {
             clamp_row_to_alpha(target, to_width_);

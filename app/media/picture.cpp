@@ -106,12 +106,25 @@ void ensure_vips_started() {
     });
 }
 
-QImage vips_to_premultiplied_rgba_or_rgb(const VImage& image) {
+VImage vips_rgb8_or_rgba8(const VImage& image) {
     if (image.format() == VIPS_FORMAT_UCHAR && image.interpretation() == VIPS_INTERPRETATION_sRGB &&
-        image.bands() == 3) {
-        return to_qimage(image, QImage::Format_RGB888);
+        (image.bands() == 3 || image.bands() == 4)) {
+        return image;
     }
-    return vips_to_premultiplied_rgba(image);
+    return to_rgba8(image);
+}
+
+void premultiply_rgba(std::uint8_t* pixels, std::size_t count) {
+    for (std::uint8_t* p = pixels; p != pixels + count * 4; p += 4) {
+        const unsigned alpha = p[3];
+        if (alpha == 255) {
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) {
+            const unsigned t = p[c] * alpha + 128;
+            p[c] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+        }
+    }
 }
 
 QImage vips_to_premultiplied_rgba(const VImage& image) {

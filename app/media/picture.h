@@ -78,10 +78,13 @@ std::optional<QImage> decode_picture(const std::filesystem::path& path);
 // a broken file surface here as vips::VError; a null image when the pixels cannot be copied.
 QImage vips_to_premultiplied_rgba(const vips::VImage& image);
 
-// The same, but an opaque 8-bit sRGB image stays RGB888 (3 bytes a pixel), which saves the
-// pass that adds an alpha channel when the pixels are resampled anyway (LanczosResampler reads
-// both forms).
-QImage vips_to_premultiplied_rgba_or_rgb(const vips::VImage& image);
+// The image as 8-bit sRGB with 3 bands (no alpha) or 4 (straight alpha), still as a lazy
+// vips pipeline: the form whose pixels the program copies out. Grey becomes sRGB.
+vips::VImage vips_rgb8_or_rgba8(const vips::VImage& image);
+
+// Premultiplies `count` straight-alpha RGBA8888 pixels in place (each channel times alpha / 255,
+// rounded to the nearest).
+void premultiply_rgba(std::uint8_t* pixels, std::size_t count);
 
 // Converts any QImage to the premultiplied RGBA8888 form the functions below expect.
 QImage to_premultiplied_rgba(const QImage& image);

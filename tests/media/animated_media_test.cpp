@@ -191,6 +191,21 @@ TEST_F(MediaTest, StillIsOneFrameWithTheDefaultDelay) {
     EXPECT_EQ(gallery.frames[0].size(), QSize(116, 58));
 }
 
+TEST_F(MediaTest, TranslucentFramesArePremultiplied) {
+    // Straight alpha in the file; the frames hold premultiplied pixels, at the picture's own
+    // size and reduced.
+    QImage straight(40, 20, QImage::Format_RGBA8888);
+    straight.fill(QColor(200, 100, 50, 128));
+    ASSERT_TRUE(straight.save(QString::fromStdString((dir / "glass.png").string())));
+    const QSize boxes[] = {{40, 20}, {20, 20}};
+    for (const QSize box : boxes) {
+        const MediaImages media = decode_media_images(dir / "glass.png", box, 60, MediaLayout::Fitted);
+        ASSERT_EQ(media.frames.size(), 1U);
+        EXPECT_EQ(media.frames[0].width(), box.width());
+        EXPECT_EQ(rgba_at(media.frames[0], box.width() / 2, 5), (std::array<int, 4>{100, 50, 25, 128}));
+    }
+}
+
 TEST_F(MediaTest, PictureSmallerThanTheBoxIsCentredNotEnlarged) {
     test::write_file(dir / "small.gif", make_gif(100, 50, {{3, 10}}));
     const MediaImages row =

@@ -176,6 +176,18 @@ TEST_F(HostileFilesTest, TruncatedGifGivesTheFramesThatArrivedWhole) {
     }
 }
 
+TEST_F(HostileFilesTest, AFrameThatWillNotDecodeEndsTheAnimationBeforeIt) {
+    // Three frames of equal length; the second one's image data is garbage.
+    std::string gif = make_gif(40, 20, {{0, 5}, {1, 5}, {2, 5}});
+    const std::size_t frame_bytes = (gif.size() - 1 - 25) / 3;
+    for (std::size_t i = 25 + frame_bytes + 40; i < 25 + frame_bytes + 240; ++i) gif[i] = '\xFF';
+    write_file(dir / "broken.gif", gif);
+    const MediaImages media = decode_media_images(dir / "broken.gif", {40, 20}, 60, MediaLayout::Fitted);
+    ASSERT_EQ(media.frames.size(), 1U);
+    EXPECT_EQ(media.delays, std::vector<int>{60});
+    EXPECT_EQ(rgba_at(media.frames[0], 20, 10), (std::array<int, 4>{255, 0, 0, 255}));
+}
+
 TEST_F(HostileFilesTest, TruncatedGifWrittenByVipsToo) {
     // Real LZW data: cut at every point inside the second frame, and the first alone remains.
     save_vips_gif(dir / "whole.gif", 64, 48, {{255, 0, 0}, {0, 0, 255}}, {100, 100});
