@@ -84,7 +84,7 @@ int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
     constexpr Sint16 FULL = 32767;
     const Sint16 xs[] = {0, FULL, FULL, FULL, 0};
     const Sint16 ys[] = {FULL, FULL, 0, 0, 0};
-    std::vector<double> tick_us, total_us, steady_tick_us, steady_total_us, steady_cpu_us;
+    std::vector<double> tick_us, total_us, cpu_us, steady_tick_us, steady_total_us, steady_cpu_us;
     int successes = 0;
     for (int i = 0; i < 4000; ++i) {
         bool steady = true;
@@ -110,6 +110,7 @@ int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
         const double p = std::chrono::duration<double, std::micro>(painted - start).count();
         tick_us.push_back(t);
         total_us.push_back(p);
+        cpu_us.push_back(cpu);
         if (steady) {
             steady_tick_us.push_back(t);
             steady_total_us.push_back(p);
@@ -125,6 +126,7 @@ int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
     };
     line("tick, all passes", tick_us);
     line("tick + paint, all passes", total_us);
+    line("  the same in CPU time", cpu_us);
     line("tick, steady passes", steady_tick_us);
     line("tick + paint, steady passes", steady_total_us);
     line("  the same in CPU time", steady_cpu_us);

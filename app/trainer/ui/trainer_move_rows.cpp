@@ -20,6 +20,10 @@ void size_thumbnail(QLabel* label, QSize picture) {
     label->setFixedSize(picture.width() + THUMBNAIL_GAP, picture.height());
 }
 
+QString train_button_text(bool training) {
+    return training ? QStringLiteral("Stop Training") : QStringLiteral("Start Training");
+}
+
 trainer_look::ButtonLook train_button_look(bool training) {
     // The row buttons keep their colour while pressed, only a shade lighter.
     trainer_look::ButtonLook look;
@@ -31,6 +35,10 @@ trainer_look::ButtonLook train_button_look(bool training) {
     return look;
 }
 
+bool same_thumb(const MoveRowThumb& a, const MoveRowThumb& b) {
+    return a.kind == b.kind && a.media == b.media && a.still.cacheKey() == b.still.cacheKey();
+}
+
 }  // namespace
 
 TrainerMoveRows::TrainerMoveRows(QWidget* parent) : QWidget(parent), grid_(new QGridLayout(this)) {
@@ -40,7 +48,32 @@ TrainerMoveRows::TrainerMoveRows(QWidget* parent) : QWidget(parent), grid_(new Q
     grid_->setColumnStretch(1, 1);
 }
 
+bool TrainerMoveRows::shows_same_moves(const std::vector<MoveRowContent>& rows) const {
+    if (rows.size() != rows_.size()) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& shown = rows_[i];
+        const bool has_place = rows[i].thumb.kind != MoveRowThumb::Kind::None;
+        if (rows[i].move != shown.move || rows[i].sequence != shown.sequence->text() ||
+            has_place != (shown.thumbnail != nullptr))
+            return false;
+    }
+    return true;
+}
+
+void TrainerMoveRows::update_row(int index, const MoveRowContent& content) {
+    Row& row = rows_[static_cast<std::size_t>(index)];
+    row.button->restyle(train_button_text(content.training), train_button_look(content.training));
+    if (same_thumb(row.thumb, content.thumb)) return;
+    std::erase_if(row_media_, [&](const RowMedia& media) { return media.row == index; });
+    show_row_thumbnail_in(index, row, content.thumb);
+}
+
 void TrainerMoveRows::rebuild(const std::vector<MoveRowContent>& rows) {
+    if (shows_same_moves(rows)) {
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+            update_row(i, rows[static_cast<std::size_t>(i)]);
+        return;
+    }
     row_media_.clear();
     // A row may go while its own button's click is being handled: it is destroyed later.
     for (Row& row : rows_) {
@@ -58,6 +91,7 @@ void TrainerMoveRows::rebuild(const std::vector<MoveRowContent>& rows) {
 TrainerMoveRows::Row TrainerMoveRows::build_row(int index, const MoveRowContent& content) {
     using namespace trainer_look;
     Row row;
+    row.move = content.move;
     row.frame = new TrainerPanel(ROW_BG, palette::VIDAVE_BORDER, 1, QMargins(14, 14, 14, 14), this);
     row.frame->set_margins(QMargins(0, 0, 0, 10));
     QGridLayout* grid = row.frame->grid();
@@ -80,9 +114,8 @@ TrainerMoveRows::Row TrainerMoveRows::build_row(int index, const MoveRowContent&
     grid->addWidget(row.sequence, 1, column, Qt::AlignLeft | Qt::AlignVCenter);
 
     const QFont button_font = ui_font(11, true);
-    row.button =
-        flat_button(content.training ? QStringLiteral("Stop Training") : QStringLiteral("Start Training"),
-                    button_font, train_button_look(content.training), row.frame);
+    row.button = flat_button(train_button_text(content.training), button_font,
+                             train_button_look(content.training), row.frame);
     row.button->setMinimumWidth(18 + chars_width(button_font, 12) + 2 * 8);
     // 18 pixels from the texts, kept as the button's own unpainted margin.
     row.button->setContentsMargins(18, 0, 0, 0);
@@ -102,6 +135,7 @@ void TrainerMoveRows::show_row_thumbnail(int row, const MoveRowThumb& thumb) {
 
 void TrainerMoveRows::show_row_thumbnail_in(int index, Row& row, const MoveRowThumb& thumb) {
     if (row.thumbnail == nullptr) return;
+    row.thumb = thumb;
     switch (thumb.kind) {
         case MoveRowThumb::Kind::Animated:
             size_thumbnail(row.thumbnail, ROW_MEDIA_SIZE);

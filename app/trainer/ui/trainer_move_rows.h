@@ -3,6 +3,7 @@
 // 164 x 92, else a still of at most 108 x 64), its name, its input sequence and its train
 // button. The window that owns it decides what each row shows; the rows only show it.
 #include "media/animated_media.h"
+#include "trainer/ui/trainer_look.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -53,7 +54,9 @@ class TrainerMoveRows : public QWidget {
 public:
     explicit TrainerMoveRows(QWidget* parent = nullptr);
 
-    // Destroys every row and builds the given ones, top to bottom.
+    // Shows the given rows, top to bottom. Rows of the same moves as those shown (training
+    // starting or stopping, a thumbnail arriving) are updated in place: only a button's text and
+    // colour or a thumbnail change. Any other list is built anew.
     void rebuild(const std::vector<MoveRowContent>& rows);
     // Puts an animation or a still into the place of a row whose thumbnail was loading.
     void show_row_thumbnail(int row, const MoveRowThumb& thumb);
@@ -81,9 +84,13 @@ private:
         QLabel* thumbnail = nullptr;
         QLabel* title = nullptr;
         QLabel* sequence = nullptr;
-        QAbstractButton* button = nullptr;
+        trainer_look::FlatButton* button = nullptr;
+        QString move;
+        MoveRowThumb thumb;  // what the thumbnail place shows
     };
 
+    bool shows_same_moves(const std::vector<MoveRowContent>& rows) const;
+    void update_row(int index, const MoveRowContent& content);
     Row build_row(int index, const MoveRowContent& content);
     void show_row_thumbnail_in(int index, Row& row, const MoveRowThumb& thumb);
 

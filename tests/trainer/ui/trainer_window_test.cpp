@@ -299,6 +299,7 @@ TEST_F(TrainerWindowTest, ListsCascadeAndRowsAndGameCardFollow) {
 TEST_F(TrainerWindowTest, TrainingOnThePadMovesTheHeroTimerAndApm) {
     start();
     open();
+    const TrainerPanel* first_row = window().move_rows().row_frame(0);
     click(button(window(), QStringLiteral("Start Training")));
     ASSERT_TRUE(app->training().trainer_active());
     EXPECT_EQ(sidebar().start_text(), "Stop Training");
@@ -339,6 +340,9 @@ TEST_F(TrainerWindowTest, TrainingOnThePadMovesTheHeroTimerAndApm) {
     EXPECT_EQ(rows.row_button(1)->text(), "Start Training");
     EXPECT_EQ(window().progress_text(), "SPECIAL MOVE READY");
     EXPECT_EQ(sidebar().timer_text(), "TIME 0.00s");
+    // Starting and stopping change the buttons of the rows shown, not the rows.
+    EXPECT_EQ(rows.row_frame(0), first_row);
+    EXPECT_EQ(rows.trainer_row_media().size(), 3U);
 }
 
 TEST_F(TrainerWindowTest, CalibrationShowsItsLivePromptInTheSidebar) {
@@ -449,8 +453,9 @@ void expect_finished_look(TrainerWindow& window, const std::string& where) {
         const int needed_height =
             label->wordWrap() ? label->heightForWidth(label->width()) : label->minimumSizeHint().height();
         EXPECT_GE(label->height(), needed_height) << label->text().toStdString();
-        if (!label->wordWrap())
+        if (!label->wordWrap()) {
             EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        }
     }
     for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(&window)) continue;
