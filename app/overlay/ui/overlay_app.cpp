@@ -285,10 +285,11 @@ void OverlayApp::tick() {
         last_state_ = prepared;
         if (calibration_.running()) apply_calibration_texts(calibration_.process_calibration(prepared));
         session_.record_input_events(prepared);
-        update_overlay(prepared);
+        const ButtonMap mapping = settings_.effective_mapping();
+        update_overlay(prepared, mapping);
         if (root_->input_history_shown()) {
             const double now = InputInterpreter::steady_seconds();
-            history_.record(prepared, settings_.profile(), settings_.effective_mapping(), now);
+            history_.record(prepared, settings_.profile(), mapping, now);
             root_->history_strip().show_history(history_, settings_.profile(), now);
         }
         session_.update_trainer_progress();
@@ -301,8 +302,7 @@ void OverlayApp::tick() {
     tick_timer_.start();
 }
 
-void OverlayApp::update_overlay(const InputState& state) {
-    const ButtonMap mapping = settings_.effective_mapping();
+void OverlayApp::update_overlay(const InputState& state, const ButtonMap& mapping) {
     update_canvas_overlay_state(canvas(), canvas_items_, state, mapping);
     // The trainer's controller panel lights by the same rule in the same pass.
     if (trainer_views_) trainer_views_->apply_state(state, mapping);

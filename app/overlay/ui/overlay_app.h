@@ -61,7 +61,8 @@ public:
     void toggle_calibration();
     void update_calibration_button_labels();
     void draw_profile_shell();
-    void update_overlay(const InputState& state);
+    // Lights the controls pressed in `state` by the given mapping (the overlay and the trainer's panel).
+    void update_overlay(const InputState& state, const ButtonMap& mapping);
     // Sets the text of the overlay's move box, when it has one.
     void show_move_box_text(const std::string& text);
     void load_profile_art() override;

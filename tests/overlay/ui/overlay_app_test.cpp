@@ -427,7 +427,7 @@ TEST_F(OverlayAppTest, ShotsOfEveryProfileLit) {
             state.buttons_mask = lit ? 0xFFFFFFFFu : 0u;
             state.x_adj = lit ? 0.8 : 0.0;
             state.y_adj = lit ? -0.8 : 0.0;  // up and right together
-            app->update_overlay(state);
+            app->update_overlay(state, app->settings().effective_mapping());
             QImage picture(app->window().size(), QImage::Format_ARGB32_Premultiplied);
             picture.fill(QColor("#3a4a5a"));  // a desktop-like backdrop under the see-through parts
             app->window().render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
