@@ -4,10 +4,13 @@
 #include "ui/styles.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -65,6 +68,24 @@ bool save_shot(const QImage& image, const QString& name) {
     if (dir.isEmpty()) return false;
     QDir().mkpath(QString::fromLocal8Bit(dir));
     return image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+}
+
+void run_events_for(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
+bool run_events_until(const std::function<bool()>& done, int timeout_ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
 }
 
 }  // namespace zorodiv::test

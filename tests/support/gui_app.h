@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace zorodiv::test {
@@ -28,6 +30,12 @@ int count_colour(const QImage& image, QRect area, const QString& colour);
 // Saves the image as a PNG under ZORODIV_SHOT_DIR when that variable is set; returns whether
 // it did. Used to look at drawings by eye.
 bool save_shot(const QImage& image, const QString& name);
+
+// Runs the event loop (and with it a program's main loop) for the given time.
+void run_events_for(int ms);
+
+// Runs the event loop until `done` holds or the time is up; returns whether it holds.
+bool run_events_until(const std::function<bool()>& done, int timeout_ms = 5000);
 
 // The named widget inside a window (windows keep their widgets private; tests find them by
 // object name, as a user finds them by sight). Fails the test when there is none.

@@ -295,7 +295,9 @@ TEST_F(TrainerMediaTest, FittedPicturesShrinkToTheBoxAndAreNeverEnlarged) {
     for (const Case& c : cases) {
         const PictureLookup art = media.request_fitted_picture(dir / c.name, {180, 126});
         EXPECT_EQ(art.state, c.state) << c.name;
-        if (art.state == MediaState::Ready) EXPECT_EQ(art.picture->size(), c.size) << c.name;
+        if (art.state == MediaState::Ready) {
+            EXPECT_EQ(art.picture->size(), c.size) << c.name;
+        }
     }
 }
 

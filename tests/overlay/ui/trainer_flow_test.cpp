@@ -4,70 +4,27 @@
 #include "platform/mci.h"
 #include "support/audio_support.h"
 #include "support/gui_app.h"
-#include "support/test_support.h"
+#include "support/program_fixture.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QThread>
 
 #include <regex>
 
 namespace zorodiv {
 namespace {
 
-class TrainerFlowTest : public ::testing::Test {
+using test::run_events_for;
+
+class TrainerFlowTest : public test::ProgramTest {
 protected:
     void SetUp() override {
         test::DiskOutput::instance();  // before the first sound opens the audio device
         test::gui_app();
         // The shipped sounds, without letting the program write into the source tree.
-        std::filesystem::create_directories(dir / "assets");
-        std::filesystem::create_directory_symlink(test::source_dir() / "assets" / "trainer-media",
-                                                  dir / "assets" / "trainer-media");
-        SDL_Init(SDL_INIT_JOYSTICK);
-        pad_index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 1);
-        pad = SDL_JoystickOpen(pad_index);
-        app = std::make_unique<OverlayApp>(OverlayApp::Options{dir.path(), false});
+        start_program({"trainer-media"}, "Zorodiv Flow Pad");
         app->tick();  // resting position
     }
-
-    void TearDown() override {
-        app.reset();
-        SDL_JoystickClose(pad);
-        SDL_JoystickDetachVirtual(pad_index);
-    }
-
-    // One main-loop round with the stick at (x, y) and button 0 (genesis "a") up or down.
-    void round(Sint16 x, Sint16 y, bool a = false) {
-        SDL_JoystickSetVirtualAxis(pad, 0, x);
-        SDL_JoystickSetVirtualAxis(pad, 1, y);
-        SDL_JoystickSetVirtualButton(pad, 0, a ? 1 : 0);
-        app->tick();
-    }
-
-    void hadouken() {
-        constexpr Sint16 FULL = 32767;
-        round(0, FULL);
-        round(FULL, FULL);
-        round(FULL, 0);
-        round(FULL, 0, true);
-        round(0, 0);
-    }
-
-    // Lets queued timers (delayed cues) fire for the given time.
-    static void run_events_for(int ms) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(5);
-        }
-    }
-
-    test::TempDir dir;
-    int pad_index = -1;
-    SDL_Joystick* pad = nullptr;
-    std::unique_ptr<OverlayApp> app;
 };
 
 TEST_F(TrainerFlowTest, HadoukenFourTimesCompletesWithSoundsPlayed) {

@@ -3,9 +3,7 @@
 #include "trainer/ui/trainer_views.h"
 #include "overlay/ui/overlay_app.h"
 #include "support/gui_app.h"
-#include "support/pad_rounds.h"
-#include "support/test_support.h"
-#include "support/virtual_pad.h"
+#include "support/program_fixture.h"
 #include "trainer/stage_geometry.h"
 #include "trainer/ui/trainer_controller.h"
 #include "trainer/ui/trainer_panel.h"
@@ -23,19 +21,9 @@
 namespace zorodiv {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::count_colour;
 using test::pixel_hex;
-
-bool run_events_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-    const auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!done()) {
-        if (Clock::now() > until) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
+using test::run_events_until;
 
 // The wall clock the program reads, in seconds.
 double wall_seconds() {
@@ -43,19 +31,11 @@ double wall_seconds() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-class TrainerViewsTest : public ::testing::Test {
+class TrainerViewsTest : public test::ProgramTest {
 protected:
     void SetUp() override {
         test::gui_app();
-        std::filesystem::create_directories(dir / "assets");
-        for (const char* folder : {"trainer-media", "game-art"}) {
-            std::filesystem::create_directory_symlink(test::source_dir() / "assets" / folder,
-                                                      dir / "assets" / folder);
-        }
-        std::filesystem::copy_file(test::source_dir() / "assets" / "segagenesis.png",
-                                   dir / "assets" / "segagenesis.png");
-        pad = std::make_unique<test::VirtualPad>("Zorodiv Views Pad", 2, 16, 1);
-        app = std::make_unique<OverlayApp>(OverlayApp::Options{dir.path(), false});
+        start_program({"trainer-media", "game-art", "segagenesis.png"}, "Zorodiv Views Pad");
         app->trainer().open_trainer_window();
         ASSERT_TRUE(app->trainer().trainer_is_open());
         // The intro runs out, the media arrive.
@@ -64,26 +44,7 @@ protected:
         app->tick();
     }
 
-    void TearDown() override {
-        app.reset();
-        pad.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    TrainerWindow& window() { return *app->trainer().trainer_window(); }
     TrainerViews& views() { return app->trainer_views(); }
-
-    void round(Sint16 x, Sint16 y, bool a = false) {
-        test::pad_round(
-            *pad, [&] { app->tick(); }, x, y, a);
-    }
-    void hadouken() {
-        test::roll_hadouken(*pad, [&] { app->tick(); });
-    }
-
-    test::TempDir dir;
-    std::unique_ptr<test::VirtualPad> pad;
-    std::unique_ptr<OverlayApp> app;
 };
 
 TEST_F(TrainerViewsTest, HeadsUpWindowBesideTheTrainerWindowLitByThePad) {

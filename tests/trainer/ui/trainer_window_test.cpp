@@ -6,9 +6,7 @@
 #include "platform/mci.h"
 #include "support/audio_support.h"
 #include "support/gui_app.h"
-#include "support/pad_rounds.h"
-#include "support/test_support.h"
-#include "support/virtual_pad.h"
+#include "support/program_fixture.h"
 #include "trainer/ui/trainer_controller.h"
 #include "trainer/ui/trainer_game_card.h"
 #include "trainer/ui/trainer_look.h"
@@ -35,27 +33,9 @@
 namespace zorodiv {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr Sint16 FULL = 32767;
-
-void run_events_for(int ms) {
-    const auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < until) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-}
-
-// Runs the event loop (and with it the main loop) until `done` holds or the time is up.
-bool run_events_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-    const auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!done()) {
-        if (Clock::now() > until) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
+using test::run_events_for;
+using test::run_events_until;
+constexpr Sint16 FULL = test::FULL_AXIS;
 
 // The visible button of a window that reads `text`.
 QAbstractButton* button(QWidget& window, const QString& text) {
@@ -98,7 +78,7 @@ bool contains(const std::vector<std::string>& commands, const std::string& wante
     return std::find(commands.begin(), commands.end(), wanted) != commands.end();
 }
 
-class TrainerWindowTest : public ::testing::Test {
+class TrainerWindowTest : public test::ProgramTest {
 protected:
     void SetUp() override {
         test::DiskOutput::instance();  // before the first sound opens the audio device
@@ -106,27 +86,10 @@ protected:
         platform::clear_mci_command_log();
     }
 
-    void TearDown() override {
-        app.reset();
-        pad.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    // The shipped assets in the data folder, then the program with a pad attached. Folders are
-    // linked; single files are copied, since cleaning the folder up would reach through a link.
+    // The shipped assets in the data folder, then the program with a pad attached.
     void start(const std::vector<std::string>& shipped = {"trainer-media", "game-art",
                                                           "trainer-mode-boot.png"}) {
-        std::filesystem::create_directories(dir / "assets");
-        for (const auto& name : shipped) {
-            const auto source = test::source_dir() / "assets" / name;
-            if (std::filesystem::is_directory(source)) {
-                std::filesystem::create_directory_symlink(source, dir / "assets" / name);
-            } else {
-                std::filesystem::copy_file(source, dir / "assets" / name);
-            }
-        }
-        pad = std::make_unique<test::VirtualPad>("Zorodiv Test Pad", 2, 16, 1);
-        app = std::make_unique<OverlayApp>(OverlayApp::Options{dir.path(), false});
+        start_program(shipped, "Zorodiv Test Pad");
     }
 
     // Opens the window as the boot screen's end does, and lets the intro and the media finish.
@@ -151,21 +114,7 @@ protected:
         }
     }
 
-    TrainerWindow& window() { return *app->trainer().trainer_window(); }
     TrainerSidebar& sidebar() { return window().sidebar(); }
-
-    // One main-loop round with the stick at (x, y) and button 0 (genesis "a") up or down.
-    void round(Sint16 x, Sint16 y, bool a = false) {
-        test::pad_round(
-            *pad, [&] { app->tick(); }, x, y, a);
-    }
-    void hadouken() {
-        test::roll_hadouken(*pad, [&] { app->tick(); });
-    }
-
-    test::TempDir dir;
-    std::unique_ptr<test::VirtualPad> pad;
-    std::unique_ptr<OverlayApp> app;
 };
 
 TEST_F(TrainerWindowTest, OverlayButtonBootsTheTrainerThenTheIntroClosesUpThePanels) {
