@@ -5,6 +5,9 @@
 //       round polls it and applies the rule; with "trainer", the trainer window is open (its
 //       gallery, feed strip, border pulse and heads-up window animating) after every game was
 //       chosen once, and the first game is chosen again
+//   idle_bench profiles
+//       the overlay alone after the user chose each of the seven profiles in turn from its
+//       panel, then the first one again; prints the resident set size before and after
 //   idle_bench passes
 //       not idle: the trainer open and training Hadouken, the pad rolling it over and over at a
 //       quick player's pace (a new input every 4 passes, 64 ms), so the heads-up panel lights,
@@ -21,6 +24,7 @@
 #include "trainer/library.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -133,13 +137,27 @@ int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
     return 0;
 }
 
+// The user picks every profile from the panel, the event loop running in between.
+int visit_profiles(zorodiv::OverlayApp& app) {
+    auto* combo = app.window().findChild<QComboBox*>(QStringLiteral("profile_combo"));
+    const double before = resident_mib();
+    for (int i = 0; i <= combo->count(); ++i) {
+        combo->setCurrentIndex(i % combo->count());
+        app.on_profile_change();
+        run_for(0.5);
+    }
+    std::printf("overlay after every profile was chosen once on %s: resident %.1f MiB (%.1f MiB before)\n",
+                qPrintable(QGuiApplication::platformName()), resident_mib(), before);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!std::getenv("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
     const bool passes = argc > 1 && std::string(argv[1]) == "passes";
-    const double seconds = argc > 1 && !passes ? std::atof(argv[1]) : 30.0;
+    const double seconds = argc > 1 && !passes ? std::atof(argv[1]) : 30.0;  // "profiles": 0
     bool with_pad = passes;
     bool with_trainer = passes;
     for (int i = 2; i < argc; ++i) {
@@ -176,6 +194,7 @@ int main(int argc, char** argv) {
     }
 
     if (passes) return measure_passes(app, *pad);
+    if (argc > 1 && std::string(argv[1]) == "profiles") return visit_profiles(app);
 
     const double cpu0 = cpu_seconds();
     const double wall0 = wall_seconds();

@@ -24,6 +24,10 @@ std::optional<QImage> DecodedPictureStore::get(const std::filesystem::path& path
     ++decode_count_;
     Entry entry{mtime, size, decode_picture(path)};
     auto picture = entry.picture;
+    // One decoded source is kept, the latest: a full-size controller picture takes megabytes,
+    // and redraws at a size already made are served from the scaled pictures. Failures stay
+    // remembered, they cost nothing.
+    if (picture) std::erase_if(entries_, [](const auto& other) { return other.second.picture.has_value(); });
     entries_.insert_or_assign(path, std::move(entry));
     return picture;
 }

@@ -2,8 +2,9 @@
 // The controller-picture caches shared by the overlay, the hotspot editor and the trainer's
 // controller panel.
 //
-//  - Decoded sources: each picture file is decoded and premultiplied once and kept in memory,
-//    keyed by path; a file replaced on disk (other modification time or size) is read again.
+//  - Decoded sources: a picture file is decoded and premultiplied once and kept in memory,
+//    keyed by path, until another file is decoded (one source is kept); a file replaced on
+//    disk (other modification time or size) is read again.
 //  - Scaled pictures: (prefix, profile key, width, height) -> pixmap. Only successes are
 //    stored, so a picture that appears on disk is shown from the next request on.
 //  - Crop boxes: (profile key, alpha threshold) -> box or absent; failures are stored too.
@@ -31,7 +32,7 @@ inline constexpr std::string_view OVERLAY_PREFIX = "overlay";
 inline constexpr std::string_view EDITOR_PREFIX = "hotspot-editor";
 inline constexpr std::string_view TRAINER_CROPPED_PREFIX = "trainer-cropped";
 
-// Decoded, premultiplied picture files by path. A decoding failure is remembered for the same
+// Decoded, premultiplied picture files by path: the latest one decoded. A decoding failure is remembered for the same
 // file version too, so an unreadable file is not decoded again on every redraw; replacing the
 // file clears that.
 class DecodedPictureStore {

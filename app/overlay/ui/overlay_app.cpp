@@ -1,11 +1,12 @@
 #include "overlay/ui/overlay_app.h"
 
+#include "media/pixel_memory.h"
 #include "overlay/ui/overlay_window.h"
 #include "platform/window_style.h"
 #include "ui/boot_screen.h"
-#include "ui/input_history_strip.h"
 #include "ui/canvas.h"
 #include "ui/controller_drawing.h"
+#include "ui/input_history_strip.h"
 #include "ui/palette.h"
 #include "ui/styles.h"
 
@@ -344,6 +345,8 @@ void OverlayApp::load_profile_art() {
     placement_.position_window(true);
     // The canvas may have a new size inside a window of the same size.
     root_->relayout();
+    // Once the new drawing is shown, the old pictures and the decode's buffers are gone.
+    QTimer::singleShot(0, this, [] { return_freed_memory_to_system(); });
 }
 
 void OverlayApp::draw_profile_shell() {
