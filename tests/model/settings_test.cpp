@@ -146,6 +146,28 @@ TEST(Settings, BrokenConfigIsKeptBesideAnEarlierKeptOne) {
     }
 }
 
+// Windows names files in UTF-16: the folder's name needs a surrogate pair there.
+TEST(Settings, DataFolderNamedBeyondAscii) {
+    const std::string name =
+        "Z\xC3\xB6r\xC3\xB6"
+        "div \xE2\x9C\x93 \xF0\x9F\x8E\xAE";
+    EXPECT_EQ(path_utf8(utf8_path(name)), name);
+    TempDir root;
+    const fs::path dir = root.path() / utf8_path(name);
+    write_file(dir / "config.json", R"({"profile": "snes", "sca)");
+    Settings first(dir);
+    first.load();
+    first.scale_factor = 1.25;
+    ASSERT_TRUE(first.save_config());
+    EXPECT_EQ(read_file(dir / "config.json.broken"), R"({"profile": "snes", "sca)");
+    EXPECT_TRUE(fs::is_regular_file(dir / "assets" / "controller-profiles" / "snes.json"));
+
+    Settings again(dir);
+    again.load();
+    EXPECT_EQ(again.scale_factor, 1.25);
+    EXPECT_EQ(keys_of(again.profiles).size(), kFactoryKeys.size());
+}
+
 TEST(Settings, InputHistoryIsOffInOlderFilesAndKeptOnceChosen) {
     Loaded older(R"({"profile": "snes"})");
     EXPECT_FALSE(older.settings.input_history);
@@ -199,7 +221,9 @@ TEST(Settings, ProfileFilesWithSizesNoWindowCanTakeAreSkipped) {
         s.reload_profiles_from_json();
         const Profile* pad = s.profiles.find("pad");
         EXPECT_EQ(pad != nullptr, c.loads) << c.json;
-        if (pad) EXPECT_DOUBLE_EQ(pad->image_scale, c.image_scale) << c.json;
+        if (pad) {
+            EXPECT_DOUBLE_EQ(pad->image_scale, c.image_scale) << c.json;
+        }
     }
 }
 

@@ -1,8 +1,11 @@
 // The trainer's music, announcements and effects: the exact MCI commands and their timing.
 #include "trainer/trainer_audio.h"
 #include "platform/mci.h"
-#include "support/audio_support.h"
+#include "support/audio_files.h"
 #include "support/test_support.h"
+#ifndef _WIN32
+#include "support/audio_support.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -67,7 +70,10 @@ const Commands STOP_MUSIC = {L"stop zorodivtrainer", L"close zorodivtrainer"};
 class TrainerAudioTest : public ::testing::Test {
 protected:
     TrainerAudioTest() {
+#ifndef _WIN32
+        // The SDL stand-in plays into a file; Windows sends the commands to winmm.
         DiskOutput::instance();
+#endif
         const auto tone = wav_bytes(sine_tone(0.1, 440.0, 0.2));
         for (const char* name :
              {TRAINER_MUSIC_NAME, COMBO_MUSIC_NAME, FATALITY_MUSIC_NAME, BRUTALITY_MUSIC_NAME,
@@ -250,6 +256,9 @@ TEST_F(TrainerAudioTest, StopAllClosesOnlyTheNewest24Effects) {
 }
 
 TEST_F(TrainerAudioTest, APathWithAQuoteIsNeverSent) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows file names cannot hold a quote";
+#endif
     TempDir root;
     const auto media = root / "say \"hi\"";
     write_file(media / FAIL_SOUND, wav_bytes(sine_tone(0.05, 440.0, 0.2)));
@@ -274,6 +283,7 @@ TEST_F(TrainerAudioTest, TimersThatOutliveTheirOwnerDoNothing) {
     platform::mciSendStringW(L"close zorodivsfx0", nullptr, 0, nullptr);  // left open above
 }
 
+#ifndef _WIN32
 TEST_F(TrainerAudioTest, TheTrainerIsHeardUntilItsAudioStops) {
     const auto mark = DiskOutput::instance().mark();
     audio_.update_trainer_audio_theme("Street Fighter 2", "Special Move", true, true);
@@ -292,6 +302,7 @@ TEST_F(TrainerAudioTest, TheTrainerIsHeardUntilItsAudioStops) {
     ASSERT_GE(static_cast<long>(after.size()), ms300);
     EXPECT_EQ(peak(after, ms300 / 3, static_cast<long>(after.size())), 0);
 }
+#endif
 
 }  // namespace
 }  // namespace zorodiv::test
