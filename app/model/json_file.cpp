@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string_view>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -284,13 +285,26 @@ std::optional<std::filesystem::path> write_temporary(const std::filesystem::path
         std::filesystem::path temp = target;
         temp += ".tmp-" + std::to_string(process) + "-" + std::to_string(counter++);
 #ifdef _WIN32
-        std::FILE* file = _wfopen(temp.c_str(), L"wbx");
-        if (!file) {
-            if (errno == EEXIST) continue;
+        // CREATE_NEW rather than fopen's "x" mode: msvcrt.dll ignores that letter and would
+        // truncate a file that already has the name.
+        const HANDLE file =
+            CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
             return std::nullopt;
         }
-        bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-        ok = std::fclose(file) == 0 && ok;
+        bool ok = true;
+        std::size_t written = 0;
+        while (ok && written < text.size()) {
+            const auto chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - written, 1u << 30));
+            DWORD n = 0;
+            ok = WriteFile(file, text.data() + written, chunk, &n, nullptr) && n > 0;
+            written += n;
+        }
+        // On disk before the rename makes it the file: a power cut leaves old or new, never empty.
+        ok = ok && FlushFileBuffers(file);
+        ok = CloseHandle(file) && ok;
 #else
         struct stat existing {};
         const bool replacing = ::stat(target.c_str(), &existing) == 0;
