@@ -1,23 +1,20 @@
 #!/usr/bin/env bash
-# Builds the Windows-only code with mingw-w64 so the Windows build cannot rot unnoticed on Linux:
-# - the main program's platform sources (winmm/user32 facades) and the GUI-free model, linked
-#   against winmm and user32 into a small probe program;
-# - every source of the installer's widget-free core (paths, install folder and manifest, payload,
-#   shortcuts with their PowerShell process, the worker), each compiled with its _WIN32 branches;
-#   the parts free of libarchive are linked into a second probe program. No libarchive or Qt is
-#   built for mingw here: libarchive's own headers serve to compile the payload code, and the
-#   installer window (Qt, no Windows-only code) is left to the native build.
+# Builds the installer's Windows code with mingw-w64 so it cannot rot unnoticed on Linux: every
+# source of the installer's widget-free core (paths, install folder and manifest, payload,
+# shortcuts with their PowerShell process, the worker), each compiled with its _WIN32 branches;
+# the parts free of libarchive are linked into a probe program. No libarchive or Qt is built
+# for mingw here: libarchive's own headers serve to compile the payload code, and the installer
+# window (Qt, no Windows-only code) is left to the native build.
+# The main program's Windows code (the winmm/MCI/user32 facades, the model, input and the
+# trainer's core) is built and tested under Wine by tools/windows/test-under-wine.sh.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cxx="${MINGW_CXX:-x86_64-w64-mingw32-g++}"
 # The installer runs a worker thread: std::thread and std::mutex need the POSIX thread model.
 cxx_threads="${MINGW_THREADS_CXX:-x86_64-w64-mingw32-g++-posix}"
-for compiler in "$cxx" "$cxx_threads"; do
-  if ! command -v "$compiler" >/dev/null 2>&1; then
-    echo "check-windows-build: $compiler not found" >&2
-    exit 1
-  fi
-done
+if ! command -v "$cxx_threads" >/dev/null 2>&1; then
+  echo "check-windows-build: $cxx_threads not found" >&2
+  exit 1
+fi
 
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
@@ -50,38 +47,6 @@ compile() {
     fi
   done
 }
-
-# --- main program ---------------------------------------------------------------------------
-shopt -s nullglob
-app_sources=("$root"/app/platform/*_win32.cpp "$root"/app/platform/joystick_text.cpp
-             "$root"/app/platform/mci_facade.cpp "$root"/app/platform/unicode.cpp
-             "$root"/app/model/*.cpp)
-cat > "$out/probe.cpp" <<'CPP'
-#include "model/settings.h"
-#include "platform/mci.h"
-#include "platform/window_style.h"
-#include "platform/winmm_joystick.h"
-
-int main() {
-    using namespace zorodiv;
-    platform::JOYCAPSW caps{};
-    platform::joyGetDevCapsW(0, &caps, sizeof caps);
-    platform::mciSendStringW(L"close nothing", nullptr, 0, nullptr);
-    platform::GetWindowLongW(nullptr, platform::GWL_EXSTYLE);
-    Settings settings(executable_dir());
-    return platform::joyGetNumDevs() > 64 ? 1 : 0;
-}
-CPP
-app_objects=()
-compile app_objects "$cxx" "$root/app" "$out/app" "${app_sources[@]}" "$out/probe.cpp"
-if [ ${#app_objects[@]} -eq $((${#app_sources[@]} + 1)) ]; then
-  if "$cxx" -static -o "$out/probe.exe" "${app_objects[@]}" -lwinmm -luser32; then
-    echo "check-windows-build: ok   linked against winmm and user32"
-  else
-    echo "check-windows-build: FAIL linking against winmm and user32" >&2
-    status=1
-  fi
-fi
 
 # --- installer ------------------------------------------------------------------------------
 installer_sources=("$root"/installer/*.cpp)

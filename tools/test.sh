@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit and GUI tests under a virtual
-# 1920x1080 display, and a build of the Windows sources with mingw-w64.
+# 1920x1080 display, the GUI-free core built for Windows with mingw-w64 and tested under Wine,
+# and a build of the installer's Windows sources.
 #   tools/test.sh              the normal build in build/
 #   tools/test.sh --sanitize   the whole suite built with ASan and UBSan in build-sanitize/
 set -euo pipefail
@@ -30,6 +31,7 @@ xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   ctest --test-dir "$ZORODIV_BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300 \
   --repeat until-pass:2 || status=1
 
+tools/windows/test-under-wine.sh || status=1
 if [ -x tools/check-windows-build.sh ]; then
   tools/check-windows-build.sh || status=1
 fi
