@@ -32,9 +32,13 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-# Wine opens ALSA's default device; without a sound card that is the null device. HOME is the
-# scratch folder for the Wine processes only, so ALSA reads this file.
+# Wine plays through ALSA's default device: made the null device here, so the tests need no
+# sound card and make no sound. HOME is the scratch folder for the Wine processes only, so ALSA
+# reads this file.
 printf 'pcm.!default {\n  type null\n}\n' > "$scratch/.asoundrc"
+# Wine's MCI reads files through GStreamer, whose list of plugins takes seconds to make: it is
+# kept with the build.
+export GST_REGISTRY="$build/gstreamer-registry.bin"
 
 started=$SECONDS
 if ! HOME="$scratch" wine64 wineboot --init >"$scratch/wineboot.log" 2>&1; then
