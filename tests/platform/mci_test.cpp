@@ -176,12 +176,8 @@ TEST_F(MciTest, AReplacedFileIsHeardWithItsNewContent) {
 }
 
 TEST_F(MciTest, ShippedMp3Plays) {
-    const auto media = source_dir() / "assets" / "trainer-media";
-    std::filesystem::path mp3;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(media, error))
-        if (entry.path().extension() == ".mp3" && (mp3.empty() || entry.path() < mp3)) mp3 = entry.path();
-    if (mp3.empty()) GTEST_SKIP() << "no MP3 shipped in " << media;
+    const std::filesystem::path mp3 = first_shipped_mp3();
+    if (mp3.empty()) GTEST_SKIP() << "no MP3 shipped";
     ASSERT_EQ(open(mp3, L"mcimp3"), 0u) << mp3;
     const auto mark = output_->mark();
     ASSERT_EQ(send(L"play mcimp3"), 0u);

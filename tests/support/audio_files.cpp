@@ -60,6 +60,15 @@ std::wstring open_command(const std::filesystem::path& path, const std::wstring&
     return L"open \"" + wide_path(path) + L"\" type mpegvideo alias " + alias;
 }
 
+std::filesystem::path first_shipped_mp3() {
+    std::filesystem::path mp3;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(source_dir() / "assets" / "trainer-media", error))
+        if (entry.path().extension() == ".mp3" && (mp3.empty() || entry.path() < mp3)) mp3 = entry.path();
+    return mp3;
+}
+
 long first_sound(const std::vector<int>& samples, int threshold) {
     for (std::size_t i = 0; i < samples.size(); ++i)
         if (std::abs(samples[i]) > threshold) return static_cast<long>(i);

@@ -22,6 +22,9 @@ std::wstring wide_path(const std::filesystem::path& path);
 // "open "{path}" type mpegvideo alias {alias}"
 std::wstring open_command(const std::filesystem::path& path, const std::wstring& alias);
 
+// The first (by name) MP3 shipped in assets/trainer-media, or an empty path when there is none.
+std::filesystem::path first_shipped_mp3();
+
 // Index of the first sample with magnitude above `threshold`, or -1.
 long first_sound(const std::vector<int>& samples, int threshold = 64);
 // Largest magnitude in [begin, end) (clamped to the data).
