@@ -1,5 +1,6 @@
 // Zorodiv: a live picture of a console controller whose controls light up as they are pressed.
 #include "overlay/ui/overlay_app.h"
+#include "platform/startup_trace.h"
 
 #include <QApplication>
 
@@ -22,9 +23,12 @@ void prefer_x11_under_wayland() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zorodiv::platform::startup_trace_begin();
     prefer_x11_under_wayland();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorodiv"));
+    zorodiv::platform::startup_trace("application made");
     zorodiv::OverlayApp app;
+    zorodiv::platform::startup_trace("event loop");
     return app.run();
 }

@@ -2,6 +2,7 @@
 
 #include "media/pixel_memory.h"
 #include "overlay/ui/overlay_window.h"
+#include "platform/startup_trace.h"
 #include "platform/window_style.h"
 #include "ui/boot_screen.h"
 #include "ui/canvas.h"
@@ -44,6 +45,7 @@ OverlayApp::OverlayApp(Options options)
       media_(settings_.asset_dir() / TRAINER_MEDIA_DIR, wall_clock_seconds),
       session_(*this, wall_clock_seconds, [this] { return settings_.effective_mapping(); }),
       placement_(settings_, *this) {
+    platform::startup_trace("members made");
     register_font_substitutions();
 
     // The window exists, hidden, before anything is read; closing requests end the program.
@@ -73,20 +75,26 @@ OverlayApp::OverlayApp(Options options)
     });
     connect(root_, &OverlayWindow::trainer_clicked, this, [this] { trainer_->launch_trainer_mode(); });
     root_->hide();
+    platform::startup_trace("overlay window made");
 
     // Settings, then the profile files, which replace the built-in profiles.
     settings_.load();
     placement_.reset_from_settings();
+    platform::startup_trace("settings read");
 
     setup_styles();
     build_ui();
+    platform::startup_trace("panel built");
     // Let the toolkit create the native window and lay the widgets out.
     root_->ensurePolished();
     root_->winId();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     enable_taskbar_window();
+    platform::startup_trace("native window");
     refresh_devices();
+    platform::startup_trace("devices listed");
     load_profile_art();  // sizes and draws the controller, then places the window
+    platform::startup_trace("controller drawn");
 
     boot_ = std::make_unique<BootScreen>(settings_.asset_dir(), root_);
     trainer_views_ = std::make_unique<TrainerViews>(
@@ -96,11 +104,13 @@ OverlayApp::OverlayApp(Options options)
         settings_, calibration_, devices_, session_, audio_, media_, *boot_, wall_clock_seconds});
     trainer_->set_view_hooks(trainer_views_.get());
     connect_trainer();
+    platform::startup_trace("trainer made");
 
     tick_timer_.setSingleShot(true);
     tick_timer_.setInterval(POLL_MS);
     connect(&tick_timer_, &QTimer::timeout, this, &OverlayApp::tick);
     tick();
+    platform::startup_trace("first round");
 
     if (options.play_boot) {
         boot_->play_boot_sequence([this] { show_overlay_window(); }, BOOT_IMAGE_NAME,
