@@ -5,6 +5,7 @@
 #include "media/picture.h"
 
 #include "media/lanczos.h"
+#include "platform/startup_trace.h"
 
 #include <QtGlobal>
 
@@ -92,6 +93,16 @@ std::atomic<std::size_t> decode_count{0};
 void ensure_vips_started() {
     static std::once_flag once;
     std::call_once(once, [] {
+        platform::startup_trace("vips starting");
+#if !defined(_WIN32)
+        // A distribution's libvips loads its optional format modules (HEIF, JPEG XL, PDF,
+        // ImageMagick, OpenSlide) from its library folder at start-up: five plug-ins pulling in
+        // some sixty more shared libraries, about a tenth of a second before the first picture.
+        // The formats we read (PNG, JPEG, WebP, GIF) are built into libvips itself. vips looks
+        // for the modules below the folder VIPSHOME names; below /dev/null nothing can ever
+        // exist, so none is loaded. A VIPSHOME the user set stays as it is.
+        g_setenv("VIPSHOME", "/dev/null", FALSE);
+#endif
         if (VIPS_INIT("zorodiv") != 0) {
             vips_error_clear();
         }
@@ -103,6 +114,7 @@ void ensure_vips_started() {
         g_log_set_handler(
             "VIPS", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {},
             nullptr);
+        platform::startup_trace("vips started");
     });
 }
 
