@@ -1,5 +1,8 @@
 #include "media/picture_cache.h"
 
+#include <QMetaObject>
+#include <QObject>
+
 #include <system_error>
 #include <utility>
 
@@ -21,15 +24,19 @@ std::optional<QImage> DecodedPictureStore::get(const std::filesystem::path& path
     if (found != entries_.end() && found->second.mtime == mtime && found->second.size == size) {
         return found->second.picture;
     }
+    std::optional<QImage> picture = decode_picture(path);
+    put(path, mtime, size, picture);
+    return picture;
+}
+
+void DecodedPictureStore::put(const std::filesystem::path& path, std::filesystem::file_time_type mtime,
+                              std::uintmax_t size, std::optional<QImage> picture) {
     ++decode_count_;
-    Entry entry{mtime, size, decode_picture(path)};
-    auto picture = entry.picture;
     // One decoded source is kept, the latest: a full-size controller picture takes megabytes,
     // and redraws at a size already made are served from the scaled pictures. Failures stay
     // remembered, they cost nothing.
     if (picture) std::erase_if(entries_, [](const auto& other) { return other.second.picture.has_value(); });
-    entries_.insert_or_assign(path, std::move(entry));
-    return picture;
+    entries_.insert_or_assign(path, Entry{mtime, size, std::move(picture)});
 }
 
 PictureCache::PictureCache(std::filesystem::path asset_dir) : asset_dir_(std::move(asset_dir)) {}
@@ -44,6 +51,7 @@ std::optional<std::filesystem::path> PictureCache::profile_image_path(const Prof
 }
 
 std::optional<QImage> PictureCache::decoded(const Profile& profile) {
+    collect_prefetched();
     const auto path = profile_image_path(profile);
     if (!path) {
         return std::nullopt;
@@ -69,6 +77,7 @@ std::optional<QPixmap> PictureCache::get_scaled_profile_image(const Profile& pro
     if (width <= 0 || height <= 0 || !profile_image_path(profile)) {
         return std::nullopt;
     }
+    collect_prefetched();
     ImageKey key{std::string(cache_prefix), profile.key, width, height};
     if (const auto found = images_.find(key); found != images_.end()) {
         return found->second;
@@ -89,6 +98,46 @@ std::optional<QPixmap> PictureCache::get_scaled_profile_image(const Profile& pro
     QPixmap pixmap = to_pixmap(scaled);
     images_.emplace(std::move(key), pixmap);
     return pixmap;
+}
+
+bool PictureCache::prefetch_scaled_profile_image(const Profile& profile, int width, int height,
+                                                 QObject* context, std::function<void()> done) {
+    const auto path = profile_image_path(profile);
+    if (prefetch_ || width <= 0 || height <= 0 || !path) return false;
+    ImageKey key{std::string(OVERLAY_PREFIX), profile.key, width, height};
+    if (images_.contains(key)) return false;
+    // The file version is taken before the worker reads it: a file replaced meanwhile is read
+    // again at the next request.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(*path, error);
+    if (error) return false;
+    const auto mtime = std::filesystem::last_write_time(*path, error);
+    if (error) return false;
+    ensure_vips_started();  // here: starting vips changes the environment, not safe beside other threads
+    std::future<Prefetched> result =
+        std::async(std::launch::async, [path = *path, width, height, context, done = std::move(done)] {
+            Prefetched prefetched;
+            prefetched.source = decode_picture(path);
+            if (prefetched.source) prefetched.scaled = resize_picture(*prefetched.source, width, height);
+            // Queued to the context's thread. The context outlives the cache, whose destruction
+            // waits for this worker, so it is alive here; a call still queued when it goes is
+            // dropped with it.
+            if (context != nullptr && done) QMetaObject::invokeMethod(context, done, Qt::QueuedConnection);
+            return prefetched;
+        });
+    prefetch_ = Prefetch{*path, mtime, size, std::move(key), std::move(result)};
+    return true;
+}
+
+bool PictureCache::collect_prefetched() {
+    if (!prefetch_) return false;
+    Prefetch prefetch = std::move(*prefetch_);
+    prefetch_.reset();
+    Prefetched result = prefetch.result.get();
+    if (result.source && !result.scaled.isNull())
+        images_.insert_or_assign(prefetch.key, to_pixmap(result.scaled));
+    sources_.put(prefetch.path, prefetch.mtime, prefetch.size, std::move(result.source));
+    return true;
 }
 
 void PictureCache::clear() {

@@ -17,8 +17,12 @@
 #include <QImage>
 #include <QPixmap>
 
+class QObject;
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,13 +36,17 @@ inline constexpr std::string_view OVERLAY_PREFIX = "overlay";
 inline constexpr std::string_view EDITOR_PREFIX = "hotspot-editor";
 inline constexpr std::string_view TRAINER_CROPPED_PREFIX = "trainer-cropped";
 
-// Decoded, premultiplied picture files by path: the latest one decoded. A decoding failure is remembered for the same
-// file version too, so an unreadable file is not decoded again on every redraw; replacing the
-// file clears that.
+// Decoded, premultiplied picture files by path: the latest one decoded. A decoding failure is remembered for
+// the same file version too, so an unreadable file is not decoded again on every redraw; replacing the file
+// clears that.
 class DecodedPictureStore {
 public:
     // The decoded picture, or nullopt when the file is missing or cannot be decoded.
     std::optional<QImage> get(const std::filesystem::path& path);
+    // Stores a picture decoded elsewhere (a worker thread) for the file version it was decoded
+    // from, as get() stores its own; counts as one decode.
+    void put(const std::filesystem::path& path, std::filesystem::file_time_type mtime, std::uintmax_t size,
+             std::optional<QImage> picture);
     void clear() { entries_.clear(); }
     // How many times a file was actually decoded (for tests and diagnostics).
     std::size_t decode_count() const { return decode_count_; }
@@ -74,7 +82,23 @@ public:
     std::optional<QPixmap> get_scaled_profile_image(const Profile& profile, int width, int height,
                                                     std::string_view cache_prefix = OVERLAY_PREFIX);
 
-    void clear_images() { images_.clear(); }
+    // Decodes the profile's picture and resizes it to width x height for the overlay on a worker
+    // thread, so that the calling thread goes on at once. Returns false, and starts nothing,
+    // when there is no picture file, that size is cached already or a decode is running. When
+    // the worker is done, `done` runs on the thread of `context`, which must outlive the cache
+    // (its owner, say); collect_prefetched() then files the result into the caches. Every other request
+    // collects it first, waiting for the worker if need be, so a file is never decoded twice.
+    bool prefetch_scaled_profile_image(const Profile& profile, int width, int height, QObject* context,
+                                       std::function<void()> done);
+    // Files a finished or running prefetch into the caches (waiting for it); false when none
+    // was pending.
+    bool collect_prefetched();
+    bool prefetch_pending() const { return prefetch_.has_value(); }
+
+    void clear_images() {
+        collect_prefetched();
+        images_.clear();
+    }
     void clear_crop_boxes() { crop_boxes_.clear(); }
     // Empties both caches (what the hotspot editor does after an edit).
     void clear();
@@ -89,7 +113,20 @@ private:
 
     std::optional<QImage> decoded(const Profile& profile);
 
+    struct Prefetched {
+        std::optional<QImage> source;
+        QImage scaled;
+    };
+    struct Prefetch {
+        std::filesystem::path path;
+        std::filesystem::file_time_type mtime;
+        std::uintmax_t size = 0;
+        ImageKey key;
+        std::future<Prefetched> result;
+    };
+
     std::filesystem::path asset_dir_;
+    std::optional<Prefetch> prefetch_;
     DecodedPictureStore sources_;
     std::map<ImageKey, QPixmap> images_;
     std::map<CropKey, std::optional<CropBox>> crop_boxes_;

@@ -75,6 +75,7 @@ OverlayApp::OverlayApp(Options options)
     });
     connect(root_, &OverlayWindow::trainer_clicked, this, [this] { trainer_->launch_trainer_mode(); });
     root_->hide();
+    boot_ = std::make_unique<BootScreen>(settings_.asset_dir(), root_);
     platform::startup_trace("overlay window made");
 
     // Settings, then the profile files, which replace the built-in profiles.
@@ -93,10 +94,10 @@ OverlayApp::OverlayApp(Options options)
     platform::startup_trace("native window");
     refresh_devices();
     platform::startup_trace("devices listed");
+    defer_profile_picture_ = options.play_boot;
     load_profile_art();  // sizes and draws the controller, then places the window
     platform::startup_trace("controller drawn");
 
-    boot_ = std::make_unique<BootScreen>(settings_.asset_dir(), root_);
     trainer_views_ = std::make_unique<TrainerViews>(
         TrainerViewSources{settings_, devices_, last_state_, session_, media_, pictures_, wall_clock_seconds,
                            [this](const std::string& text) { show_move_box_text(text); }});
@@ -117,6 +118,19 @@ OverlayApp::OverlayApp(Options options)
                                   boot::DEFAULT_DURATION_MS);
     } else {
         show_overlay_window();
+    }
+    // The overlay stays hidden for the seconds of the boot; its picture is decoded meanwhile.
+    defer_profile_picture_ = false;
+    if (std::exchange(profile_picture_deferred_, false)) {
+        const auto drawn = [this] {
+            if (!pictures_.collect_prefetched()) return;
+            draw_profile_art();
+            QTimer::singleShot(0, this, [] { return_freed_memory_to_system(); });
+        };
+        if (!pictures_.prefetch_scaled_profile_image(settings_.profile(), display_width_, display_height_,
+                                                     this, drawn)) {
+            draw_profile_art();
+        }
     }
 }
 
@@ -330,21 +344,8 @@ void OverlayApp::load_profile_art() {
     scale_ = profile.display_width * settings_.scale_factor / width * std::max(0.2, profile.image_scale);
     display_width_ = static_cast<int>(profile.width * scale_);
     display_height_ = static_cast<int>(profile.height * scale_);
-    Canvas& surface = canvas();
-    surface.set_size(display_width_, display_height_);
-    surface.delete_all();
-    canvas_items_.clear();
-    draw_profile_shell();
-    canvas_items_ = draw_overlay_shapes(surface, profile, scale_);
-    std::optional<QString> hint;
-    if (session_.trainer_active()) {
-        QStringList tokens;
-        for (const auto& token : current_move_sequence(session_.selection()))
-            tokens << QString::fromStdString(token);
-        hint = tokens.join(QStringLiteral(" / "));
-    }
-    apm_shown_ = session_.apm_var();
-    hud_ = draw_hud(surface, display_width_, display_height_, QString::fromStdString(apm_shown_), hint);
+    canvas().set_size(display_width_, display_height_);
+    draw_profile_art();
     // The input history strip stands beside the controller at the controller's scale.
     int strip_width = 0;
     if (root_->input_history_shown()) {
@@ -359,9 +360,31 @@ void OverlayApp::load_profile_art() {
     QTimer::singleShot(0, this, [] { return_freed_memory_to_system(); });
 }
 
+void OverlayApp::draw_profile_art() {
+    const Profile& profile = settings_.profile();
+    Canvas& surface = canvas();
+    surface.delete_all();
+    canvas_items_.clear();
+    draw_profile_shell();
+    canvas_items_ = draw_overlay_shapes(surface, profile, scale_);
+    std::optional<QString> hint;
+    if (session_.trainer_active()) {
+        QStringList tokens;
+        for (const auto& token : current_move_sequence(session_.selection()))
+            tokens << QString::fromStdString(token);
+        hint = tokens.join(QStringLiteral(" / "));
+    }
+    apm_shown_ = session_.apm_var();
+    hud_ = draw_hud(surface, display_width_, display_height_, QString::fromStdString(apm_shown_), hint);
+}
+
 void OverlayApp::draw_profile_shell() {
     const Profile& profile = settings_.profile();
     Canvas& surface = canvas();
+    if (defer_profile_picture_ && pictures_.profile_image_path(profile)) {
+        profile_picture_deferred_ = true;  // drawn when the worker has it, see the constructor
+        return;
+    }
     if (auto picture = pictures_.get_scaled_profile_image(profile, display_width_, display_height_)) {
         surface.create_image(profile.image_offset_x * scale_, profile.image_offset_y * scale_, *picture,
                              Anchor::NW);

@@ -118,6 +118,9 @@ private:
     void connect_trainer();
 
     void build_ui();
+    // Clears the overlay canvas and draws the controller, its shapes and the heads-up items at
+    // the current size (the drawing half of load_profile_art).
+    void draw_profile_art();
     void set_status(const QString& text);
     QStringList device_labels() const;
     QStringList profile_labels() const;
@@ -150,6 +153,10 @@ private:
     int display_width_ = 0;
     int display_height_ = 0;
     int rounds_ = 0;
+    // While the start-up boot plays, the controller picture is decoded on a worker thread: the
+    // constructor leaves it out of the first drawing and draws it when it arrives.
+    bool defer_profile_picture_ = false;
+    bool profile_picture_deferred_ = false;
 };
 
 }  // namespace zorodiv

@@ -6,6 +6,7 @@
 #include "overlay/ui/overlay_window.h"
 #include "support/gui_app.h"
 #include "support/test_support.h"
+#include "ui/boot_screen.h"
 #include "ui/canvas.h"
 #include "ui/input_history_strip.h"
 #include "ui/palette.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -434,6 +436,53 @@ TEST_F(OverlayAppTest, ShotsOfEveryProfileLit) {
             picture.save(QString::fromStdString(std::string(shot_dir) + "/overlay-" + profile.key +
                                                 (lit ? "-lit" : "") + ".png"));
         }
+    }
+}
+
+}  // namespace
+}  // namespace zorodiv
+
+namespace zorodiv {
+namespace {
+
+// While the start-up boot plays, the controller picture is decoded on a worker thread and drawn
+// when it arrives. Here the boot is ended before the worker's result is taken in, so the
+// overlay is on screen first; it must end up drawn exactly as a start without a boot draws it,
+// from a picture that decodes and from one that does not (the drawn stand-in).
+TEST_F(OverlayAppTest, ControllerPictureArrivingAfterTheBootIsDrawnAsWithoutBoot) {
+    const auto copy_assets = [](const std::filesystem::path& data, bool broken_picture) {
+        std::filesystem::create_directories(data / "assets");
+        for (const auto& entry : std::filesystem::directory_iterator(test::source_dir() / "assets")) {
+            if (entry.is_regular_file())
+                std::filesystem::copy(entry.path(), data / "assets" / entry.path().filename());
+        }
+        if (broken_picture) test::write_file(data / "assets" / "segagenesis.png", "not a picture");
+    };
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "undecodable picture" : "picture");
+        test::TempDir plain_dir;
+        copy_assets(plain_dir.path(), broken);
+        QImage expected;
+        {
+            OverlayApp plain(OverlayApp::Options{plain_dir.path(), false});
+            expected = plain.canvas().snapshot();
+        }
+
+        test::TempDir boot_dir;
+        copy_assets(boot_dir.path(), broken);
+        OverlayApp app(OverlayApp::Options{boot_dir.path(), true});
+        ASSERT_EQ(app.settings().profile_key, "genesis");
+        EXPECT_TRUE(app.pictures().prefetch_pending());
+        EXPECT_NE(app.canvas().snapshot(), expected);  // not drawn yet
+        app.boot_screen().finish_boot_screen();
+        EXPECT_TRUE(app.window().isVisible());
+
+        QElapsedTimer clock;
+        clock.start();
+        while (app.pictures().prefetch_pending() && clock.elapsed() < 20000) QTest::qWait(10);
+        ASSERT_FALSE(app.pictures().prefetch_pending());
+        EXPECT_EQ(app.canvas().snapshot(), expected);
+        EXPECT_EQ(app.pictures().sources().decode_count(), 1u);  // read once, on the worker
     }
 }
 
