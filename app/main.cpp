@@ -1,6 +1,7 @@
 // Zorodiv: a live picture of a console controller whose controls light up as they are pressed.
 #include "overlay/ui/overlay_app.h"
 #include "platform/startup_trace.h"
+#include "ui/boot_screen.h"
 
 #include <QApplication>
 
@@ -25,6 +26,10 @@ void prefer_x11_under_wayland() {
 int main(int argc, char** argv) {
     zorodiv::platform::startup_trace_begin();
     prefer_x11_under_wayland();
+    // The boot picture is decoded on a worker thread while the toolkit starts and the overlay is
+    // built; the splash takes it from there.
+    zorodiv::prepare_boot_picture(zorodiv::resource_path(zorodiv::OverlayApp::Options{}.data_dir,
+                                                         {"assets", zorodiv::BOOT_IMAGE_NAME}));
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorodiv"));
     zorodiv::platform::startup_trace("application made");

@@ -1,6 +1,7 @@
 #include "ui/boot_screen.h"
 
 #include "media/picture.h"
+#include "platform/startup_trace.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <mutex>
 
 namespace zorodiv {
 
@@ -100,6 +103,46 @@ double fade_opacity(int step) {
 
 namespace {
 
+// A file's size and modification time, or nullopt when it cannot be read.
+std::optional<std::pair<std::uintmax_t, std::filesystem::file_time_type>> file_version(
+    const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) return std::nullopt;
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return std::pair(size, time);
+}
+
+struct PreparedBootPicture {
+    std::filesystem::path path;
+    std::optional<std::pair<std::uintmax_t, std::filesystem::file_time_type>> version;
+    std::future<BootPicture> picture;
+};
+
+std::mutex prepared_mutex;
+
+std::optional<PreparedBootPicture>& prepared_boot_picture() {
+    static std::optional<PreparedBootPicture> prepared;
+    return prepared;
+}
+
+// The prepared picture of `path`, taken (it serves one splash); nullopt when none was prepared
+// or the file has changed since.
+std::optional<BootPicture> take_prepared_boot_picture(const std::filesystem::path& path) {
+    std::optional<PreparedBootPicture> taken;
+    {
+        const std::lock_guard lock(prepared_mutex);
+        auto& prepared = prepared_boot_picture();
+        if (!prepared || prepared->path != path) return std::nullopt;
+        taken = std::move(prepared);
+        prepared.reset();
+    }
+    BootPicture picture = taken->picture.get();
+    if (taken->version != file_version(path)) return std::nullopt;
+    return picture;
+}
+
 Style solid(const char* fill) {
     Style style;
     style.fill = QColor(QString::fromLatin1(fill));
@@ -125,6 +168,28 @@ TextStyle font(const char* family, int point_size, const char* colour) {
 }
 
 }  // namespace
+
+BootPicture load_boot_picture(const std::filesystem::path& path) {
+    BootPicture result;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return result;
+    const std::optional<QImage> picture = decode_picture(path);
+    if (!picture) return result;
+    result.size = boot::PictureSize{picture->width(), picture->height()};
+    const boot::SplashLayout layout = boot::splash_layout(result.size);
+    if (layout.has_picture)
+        result.scaled = resize_picture(*picture, layout.picture_width, layout.picture_height);
+    return result;
+}
+
+void prepare_boot_picture(const std::filesystem::path& path) {
+    ensure_vips_started();
+    auto version = file_version(path);  // before the worker reads it
+    std::future<BootPicture> picture =
+        std::async(std::launch::async, [path] { return load_boot_picture(path); });
+    const std::lock_guard lock(prepared_mutex);
+    prepared_boot_picture() = PreparedBootPicture{path, version, std::move(picture)};
+}
 
 BootScreen::BootScreen(std::filesystem::path asset_dir, QWidget* owner)
     : asset_dir_(std::move(asset_dir)), owner_(owner) {}
@@ -154,19 +219,17 @@ void BootScreen::show_boot_screen() {
     const bool trainer_boot = boot_image_name_ == TRAINER_BOOT_IMAGE_NAME;
 
     // The picture, when there is one that decodes; otherwise the text-only splash.
-    std::optional<QImage> picture;
     const std::filesystem::path picture_path = asset_dir_ / boot_image_name_;
-    std::error_code error;
-    if (std::filesystem::exists(picture_path, error)) picture = decode_picture(picture_path);
-    layout_ = boot::splash_layout(
-        picture ? std::optional(boot::PictureSize{picture->width(), picture->height()}) : std::nullopt);
+    std::optional<BootPicture> prepared = take_prepared_boot_picture(picture_path);
+    const BootPicture picture = prepared ? std::move(*prepared) : load_boot_picture(picture_path);
+    platform::startup_trace("boot picture ready");
+    layout_ = boot::splash_layout(picture.size);
     boot_image_ = QPixmap();
     if (layout_.has_picture) {
-        const QImage scaled = resize_picture(*picture, layout_.picture_width, layout_.picture_height);
-        if (scaled.isNull()) {
+        if (picture.scaled.isNull()) {
             layout_ = boot::splash_layout(std::nullopt);
         } else {
-            boot_image_ = to_pixmap(scaled);
+            boot_image_ = to_pixmap(picture.scaled);
         }
     }
     const int width = layout_.width;
@@ -212,7 +275,9 @@ void BootScreen::show_boot_screen() {
 
     boot_opacity_ = 1.0;
     window->setWindowOpacity(boot_opacity_);
+    platform::startup_trace("splash drawn");
     window->show();
+    platform::startup_trace("splash shown");
     arm(boot::FIRST_STEP_DELAY_MS, [this] { animate_boot_screen(); });
 }
 

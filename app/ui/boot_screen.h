@@ -4,6 +4,7 @@
 // with an eased progress, then fades out and runs a callback.
 #include "ui/canvas.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -103,6 +104,21 @@ std::string ramp_color(int index);
 double fade_opacity(int step);
 
 }  // namespace boot
+
+// A boot picture as the splash shows it: the file's size (absent when the file is missing or
+// does not decode) and the picture resized to its place on the splash.
+struct BootPicture {
+    std::optional<boot::PictureSize> size;
+    QImage scaled;
+};
+BootPicture load_boot_picture(const std::filesystem::path& path);
+
+// Starts load_boot_picture on a worker thread ahead of the boot that shows the picture: the
+// next splash of that file, from any BootScreen, takes the result (waiting for the rest if need
+// be) instead of reading the file itself; a splash of another file reads its own. The program
+// calls it first thing, so that the picture is decoded while the toolkit starts. Call it before
+// other threads exist: it starts libvips, which sets an environment variable.
+void prepare_boot_picture(const std::filesystem::path& path);
 
 // Plays boot screens. Owned by the application object; the splash window is a secondary
 // window of `owner` (which may stay hidden the whole time). Every timer of a boot is tied to

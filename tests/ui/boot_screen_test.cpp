@@ -121,6 +121,40 @@ TEST_F(BootScreenTest, PicturesAreFittedIntoTheWidthAndCappedInHeight) {
     }
 }
 
+// A picture prepared on a worker thread before the boot gives the very splash that reading it
+// at the boot gives; a boot of another picture reads its own; a missing or broken prepared
+// picture gives the text splash.
+TEST_F(BootScreenTest, PreparedPictureGivesTheSameSplashAsReadingItAtTheBoot) {
+    const auto splash = [&](bool prepare, const std::string& prepared, const std::string& shown) {
+        BootScreen boot(assets_.path());
+        if (prepare) prepare_boot_picture(assets_ / prepared);
+        boot.play_boot_sequence({}, shown, 3800);
+        return std::pair(boot.boot_window()->size(), boot.boot_image().toImage());
+    };
+    write_picture(assets_ / TRAINER_BOOT_IMAGE_NAME, 600, 600);
+    const struct {
+        const char* name;
+        const char* content;  // nullptr: a 1920 x 1080 picture; "": no file
+        QSize window;
+    } cases[] = {{"picture", nullptr, {960, 680}}, {"missing", "", {960, 552}}, {"broken", "x", {960, 552}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(assets_ / BOOT_IMAGE_NAME);
+        if (c.content == nullptr) {
+            write_picture(assets_ / BOOT_IMAGE_NAME, 1920, 1080);
+        } else if (*c.content != 0) {
+            test::write_file(assets_ / BOOT_IMAGE_NAME, c.content);
+        }
+        const auto read_at_boot = splash(false, "", BOOT_IMAGE_NAME);
+        const auto prepared = splash(true, BOOT_IMAGE_NAME, BOOT_IMAGE_NAME);
+        EXPECT_EQ(prepared.first, c.window);
+        EXPECT_EQ(prepared.first, read_at_boot.first);
+        EXPECT_EQ(prepared.second, read_at_boot.second);
+        // Prepared for the start-up boot, but the trainer's boot comes: its own picture.
+        EXPECT_EQ(splash(true, BOOT_IMAGE_NAME, TRAINER_BOOT_IMAGE_NAME).first, QSize(960, 700));
+    }
+}
+
 TEST_F(BootScreenTest, UnreadablePictureFallsBackToTheTextSplash) {
     test::write_file(assets_ / BOOT_IMAGE_NAME, "not a picture");
     BootScreen boot(assets_.path());
