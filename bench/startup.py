@@ -1,65 +1,211 @@
 #!/usr/bin/env python3
 """Start-up time: from exec to the first visible window, Zorodiv against a bare Qt window.
 
-Runs each program N times (default 5) on its own Xvfb display, polls the display for a mapped
-window and prints the medians and their ratio. The program runs from a copy of its program
-folder, so every run is a first start with a fresh config.json.
+Starts an Xvfb of its own (1920 x 1080, a free display number) and runs each program a fixed
+number of times, alternating, after one uncounted warm-up run each. The time is taken when the
+X server reports that a window of the started process was mapped (a MapNotify on the root window
+for a window whose _NET_WM_PID is the process), so nothing polls beside the programs being
+timed. Zorodiv runs from a fresh copy of its program folder without config.json, so every run is
+a first start. Prints both medians and their ratio.
 
-    bench/startup.py [--runs N] [--build build]
+    bench/startup.py [--runs 5] [--build build] [--trace]
+
+--trace also prints Zorodiv's own start-up trace (ZORODIV_TRACE_STARTUP=1) of one more run.
+Every wait is bounded: a program that shows no window within --timeout seconds, or an Xvfb that
+does not come up, ends the script with an error instead of hanging.
 """
 import argparse
+import ctypes
+import ctypes.util
 import os
+import select
 import shutil
 import statistics
 import subprocess
+import sys
 import tempfile
 import time
 
+MAP_NOTIFY = 19
+SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+XA_CARDINAL = 6
 
-def first_window_ms(command, display, cwd=None):
-    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
-    start = time.perf_counter()
-    proc = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
+
+class XEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("pad", ctypes.c_long * 24)]
+
+
+class XMapEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
+                ("override_redirect", ctypes.c_int)]
+
+
+class MapWatcher:
+    """Reports windows mapped on the root window of an X display, with the pid that owns them."""
+
+    def __init__(self, display):
+        self.x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        self.x.XConnectionNumber.argtypes = [ctypes.c_void_p]
+        self.x.XPending.argtypes = [ctypes.c_void_p]
+        self.x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(XEvent)]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.x.XInternAtom.restype = ctypes.c_ulong
+        self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x.XGetWindowProperty.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+            ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_void_p)]
+        self.x.XFree.argtypes = [ctypes.c_void_p]
+        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.dpy = self.x.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise RuntimeError(f"cannot open display {display}")
+        self.pid_atom = self.x.XInternAtom(self.dpy, b"_NET_WM_PID", 0)
+        self.x.XSelectInput(self.dpy, self.x.XDefaultRootWindow(self.dpy), SUBSTRUCTURE_NOTIFY_MASK)
+        self.x.XFlush(self.dpy)
+        self.fd = self.x.XConnectionNumber(self.dpy)
+
+    def close(self):
+        self.x.XCloseDisplay(self.dpy)
+
+    def window_pid(self, window):
+        actual_type, actual_format = ctypes.c_ulong(), ctypes.c_int()
+        count, remaining, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        status = self.x.XGetWindowProperty(self.dpy, window, self.pid_atom, 0, 1, 0, XA_CARDINAL,
+                                           ctypes.byref(actual_type), ctypes.byref(actual_format),
+                                           ctypes.byref(count), ctypes.byref(remaining), ctypes.byref(data))
+        if status != 0 or not data.value:
+            return None
+        try:
+            return ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0] if count.value else None
+        finally:
+            self.x.XFree(data)
+
+    def drain(self):
+        event = XEvent()
+        while self.x.XPending(self.dpy):
+            self.x.XNextEvent(self.dpy, ctypes.byref(event))
+
+    def wait_for_map(self, pid, deadline, still_running):
+        """perf_counter() when a window of `pid` was mapped; None when the deadline passed."""
+        event = XEvent()
         while True:
-            # Any mapped window of the process (the splash has no title to search by).
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], env=env,
-                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-            if found.stdout.strip():
-                return (time.perf_counter() - start) * 1000.0
-            if proc.poll() is not None:
-                raise RuntimeError(f"{command[0]} ended before showing a window")
-            if time.perf_counter() - start > 20:
-                raise RuntimeError(f"{command[0]} showed no window in 20 s")
-            time.sleep(0.002)
+            while self.x.XPending(self.dpy):
+                self.x.XNextEvent(self.dpy, ctypes.byref(event))
+                if event.type == MAP_NOTIFY:
+                    now = time.perf_counter()
+                    mapped = ctypes.cast(ctypes.byref(event), ctypes.POINTER(XMapEvent)).contents
+                    if self.window_pid(mapped.window) == pid:
+                        return now
+            if not still_running():
+                raise RuntimeError("the program ended before showing a window")
+            left = deadline - time.perf_counter()
+            if left <= 0:
+                return None
+            select.select([self.fd], [], [], min(left, 0.05))
+
+
+def start_xvfb(timeout):
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-noreset",
+                             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.perf_counter() + timeout
+    while not number.endswith(b"\n"):
+        left = deadline - time.perf_counter()
+        if left <= 0 or not select.select([read_end], [], [], left)[0]:
+            xvfb.kill()
+            raise RuntimeError("Xvfb did not start")
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            xvfb.kill()
+            raise RuntimeError("Xvfb ended at start")
+        number += chunk
+    os.close(read_end)
+    return xvfb, ":" + number.decode().strip()
+
+
+def first_window_ms(watcher, command, display, timeout, cwd=None, env_extra=None, output=None):
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", **(env_extra or {}))
+    env.pop("WAYLAND_DISPLAY", None)
+    watcher.drain()
+    start = time.perf_counter()
+    proc = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
+                            stderr=output if output is not None else subprocess.DEVNULL)
+    try:
+        mapped = watcher.wait_for_map(proc.pid, start + timeout, lambda: proc.poll() is None)
+        if mapped is None:
+            raise RuntimeError(f"{command[0]} showed no window in {timeout} s")
+        return (mapped - start) * 1000.0
     finally:
         proc.kill()
-        proc.wait()
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            pass
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--build", default="build")
+    parser.add_argument("--timeout", type=float, default=20.0, help="seconds a program may take to show a window")
+    parser.add_argument("--trace", action="store_true", help="print Zorodiv's start-up trace of one more run")
     args = parser.parse_args()
     bare = os.path.abspath(os.path.join(args.build, "bench", "bare_window_bench"))
     program_dir = os.path.abspath(os.path.join(args.build, "Zorodiv"))
+    for path in (bare, os.path.join(program_dir, "Zorodiv")):
+        if not os.access(path, os.X_OK):
+            sys.exit(f"missing {path}: build the Zorodiv and bare_window_bench targets first")
 
-    display = ":87"
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-noreset"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
+    xvfb, display = start_xvfb(args.timeout)
+    watcher = None
     try:
-        bare_ms, ours_ms = [], []
-        for _ in range(args.runs):
-            bare_ms.append(first_window_ms([bare], display))
-            with tempfile.TemporaryDirectory() as folder:
+        watcher = MapWatcher(display)
+        with tempfile.TemporaryDirectory() as folder:
+
+            def zorodiv(env_extra=None, output=None):
                 copy = os.path.join(folder, "Zorodiv")
+                shutil.rmtree(copy, ignore_errors=True)
                 shutil.copytree(program_dir, copy, ignore=shutil.ignore_patterns("config.json"))
-                ours_ms.append(first_window_ms([os.path.join(copy, "Zorodiv")], display, cwd=copy))
-            time.sleep(0.3)
+                return first_window_ms(watcher, [os.path.join(copy, "Zorodiv")], display, args.timeout, cwd=copy,
+                                       env_extra=env_extra, output=output)
+
+            def bare_window():
+                return first_window_ms(watcher, [bare], display, args.timeout)
+
+            bare_window(), zorodiv()  # warm-up, not counted: the first start reads from disk
+            bare_ms, ours_ms = [], []
+            for _ in range(args.runs):
+                time.sleep(0.3)
+                bare_ms.append(bare_window())
+                time.sleep(0.3)
+                ours_ms.append(zorodiv())
+            if args.trace:
+                time.sleep(0.3)
+                with tempfile.TemporaryFile() as trace:
+                    shown = zorodiv({"ZORODIV_TRACE_STARTUP": "1"}, trace)
+                    trace.seek(0)
+                    lines = [line for line in trace.read().decode(errors="replace").splitlines()
+                             if line.startswith("startup")]
+                print(f"trace of one more Zorodiv start (window mapped after {shown:.0f} ms):")
+                print("  since exec  since main  step")
+                for line in lines:
+                    print("  " + line[len("startup"):].strip())
     finally:
+        if watcher is not None:
+            watcher.close()
         xvfb.kill()
+        xvfb.wait()
     bare_median = statistics.median(bare_ms)
     ours_median = statistics.median(ours_ms)
     print("bare Qt window   ms: " + " ".join(f"{v:.0f}" for v in bare_ms) + f"  median {bare_median:.0f}")

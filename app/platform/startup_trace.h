@@ -37,6 +37,12 @@ inline Clock::time_point& main_started() {
     return at;
 }
 
+// Milliseconds from the start of the process to main(), taken once.
+inline double& exec_to_main_ms() {
+    static double ms = -1.0;
+    return ms;
+}
+
 // Milliseconds from the start of the process to now, or -1 where the system does not say.
 // Linux gives the start in clock ticks since boot, field 22 of /proc/self/stat.
 inline double since_exec_ms() {
@@ -67,19 +73,25 @@ inline double since_exec_ms() {
 
 }  // namespace startup_trace_detail
 
-// Prints "startup <since exec> ms <since main> ms  <step>" when tracing is on. Safe on any
-// thread (one fprintf a line).
+// Prints "startup <since exec> ms <since main> ms  <step>" when tracing is on (since exec: the
+// kernel's start time to main, to about 10 ms, plus the time since main). Safe on any thread
+// (one fprintf a line).
 inline void startup_trace(const char* step) {
     using namespace startup_trace_detail;
     if (!tracing()) return;
     const double since_main =
         std::chrono::duration<double, std::milli>(Clock::now() - main_started()).count();
-    std::fprintf(stderr, "startup %7.1f ms %7.1f ms  %s\n", since_exec_ms(), since_main, step);
+    const double to_main = exec_to_main_ms();
+    std::fprintf(stderr, "startup %7.1f ms %7.1f ms  %s\n", to_main < 0 ? -1.0 : to_main + since_main,
+                 since_main, step);
 }
 
-// Fixes the origin of the "since main" figures; call first thing in main().
+// Fixes the origin of the figures; call first thing in main().
 inline void startup_trace_begin() {
-    startup_trace_detail::main_started() = startup_trace_detail::Clock::now();
+    using namespace startup_trace_detail;
+    if (!tracing()) return;
+    main_started() = Clock::now();
+    exec_to_main_ms() = since_exec_ms();
     startup_trace("main");
 }
 
