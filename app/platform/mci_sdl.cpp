@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +48,61 @@ constexpr unsigned MCIERR_DUPLICATE_ALIAS = MCIERR_BASE + 33;
 constexpr unsigned MCIERR_NO_CLOSING_QUOTE = MCIERR_BASE + 38;
 constexpr unsigned MCIERR_INVALID_FILE = MCIERR_BASE + 40;
 constexpr unsigned MCIERR_FILENAME_REQUIRED = MCIERR_BASE + 48;
+
+// SDL2_mixer is opened when the first sound is wanted instead of being linked: with it come a
+// dozen decoder libraries (FluidSynth with JACK and readline, FLAC, Opus, Vorbis, mpg123,
+// modplug) whose loading and symbol binding at every program start cost several milliseconds
+// before the first window, and most starts play no sound before the trainer opens.
+struct MixerLibrary {
+    decltype(&::Mix_Init) Init = nullptr;
+    decltype(&::Mix_Quit) Quit = nullptr;
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_PlayChannel) PlayChannel = nullptr;
+    decltype(&::Mix_LoadMUS_RW) LoadMUS_RW = nullptr;
+    decltype(&::Mix_FreeMusic) FreeMusic = nullptr;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+};
+
+// The library's functions, or nullptr when it cannot be opened (then no sound plays, as
+// without an audio device). Opened once per process; safe on any thread.
+const MixerLibrary* open_mixer_library() {
+    static const MixerLibrary* opened = []() -> const MixerLibrary* {
+        void* handle = nullptr;
+        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer-2.0.0.dylib", "libSDL2_mixer.so"}) {
+            handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+            if (handle != nullptr) break;
+        }
+        if (handle == nullptr) return nullptr;
+        static MixerLibrary library;
+        bool complete = true;
+        const auto bind = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            complete = complete && function != nullptr;
+        };
+        bind(library.Init, "Mix_Init");
+        bind(library.Quit, "Mix_Quit");
+        bind(library.OpenAudio, "Mix_OpenAudio");
+        bind(library.CloseAudio, "Mix_CloseAudio");
+        bind(library.AllocateChannels, "Mix_AllocateChannels");
+        bind(library.HaltChannel, "Mix_HaltChannel");
+        bind(library.PlayChannel, "Mix_PlayChannel");
+        bind(library.LoadMUS_RW, "Mix_LoadMUS_RW");
+        bind(library.FreeMusic, "Mix_FreeMusic");
+        bind(library.LoadWAV_RW, "Mix_LoadWAV_RW");
+        bind(library.FreeChunk, "Mix_FreeChunk");
+        return complete ? &library : nullptr;
+    }();
+    return opened;
+}
+
+// Only called once open_mixer_library() has answered.
+const MixerLibrary& mixer() {
+    return *open_mixer_library();
+}
 
 constexpr int INITIAL_CHANNELS = 32;
 constexpr std::size_t SOUND_CACHE_BYTES = 64 * 1024 * 1024;  // decoded samples kept for reuse
@@ -176,11 +233,11 @@ private:
         work_ready_.notify_all();
         if (decoder_.joinable()) decoder_.join();
         if (audio_ != AudioState::ready) return;
-        Mix_HaltChannel(-1);
+        mixer().HaltChannel(-1);
         devices_.clear();
         cache_.clear();
-        Mix_CloseAudio();
-        Mix_Quit();
+        mixer().CloseAudio();
+        mixer().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -188,11 +245,12 @@ private:
     bool ensure_audio() {
         if (audio_ == AudioState::untried) {
             audio_ = AudioState::unavailable;
+            if (open_mixer_library() == nullptr) return false;
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-            Mix_Init(MIX_INIT_MP3);
-            if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, CHUNK_SAMPLES) != 0) {
-                Mix_Quit();
+            mixer().Init(MIX_INIT_MP3);
+            if (mixer().OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, CHUNK_SAMPLES) != 0) {
+                mixer().Quit();
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
                 return false;
             }
@@ -203,14 +261,14 @@ private:
     }
 
     void add_channels(int count) {
-        const int before = Mix_AllocateChannels(-1);
-        const int after = Mix_AllocateChannels(before + count);
+        const int before = mixer().AllocateChannels(-1);
+        const int after = mixer().AllocateChannels(before + count);
         for (int channel = after - 1; channel >= before; --channel)
             free_channels_.push_back(channel);  // lowest channel handed out first
     }
 
     int take_channel() {
-        if (free_channels_.empty()) add_channels(std::max(INITIAL_CHANNELS, Mix_AllocateChannels(-1)));
+        if (free_channels_.empty()) add_channels(std::max(INITIAL_CHANNELS, mixer().AllocateChannels(-1)));
         if (free_channels_.empty()) return -1;
         const int channel = free_channels_.back();
         free_channels_.pop_back();
@@ -269,12 +327,12 @@ private:
             error = MCIERR_FILE_NOT_FOUND;
             return false;
         }
-        Mix_Music* music = Mix_LoadMUS_RW(stream, 1);
+        Mix_Music* music = mixer().LoadMUS_RW(stream, 1);
         if (music == nullptr) {
             error = MCIERR_INVALID_FILE;
             return false;
         }
-        Mix_FreeMusic(music);
+        mixer().FreeMusic(music);
         return true;
     }
 
@@ -293,8 +351,8 @@ private:
             decode_queue_.pop_front();
             lock.unlock();
             SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
-            Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
-            Sound sound = chunk ? Sound(chunk, Mix_FreeChunk) : nullptr;
+            Mix_Chunk* chunk = stream ? mixer().LoadWAV_RW(stream, 1) : nullptr;
+            Sound sound = chunk ? Sound(chunk, mixer().FreeChunk) : nullptr;
             lock.lock();
             deliver(path, generation, std::move(sound));
         }
@@ -313,7 +371,7 @@ private:
             if (device.path != path || device.sound) continue;
             device.sound = sound;
             if (sound && device.play_when_ready) {
-                Mix_PlayChannel(device.channel, sound.get(), device.repeat ? -1 : 0);
+                mixer().PlayChannel(device.channel, sound.get(), device.repeat ? -1 : 0);
             }
             device.play_when_ready = false;
         }
@@ -354,21 +412,22 @@ private:
             device.repeat = repeat;
             return 0;
         }
-        return Mix_PlayChannel(device.channel, device.sound.get(), repeat ? -1 : 0) < 0 ? MCIERR_DRIVER : 0;
+        return mixer().PlayChannel(device.channel, device.sound.get(), repeat ? -1 : 0) < 0 ? MCIERR_DRIVER
+                                                                                            : 0;
     }
 
     unsigned stop(const std::string& alias) {
         const auto it = devices_.find(alias);
         if (it == devices_.end()) return MCIERR_INVALID_DEVICE_NAME;
         it->second.play_when_ready = false;
-        Mix_HaltChannel(it->second.channel);
+        mixer().HaltChannel(it->second.channel);
         return 0;
     }
 
     unsigned close(const std::string& alias) {
         const auto it = devices_.find(alias);
         if (it == devices_.end()) return MCIERR_INVALID_DEVICE_NAME;
-        Mix_HaltChannel(it->second.channel);
+        mixer().HaltChannel(it->second.channel);
         free_channels_.push_back(it->second.channel);
         devices_.erase(it);
         return 0;
