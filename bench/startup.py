@@ -8,9 +8,11 @@ for a window whose _NET_WM_PID is the process), so nothing polls beside the prog
 timed. Zorodiv runs from a fresh copy of its program folder without config.json, so every run is
 a first start. Prints both medians and their ratio.
 
-    bench/startup.py [--runs 5] [--build build] [--trace]
+    bench/startup.py [--runs 5] [--build build] [--trace] [--poll]
 
 --trace also prints Zorodiv's own start-up trace (ZORODIV_TRACE_STARTUP=1) of one more run.
+--poll times as earlier versions of this script did, asking xdotool every 2 ms; its figures run
+some tens of milliseconds longer for both programs, so its ratios come out smaller.
 Every wait is bounded: a program that shows no window within --timeout seconds, or an Xvfb that
 does not come up, ends the script with an error instead of hanging.
 """
@@ -154,12 +156,40 @@ def first_window_ms(watcher, command, display, timeout, cwd=None, env_extra=None
             pass
 
 
+def first_window_ms_polled(command, display, timeout, cwd=None):
+    """The earlier way, kept to compare figures: xdotool asked every 2 ms for a mapped window of
+    the process. Each question starts a process, which adds its own delay and load."""
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    env.pop("WAYLAND_DISPLAY", None)
+    start = time.perf_counter()
+    proc = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        while True:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=timeout)
+            if found.stdout.strip():
+                return (time.perf_counter() - start) * 1000.0
+            if proc.poll() is not None:
+                raise RuntimeError(f"{command[0]} ended before showing a window")
+            if time.perf_counter() - start > timeout:
+                raise RuntimeError(f"{command[0]} showed no window in {timeout} s")
+            time.sleep(0.002)
+    finally:
+        proc.kill()
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            pass
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--build", default="build")
     parser.add_argument("--timeout", type=float, default=20.0, help="seconds a program may take to show a window")
     parser.add_argument("--trace", action="store_true", help="print Zorodiv's start-up trace of one more run")
+    parser.add_argument("--poll", action="store_true",
+                        help="time by polling with xdotool as earlier versions of this script did")
     args = parser.parse_args()
     bare = os.path.abspath(os.path.join(args.build, "bench", "bare_window_bench"))
     program_dir = os.path.abspath(os.path.join(args.build, "Zorodiv"))
@@ -177,10 +207,14 @@ def main():
                 copy = os.path.join(folder, "Zorodiv")
                 shutil.rmtree(copy, ignore_errors=True)
                 shutil.copytree(program_dir, copy, ignore=shutil.ignore_patterns("config.json"))
+                if args.poll and env_extra is None:
+                    return first_window_ms_polled([os.path.join(copy, "Zorodiv")], display, args.timeout, cwd=copy)
                 return first_window_ms(watcher, [os.path.join(copy, "Zorodiv")], display, args.timeout, cwd=copy,
                                        env_extra=env_extra, output=output)
 
             def bare_window():
+                if args.poll:
+                    return first_window_ms_polled([bare], display, args.timeout)
                 return first_window_ms(watcher, [bare], display, args.timeout)
 
             bare_window(), zorodiv()  # warm-up, not counted: the first start reads from disk
