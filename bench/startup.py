@@ -136,9 +136,22 @@ def start_xvfb(timeout):
     return xvfb, ":" + number.decode().strip()
 
 
-def first_window_ms(watcher, command, display, timeout, cwd=None, env_extra=None, output=None):
+def program_env(display, env_extra=None):
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", **(env_extra or {}))
     env.pop("WAYLAND_DISPLAY", None)
+    return env
+
+
+def stop(proc):
+    proc.kill()
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        pass
+
+
+def first_window_ms(watcher, command, display, timeout, cwd=None, env_extra=None, output=None):
+    env = program_env(display, env_extra)
     watcher.drain()
     start = time.perf_counter()
     proc = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
@@ -149,18 +162,13 @@ def first_window_ms(watcher, command, display, timeout, cwd=None, env_extra=None
             raise RuntimeError(f"{command[0]} showed no window in {timeout} s")
         return (mapped - start) * 1000.0
     finally:
-        proc.kill()
-        try:
-            proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            pass
+        stop(proc)
 
 
 def first_window_ms_polled(command, display, timeout, cwd=None):
     """The earlier way, kept to compare figures: xdotool asked every 2 ms for a mapped window of
     the process. Each question starts a process, which adds its own delay and load."""
-    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
-    env.pop("WAYLAND_DISPLAY", None)
+    env = program_env(display)
     start = time.perf_counter()
     proc = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -175,11 +183,7 @@ def first_window_ms_polled(command, display, timeout, cwd=None):
                 raise RuntimeError(f"{command[0]} showed no window in {timeout} s")
             time.sleep(0.002)
     finally:
-        proc.kill()
-        try:
-            proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            pass
+        stop(proc)
 
 
 def main():
