@@ -6,7 +6,8 @@ number of times, alternating, after one uncounted warm-up run each. The time is 
 X server reports that a window of the started process was mapped (a MapNotify on the root window
 for a window whose _NET_WM_PID is the process), so nothing polls beside the programs being
 timed. Zorodiv runs from a fresh copy of its program folder without config.json, so every run is
-a first start. Prints both medians and their ratio.
+a first start. Prints both medians and their ratio, and the median CPU time each process had
+used when its window appeared, which a busy machine disturbs far less than the wall time.
 
     bench/startup.py [--runs 5] [--build build] [--trace] [--poll]
 
@@ -143,14 +144,24 @@ def program_env(display, env_extra=None):
 
 
 def stop(proc):
+    """Kills the process and reaps it; the CPU milliseconds all its threads used, NaN if unknown."""
     proc.kill()
-    try:
-        proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        pass
+    deadline = time.perf_counter() + 10
+    while time.perf_counter() < deadline:
+        try:
+            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+        except ChildProcessError:
+            return float("nan")
+        if pid != 0:
+            proc.returncode = -9
+            return (usage.ru_utime + usage.ru_stime) * 1000.0
+        time.sleep(0.01)
+    return float("nan")
 
 
 def first_window_ms(watcher, command, display, timeout, cwd=None, env_extra=None, output=None):
+    """Milliseconds from the start to the first mapped window, and the CPU milliseconds the
+    process had used when it was stopped right after."""
     env = program_env(display, env_extra)
     watcher.drain()
     start = time.perf_counter()
@@ -158,11 +169,13 @@ def first_window_ms(watcher, command, display, timeout, cwd=None, env_extra=None
                             stderr=output if output is not None else subprocess.DEVNULL)
     try:
         mapped = watcher.wait_for_map(proc.pid, start + timeout, lambda: proc.poll() is None)
-        if mapped is None:
-            raise RuntimeError(f"{command[0]} showed no window in {timeout} s")
-        return (mapped - start) * 1000.0
-    finally:
+    except BaseException:
         stop(proc)
+        raise
+    cpu = stop(proc)
+    if mapped is None:
+        raise RuntimeError(f"{command[0]} showed no window in {timeout} s")
+    return (mapped - start) * 1000.0, cpu
 
 
 def first_window_ms_polled(command, display, timeout, cwd=None):
@@ -176,7 +189,7 @@ def first_window_ms_polled(command, display, timeout, cwd=None):
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=timeout)
             if found.stdout.strip():
-                return (time.perf_counter() - start) * 1000.0
+                return (time.perf_counter() - start) * 1000.0, stop(proc)
             if proc.poll() is not None:
                 raise RuntimeError(f"{command[0]} ended before showing a window")
             if time.perf_counter() - start > timeout:
@@ -222,16 +235,20 @@ def main():
                 return first_window_ms(watcher, [bare], display, args.timeout)
 
             bare_window(), zorodiv()  # warm-up, not counted: the first start reads from disk
-            bare_ms, ours_ms = [], []
+            bare_ms, ours_ms, bare_cpu, ours_cpu = [], [], [], []
             for _ in range(args.runs):
                 time.sleep(0.3)
-                bare_ms.append(bare_window())
+                wall, cpu = bare_window()
+                bare_ms.append(wall)
+                bare_cpu.append(cpu)
                 time.sleep(0.3)
-                ours_ms.append(zorodiv())
+                wall, cpu = zorodiv()
+                ours_ms.append(wall)
+                ours_cpu.append(cpu)
             if args.trace:
                 time.sleep(0.3)
                 with tempfile.TemporaryFile() as trace:
-                    shown = zorodiv({"ZORODIV_TRACE_STARTUP": "1"}, trace)
+                    shown, _ = zorodiv({"ZORODIV_TRACE_STARTUP": "1"}, trace)
                     trace.seek(0)
                     lines = [line for line in trace.read().decode(errors="replace").splitlines()
                              if line.startswith("startup")]
@@ -249,6 +266,12 @@ def main():
     print("bare Qt window   ms: " + " ".join(f"{v:.0f}" for v in bare_ms) + f"  median {bare_median:.0f}")
     print("Zorodiv splash   ms: " + " ".join(f"{v:.0f}" for v in ours_ms) + f"  median {ours_median:.0f}")
     print(f"ratio Zorodiv / bare: {ours_median / bare_median:.2f}  (goal <= 1.7)")
+    # On a shared machine the wall times above follow the load; the CPU time used up to the
+    # window (all threads of the process) hardly does.
+    bare_cpu_median = statistics.median(bare_cpu)
+    ours_cpu_median = statistics.median(ours_cpu)
+    print(f"CPU ms to the window: bare {bare_cpu_median:.0f}, Zorodiv {ours_cpu_median:.0f}, "
+          f"ratio {ours_cpu_median / bare_cpu_median:.2f}")
 
 
 if __name__ == "__main__":
