@@ -285,8 +285,18 @@ void TrainerStage::show_image(Canvas& canvas, ImageSlot& slot, const QPixmap* pi
 void TrainerStage::draw(const StageView& view) {
     if (!preview_) return;
     Canvas& canvas = *preview_;
-    Look look{preview_.data(), feed_.data(), view.accent,     view.accent_2,     view.game,
-              view.character,  view.move,    view.media_name, view.media_source, {}};
+    Look look{preview_.data(),
+              feed_.data(),
+              view.accent,
+              view.accent_2,
+              view.game,
+              view.character,
+              view.move,
+              view.media_name,
+              view.media_source,
+              {},
+              {},
+              {}};
     look.gallery_names.reserve(view.gallery.size());
     for (const StageTile& tile : view.gallery) look.gallery_names.push_back(tile.name);
     look.preview_size = {canvas.width(), canvas.height()};
