@@ -1,6 +1,7 @@
 // The running program over a long stretch: the application object with its main loop, a virtual
 // pad pressing a pattern at 20 Hz, and every minute a profile switch, the hotspot editor opened
 // and closed and the trainer window closed and opened again (it is open and training between).
+// Before the clock starts, every profile is shown once with the editor and the trainer window.
 // Samples the resident memory and the open file descriptors every few seconds and prints:
 //   - RSS and descriptors once a minute;
 //   - the RSS slope after the first minute (least squares, MiB per hour) and the growth from
@@ -118,6 +119,11 @@ int main(int argc, char** argv) {
     OverlayApp app(OverlayApp::Options{data.path(), false});
     run_for(2000);  // first layout, first paints
     open_trainer(app);
+    // The picture caches keep one entry per profile and size: each profile is shown once, with
+    // the editor and the trainer window, before the clock starts, so that the measurement sees
+    // what grows with time and not the caches filling.
+    const int profile_count = static_cast<int>(app.settings().profiles.size());
+    for (int i = 1; i <= profile_count; ++i) minute_round(app, i);
 
     // A Hadouken roll with button 0 on its last direction, then back, up and another button
     // each round (all twelve in turn), one step every 50 ms.

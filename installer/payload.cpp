@@ -5,8 +5,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
+#include <string>
 #include <system_error>
 
 namespace zorodiv::installer {
@@ -67,8 +69,27 @@ std::string unsafe_reason(archive_entry* entry) {
     return {};
 }
 
-// Every entry is checked before the first byte is written, so a hostile archive leaves the
-// destination untouched.
+// Why a file entry's data is damaged: unreadable (a bad checksum), or not as long as the entry
+// states. The writer makes every file as long as its entry states, so a small archive stating
+// gigabytes would fill the disk with a file that is not there. Empty when the data is whole.
+std::string damaged_data_reason(archive* reader, archive_entry* entry) {
+    if (archive_entry_filetype(entry) != AE_IFREG) return {};
+    const void* block = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    la_int64_t end = 0;
+    int status;
+    while ((status = archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK)
+        end = std::max(end, offset + static_cast<la_int64_t>(size));
+    if (status != ARCHIVE_EOF) return error_text(reader, "unreadable data");
+    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) != end)
+        return std::string(entry_name(entry)) + " states " + std::to_string(archive_entry_size(entry)) +
+               " bytes and holds " + std::to_string(end);
+    return {};
+}
+
+// Every entry and its data are checked before the first byte is written, so a hostile or
+// damaged archive leaves the destination untouched.
 void check_entries(const fs::path& path) {
     Reader reader = open_zip(path);
     if (!reader) throw PayloadError("Bundled payload is invalid: " + utf8(path));
@@ -79,6 +100,8 @@ void check_entries(const fs::path& path) {
         if (std::string reason = unsafe_reason(entry); !reason.empty())
             throw PayloadError(
                 damaged_payload_text("it holds an entry outside the install folder: " + reason));
+        if (std::string reason = damaged_data_reason(reader.get(), entry); !reason.empty())
+            throw PayloadError(damaged_payload_text(reason));
     }
     if (status != ARCHIVE_EOF)
         throw PayloadError(damaged_payload_text(error_text(reader.get(), "unreadable entry")));

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace zorodiv::installer {
 namespace {
 
@@ -121,6 +125,80 @@ TEST(PayloadTest, NeverWritesThroughAnUnpackedLink) {
                     {{"real/", {}, {}, true}, {"link", {}, "real", false}, {"link/file", "x", {}, false}});
     EXPECT_THROW(extract_zip(dir / "p.zip", dir / "dest"), PayloadError);
     EXPECT_FALSE(fs::exists(dir / "dest" / "real" / "file"));
+}
+
+// A ZIP of one stored (uncompressed) file whose local header and central directory state
+// `stated_size` bytes and `crc`, followed by `data`: the fields a damaged archive gets wrong.
+std::string stored_zip(const std::string& name, const std::string& data, std::uint32_t stated_size,
+                       std::uint32_t crc) {
+    std::string bytes;
+    const auto put = [&](std::uint64_t value, int count) {  // little-endian
+        for (int i = 0; i < count; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    // From "version needed" to "file name length": the same in both headers.
+    const auto common = [&] {
+        put(20, 2);      // version needed
+        put(0, 2);       // flags
+        put(0, 2);       // method: stored
+        put(0, 2);       // time
+        put(0x5C21, 2);  // date
+        put(crc, 4);
+        put(static_cast<std::uint32_t>(data.size()), 4);  // stored size
+        put(stated_size, 4);
+        put(static_cast<std::uint32_t>(name.size()), 2);
+    };
+    put(0x04034B50, 4);
+    common();
+    put(0, 2);  // extra field length
+    bytes += name + data;
+    const auto directory = static_cast<std::uint32_t>(bytes.size());
+    put(0x02014B50, 4);
+    put(0x0314, 2);  // made by: Unix
+    common();
+    put(0, 2 + 2 + 2 + 2);   // extra field and comment length, disk, internal attributes
+    put(0100644U << 16, 4);  // external attributes: a regular file
+    put(0, 4);               // offset of the local header
+    bytes += name;
+    const auto directory_size = static_cast<std::uint32_t>(bytes.size()) - directory;
+    put(0x06054B50, 4);
+    put(0, 2 + 2);  // disk numbers
+    put(1, 2);
+    put(1, 2);
+    put(directory_size, 4);
+    put(directory, 4);
+    put(0, 2);  // comment length
+    return bytes;
+}
+
+// A file whose data is damaged or not as long as its entry states fails the whole archive
+// before anything is written: a small archive stating a gigabyte must not become a file of a
+// gigabyte.
+TEST(PayloadTest, DamagedDataFailsBeforeAnythingIsWritten) {
+    TempDir dir;
+    constexpr std::uint32_t crc_of_abc = 0x352441C2;
+    struct Case {
+        const char* label;
+        std::string zip;
+    };
+    const std::vector<Case> cases = {
+        {"whole", stored_zip("a.txt", "abc", 3, crc_of_abc)},
+        {"states a gigabyte", stored_zip("a.txt", "", 1U << 30, 0)},
+        {"states less", stored_zip("a.txt", "abc", 2, crc_of_abc)},
+        {"bad checksum", stored_zip("a.txt", "abc", 3, crc_of_abc ^ 1)},
+    };
+    for (const Case& c : cases) {
+        const fs::path dest = dir / (std::string("dest-") + c.label);
+        fs::create_directory(dest);
+        const fs::path zip = dir / (std::string(c.label) + ".zip");
+        test::write_file(zip, c.zip);
+        if (c.zip == cases.front().zip) {
+            extract_zip(zip, dest);
+            EXPECT_EQ(test::read_file(dest / "a.txt"), "abc");
+            continue;
+        }
+        EXPECT_THROW(extract_zip(zip, dest), PayloadError) << c.label;
+        EXPECT_TRUE(fs::is_empty(dest)) << c.label;
+    }
 }
 
 }  // namespace
