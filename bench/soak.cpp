@@ -3,7 +3,7 @@
 // and closed and the trainer window closed and opened again (it is open and training between).
 // Before the clock starts, every profile is shown once with the editor and the trainer window.
 // Samples the resident memory and the open file descriptors every few seconds and prints:
-//   - RSS and descriptors once a minute;
+//   - RSS, the heap in use and the descriptors once a minute;
 //   - the RSS slope after the first minute (least squares, MiB per hour) and the growth from
 //     the end of the first minute to the end;
 //   - the descriptors at the start (after the first minute) and at the end;
@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
 namespace {
 
 using namespace zorodiv;
@@ -41,6 +43,12 @@ double resident_mib() {
         if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
     }
     return 0.0;
+}
+
+// Bytes the program holds from malloc, in MiB: what the resident memory would be without the
+// allocator's own free lists and arenas. RSS that grows while this stays flat is the allocator.
+double heap_in_use_mib() {
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 int open_descriptors() {
@@ -145,6 +153,7 @@ int main(int argc, char** argv) {
     std::vector<double> times, rss;
     int start_fds = -1;
     int start_logged = 0;
+    double start_heap = 0;
     int end_fds = 0;
     int minute = 0;
     QElapsedTimer clock;
@@ -161,14 +170,15 @@ int main(int argc, char** argv) {
             if (start_fds < 0) {
                 start_fds = end_fds;
                 start_logged = logged_problems;
+                start_heap = heap_in_use_mib();
             }
             times.push_back(t / 3600.0);
             rss.push_back(r);
         }
         if (static_cast<int>(t / 60) > minute) {
             minute = static_cast<int>(t / 60);
-            std::printf("  %3d min  RSS %7.1f MiB  fds %d  logged %d\n", minute, r, end_fds,
-                        logged_problems.load());
+            std::printf("  %3d min  RSS %7.1f MiB  heap in use %7.1f MiB  fds %d  logged %d\n", minute, r,
+                        heap_in_use_mib(), end_fds, logged_problems.load());
             std::fflush(stdout);
             minute_round(app, minute);
         }
@@ -182,6 +192,8 @@ int main(int argc, char** argv) {
         "soak: RSS slope after the first minute %.2f MiB/h (%.2f MiB from %.1f to %.1f over %.1f min)\n",
         slope(times, rss), rss.back() - rss.front(), rss.front(), rss.back(),
         (times.back() - times.front()) * 60.0);
+    std::printf("soak: heap in use %.1f MiB after the first minute, %.1f MiB at the end\n", start_heap,
+                heap_in_use_mib());
     std::printf("soak: open descriptors %d after the first minute, %d at the end\n", start_fds, end_fds);
     std::printf("soak: %d warnings or errors logged after the first minute (%d in all), %d pad steps\n",
                 logged_problems - start_logged, logged_problems.load(), step);
