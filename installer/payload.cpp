@@ -69,11 +69,13 @@ std::string unsafe_reason(archive_entry* entry) {
     return {};
 }
 
-// Why a file entry's data is damaged: unreadable (a bad checksum), or not as long as the entry
+// Why an entry's data is damaged: unreadable (a bad checksum), or not as long as the entry
 // states. The writer makes every file as long as its entry states, so a small archive stating
-// gigabytes would fill the disk with a file that is not there. Empty when the data is whole.
+// gigabytes would fill the disk with a file that is not there. Every entry but a folder or a
+// link counts: the writer makes a file of an entry of no known type too. Empty when the data
+// is whole.
 std::string damaged_data_reason(archive* reader, archive_entry* entry) {
-    if (archive_entry_filetype(entry) != AE_IFREG) return {};
+    if (const auto type = archive_entry_filetype(entry); type == AE_IFDIR || type == AE_IFLNK) return {};
     const void* block = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;

@@ -130,7 +130,7 @@ TEST(PayloadTest, NeverWritesThroughAnUnpackedLink) {
 // A ZIP of one stored (uncompressed) file whose local header and central directory state
 // `stated_size` bytes and `crc`, followed by `data`: the fields a damaged archive gets wrong.
 std::string stored_zip(const std::string& name, const std::string& data, std::uint32_t stated_size,
-                       std::uint32_t crc) {
+                       std::uint32_t crc, std::uint32_t mode = 0100644) {
     std::string bytes;
     const auto put = [&](std::uint64_t value, int count) {  // little-endian
         for (int i = 0; i < count; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
@@ -155,9 +155,9 @@ std::string stored_zip(const std::string& name, const std::string& data, std::ui
     put(0x02014B50, 4);
     put(0x0314, 2);  // made by: Unix
     common();
-    put(0, 2 + 2 + 2 + 2);   // extra field and comment length, disk, internal attributes
-    put(0100644U << 16, 4);  // external attributes: a regular file
-    put(0, 4);               // offset of the local header
+    put(0, 2 + 2 + 2 + 2);  // extra field and comment length, disk, internal attributes
+    put(mode << 16, 4);     // external attributes: a regular file
+    put(0, 4);              // offset of the local header
     bytes += name;
     const auto directory_size = static_cast<std::uint32_t>(bytes.size()) - directory;
     put(0x06054B50, 4);
@@ -184,6 +184,7 @@ TEST(PayloadTest, DamagedDataFailsBeforeAnythingIsWritten) {
         {"whole", stored_zip("a.txt", "abc", 3, crc_of_abc)},
         {"states a gigabyte", stored_zip("a.txt", "", 1U << 30, 0)},
         {"states less", stored_zip("a.txt", "abc", 2, crc_of_abc)},
+        {"states a gigabyte, of no file type", stored_zip("a.txt", "", 1U << 30, 0, 0)},
         {"bad checksum", stored_zip("a.txt", "abc", 3, crc_of_abc ^ 1)},
     };
     for (const Case& c : cases) {
