@@ -184,7 +184,7 @@ TEST(PayloadTest, DamagedDataFailsBeforeAnythingIsWritten) {
         {"whole", stored_zip("a.txt", "abc", 3, crc_of_abc)},
         {"states a gigabyte", stored_zip("a.txt", "", 1U << 30, 0)},
         {"states less", stored_zip("a.txt", "abc", 2, crc_of_abc)},
-        {"states a gigabyte, of no file type", stored_zip("a.txt", "", 1U << 30, 0, 0)},
+        {"states a gigabyte, of no known file type", stored_zip("a.txt", "", 1U << 30, 0, 0070644)},
         {"bad checksum", stored_zip("a.txt", "abc", 3, crc_of_abc ^ 1)},
     };
     for (const Case& c : cases) {
