@@ -4,13 +4,13 @@
 // Before the clock starts, every profile is shown once with the editor and the trainer window.
 // Samples the resident memory and the open file descriptors every few seconds and prints:
 //   - RSS, the heap in use and the descriptors once a minute;
-//   - the RSS slope after the first minute (least squares, MiB per hour) and the growth from
-//     the end of the first minute to the end;
-//   - the descriptors at the start (after the first minute) and at the end;
-//   - how many warnings and errors the program logged after the first minute, and in all.
+//   - the RSS slope after the warm-up (least squares, MiB per hour) and the growth from the end
+//     of the warm-up to the end;
+//   - the heap in use and the descriptors at the end of the warm-up and at the end;
+//   - how many warnings and errors the program logged after the warm-up, and in all.
 // A leak shows as a steady slope; a flat line is the goal (growth of at most 1 MiB over ten
 // minutes, no new descriptors, nothing logged).
-//   soak_bench [seconds=600] [sample seconds=5]
+//   soak_bench [seconds=600] [sample seconds=5] [warm-up seconds=60]
 // Run it under Xvfb (xvfb-run -a -s "-screen 0 1920x1080x24") or without a display, where it
 // takes Qt's offscreen platform.
 #include "overlay/ui/overlay_app.h"
@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 600.0;
     const int sample_ms = static_cast<int>((argc > 2 ? std::atof(argv[2]) : 5.0) * 1000);
+    const double warm_up = argc > 3 ? std::atof(argv[3]) : 60.0;
 
     test::VirtualPad pad("Zorodiv Soak Pad");
     test::TempDir data;
@@ -158,15 +159,15 @@ int main(int argc, char** argv) {
     int minute = 0;
     QElapsedTimer clock;
     clock.start();
-    std::printf("soak: %.0f s, sampled every %.1f s on %s\n", seconds, sample_ms / 1000.0,
-                qPrintable(QGuiApplication::platformName()));
+    std::printf("soak: %.0f s, sampled every %.1f s, warm-up %.0f s, on %s\n", seconds, sample_ms / 1000.0,
+                warm_up, qPrintable(QGuiApplication::platformName()));
     std::fflush(stdout);
     while (clock.elapsed() < seconds * 1000) {
         run_for(sample_ms);
         const double t = clock.elapsed() / 1000.0;
         const double r = resident_mib();
         end_fds = open_descriptors();
-        if (t >= 60.0) {
+        if (t >= warm_up) {
             if (start_fds < 0) {
                 start_fds = end_fds;
                 start_logged = logged_problems;
@@ -185,17 +186,16 @@ int main(int argc, char** argv) {
     }
     presses.stop();
     if (rss.size() < 2) {
-        std::printf("soak: too short to measure after the first minute\n");
+        std::printf("soak: too short to measure after the warm-up\n");
         return 1;
     }
-    std::printf(
-        "soak: RSS slope after the first minute %.2f MiB/h (%.2f MiB from %.1f to %.1f over %.1f min)\n",
-        slope(times, rss), rss.back() - rss.front(), rss.front(), rss.back(),
-        (times.back() - times.front()) * 60.0);
-    std::printf("soak: heap in use %.1f MiB after the first minute, %.1f MiB at the end\n", start_heap,
+    std::printf("soak: RSS slope after the warm-up %.2f MiB/h (%.2f MiB from %.1f to %.1f over %.1f min)\n",
+                slope(times, rss), rss.back() - rss.front(), rss.front(), rss.back(),
+                (times.back() - times.front()) * 60.0);
+    std::printf("soak: heap in use %.1f MiB after the warm-up, %.1f MiB at the end\n", start_heap,
                 heap_in_use_mib());
-    std::printf("soak: open descriptors %d after the first minute, %d at the end\n", start_fds, end_fds);
-    std::printf("soak: %d warnings or errors logged after the first minute (%d in all), %d pad steps\n",
+    std::printf("soak: open descriptors %d after the warm-up, %d at the end\n", start_fds, end_fds);
+    std::printf("soak: %d warnings or errors logged after the warm-up (%d in all), %d pad steps\n",
                 logged_problems - start_logged, logged_problems.load(), step);
     return 0;
 }
