@@ -12,17 +12,22 @@
 
 namespace zorodiv::fuzz {
 
-// One empty folder per process, emptied again for every input.
+// One empty folder per process, emptied again for every input and removed at exit.
 inline const std::filesystem::path& scratch() {
-    static const std::filesystem::path dir = [] {
-        auto path = std::filesystem::temp_directory_path() / ("zorodiv-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
+    struct Folder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("zorodiv-fuzz-" + std::to_string(::getpid()));
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder dir;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path, ec))
         std::filesystem::remove_all(entry, ec);
-    return dir;
+    return dir.path;
 }
 
 [[noreturn]] inline void fail(const char* what) {
