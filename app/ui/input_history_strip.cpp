@@ -40,31 +40,42 @@ int InputHistoryStrip::visible_rows() const {
     return std::max(1, height() / row_height());
 }
 
-void InputHistoryStrip::set_scale(double scale, int height) {
+void InputHistoryStrip::set_scale(double scale, int height, int width) {
     scale_ = std::clamp(scale, 0.4, 3.0);
-    set_size(static_cast<int>(std::lround(STRIP_WIDTH * scale_)), std::max(row_height(), height));
+    const int own_width = static_cast<int>(std::lround(STRIP_WIDTH * scale_));
+    set_size(width > 0 ? width : own_width, std::max(row_height(), height));
     shown_starts_.clear();  // rebuilt at the next show_history
+    shown_marks_.clear();
 }
 
 void InputHistoryStrip::show_history(const InputHistory& history, const Profile& profile, double now,
                                      const QColor& accent, const QColor& warning) {
-    std::vector<double> starts;
-    std::vector<int> marks;
-    const std::size_t rows = std::min<std::size_t>(history.entries().size(), visible_rows());
-    for (std::size_t i = 0; i < rows; ++i) {
-        const HistoryEntry& entry = history.entries()[i];
-        starts.push_back(entry.started_at);
-        marks.push_back((entry.advanced ? 1 : 0) | (entry.failed ? 2 : 0));
+    // Called on every main-loop pass: compare in place, without building anything, and rebuild
+    // only when the shown entries, their marks or the mark colours changed.
+    const auto& entries = history.entries();
+    const std::size_t rows = std::min<std::size_t>(entries.size(), static_cast<std::size_t>(visible_rows()));
+    const auto mark_of = [](const HistoryEntry& entry) {
+        return (entry.advanced ? 1 : 0) | (entry.failed ? 2 : 0);
+    };
+    bool same = rows == shown_starts_.size() && accent == shown_accent_ && warning == shown_warning_;
+    for (std::size_t i = 0; same && i < rows; ++i) {
+        same = entries[i].started_at == shown_starts_[i] && mark_of(entries[i]) == shown_marks_[i];
     }
-    if (starts != shown_starts_ || marks != shown_marks_) {
-        shown_starts_ = std::move(starts);
-        shown_marks_ = std::move(marks);
+    if (!same) {
+        shown_starts_.clear();
+        shown_marks_.clear();
+        for (std::size_t i = 0; i < rows; ++i) {
+            shown_starts_.push_back(entries[i].started_at);
+            shown_marks_.push_back(mark_of(entries[i]));
+        }
+        shown_accent_ = accent;
+        shown_warning_ = warning;
         rebuild(history, profile, now, accent, warning);
         return;
     }
     // Only the held row counts up.
-    if (held_count_ != 0 && !history.entries().empty()) {
-        const int frames = InputHistory::frames(history.entries().front(), now);
+    if (held_count_ != 0 && !entries.empty()) {
+        const int frames = InputHistory::frames(entries.front(), now);
         if (frames != held_frames_) {
             held_frames_ = frames;
             set_text(held_count_, QString::number(std::min(frames, 999)));
@@ -85,8 +96,10 @@ void InputHistoryStrip::rebuild(const InputHistory& history, const Profile& prof
         const double top = static_cast<double>(i) * row;
         const double middle = top + row / 2.0;
         if (entry.failed || entry.advanced) {
-            create_rectangle(0, top + 1, width(), top + row - 1,
-                             Style{entry.failed ? warning : accent, QColor(), 0.0, Stipple::Gray25});
+            // A broken move wins over a step it advanced in the same input.
+            const QColor& mark = entry.failed ? warning : accent;
+            create_rectangle(0, top + 1, width(), top + row - 1, Style{mark, QColor(), 0.0, Stipple::Gray25});
+            create_rectangle(0, top + 1, std::max(2.0, 3 * scale_), top + row - 1, Style{mark});
         }
         if (i > 0) create_line(pad, top, width() - pad, top, LineStyle{QColor("#1b2a40"), 1.0});
         // Frames held, right-aligned; the held row counts up.

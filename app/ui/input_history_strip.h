@@ -19,10 +19,12 @@ class InputHistoryStrip : public Canvas {
 public:
     explicit InputHistoryStrip(QWidget* parent = nullptr);
 
-    // Width and height in pixels at the overlay's scale (1.0 = 120 px wide rows of 18 px).
-    void set_scale(double scale, int height);
+    // Size in pixels at a scale (1.0 = rows of 18 px); the rows are 120 px wide at that scale
+    // unless a width is given.
+    void set_scale(double scale, int height, int width = 0);
     // Brings the rows up to date: rebuilt when the entries changed, else the count of the
-    // held row only. `accent` and `warning` colour the rows a trainer marked.
+    // held row only. `accent` and `warning` colour the rows a trainer marked: a bar at the row's
+    // left edge over a light wash of the colour.
     void show_history(const InputHistory& history, const Profile& profile, double now,
                       const QColor& accent = QColor("#72d2ff"), const QColor& warning = QColor("#ff86df"));
 
@@ -37,6 +39,8 @@ private:
     // What the rows show now: the entries' start times and marks, to tell a change.
     std::vector<double> shown_starts_;
     std::vector<int> shown_marks_;
+    QColor shown_accent_;
+    QColor shown_warning_;
     ItemId held_count_ = 0;
     int held_frames_ = -1;
 };
