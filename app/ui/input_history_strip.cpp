@@ -144,6 +144,7 @@ InputHistoryStrip::Row InputHistoryStrip::make_row(const HistoryEntry& entry, co
     for (std::size_t i = 0; i < row.digits.size(); ++i) {
         row.digits[i] = create_image(width() - 4 * scale_ - static_cast<double>(i + 1) * advance, digit_top,
                                      digit_glyphs_[0], Anchor::NW);
+        set_hidden(row.digits[i], true);  // until show_count gives it a digit
     }
     show_count(row, InputHistory::frames(entry, now));
     row.text = direction_glyph(entry.direction);
