@@ -89,6 +89,7 @@ std::string TrainingSession::logical_button_token(std::string_view logical) {
 
 void TrainingSession::record_input_events(const InputState& state) {
     const double now = clock_();
+    last_outcome_ = StepOutcome::None;
 
     const std::optional<std::string_view> direction = get_direction_token(state);
     if (direction != last_direction_) {
@@ -116,7 +117,8 @@ void TrainingSession::record_input_events(const InputState& state) {
 
 void TrainingSession::record_action(std::string_view token, double now) {
     actions_.add(now);
-    process_token(token, now);
+    const StepOutcome outcome = process_token(token, now);
+    if (outcome == StepOutcome::Failed || last_outcome_ == StepOutcome::None) last_outcome_ = outcome;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -126,13 +128,14 @@ void TrainingSession::process_trainer_token(std::string_view token) {
     process_token(token, clock_());
 }
 
-void TrainingSession::process_token(std::string_view token, double now) {
-    if (!active_) return;
+StepOutcome TrainingSession::process_token(std::string_view token, double now) {
+    if (!active_) return StepOutcome::None;
     const TokenList& sequence = current_move_sequence(selection_);
-    if (sequence.empty()) return;  // a selection outside the library has nothing to follow
+    if (sequence.empty()) return StepOutcome::None;  // a selection outside the library has nothing to follow
     const std::size_t n = sequence.size();
     if (progress_ >= n) progress_ = 0;  // the move was changed under a running session
 
+    StepOutcome outcome = StepOutcome::Advanced;
     if (token == sequence[progress_]) {
         ++progress_;
         if (progress_ >= n) {
@@ -163,8 +166,10 @@ void TrainingSession::process_token(std::string_view token, double now) {
         listener_.queue_effect(FAIL_SOUND, 0);
         progress_ = 0;
         set_running_status(progress_, sequence[0]);
+        outcome = StepOutcome::Failed;
     }
     listener_.update_trainer_ui();
+    return outcome;
 }
 
 void TrainingSession::complete_session(double now) {

@@ -42,6 +42,11 @@ public:
     virtual void show_apm(const std::string& apm_text) = 0;
 };
 
+// What the tokens of one poll did to the move in training: nothing (no token, or no session),
+// advanced it (a matched step, a completed repetition, or a restart on the move's first token),
+// or failed it. A poll whose tokens both fail and advance the move counts as failed.
+enum class StepOutcome { None, Advanced, Failed };
+
 // Times of the most recent actions (at most CAPACITY, the oldest dropped), aged to a window.
 class ActionLog {
 public:
@@ -91,6 +96,9 @@ public:
     void record_input_events(const InputState& state);
     // Advances the recognition by one token (ignored unless a session runs).
     void process_trainer_token(std::string_view token);
+    // What the last record_input_events did to the move; lets a view mark the input that
+    // advanced or broke it.
+    StepOutcome last_step_outcome() const { return last_outcome_; }
     // After the success window, shows the running status again; refreshes the trainer window.
     void update_trainer_progress();
     // Ages the action times and publishes "APM {count}".
@@ -128,7 +136,7 @@ public:
     std::size_t action_count() const { return actions_.size(); }
 
 private:
-    void process_token(std::string_view token, double now);
+    StepOutcome process_token(std::string_view token, double now);
     void record_action(std::string_view token, double now);
     void complete_session(double now);
     void set_running_status(std::size_t progress, std::string_view next);
@@ -146,6 +154,7 @@ private:
     std::optional<std::string_view> last_direction_;  // points at a static token literal
     std::uint32_t last_raw_mask_ = 0;
     ActionLog actions_;
+    StepOutcome last_outcome_ = StepOutcome::None;
     std::string apm_text_ = "APM 0";
 
     bool active_ = false;

@@ -242,6 +242,40 @@ TEST_F(TrainingSessionTest, FirstTokenAgainRestartsInsteadOfFailing) {
     EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 2/6 next Down");
 }
 
+// Each poll tells what its tokens did to the move, so a view can mark the input that broke it.
+TEST_F(TrainingSessionTest, EachPollTellsWhetherItAdvancedOrFailedTheMove) {
+    using enum StepOutcome;
+    poll(DOWN);
+    EXPECT_EQ(session.last_step_outcome(), None) << "no session, no outcome";
+    poll(neutral());
+    start();
+    struct Step {
+        InputState state;
+        StepOutcome outcome;
+        const char* what;
+    };
+    const Step steps[] = {
+        {DOWN, Advanced, "first step"},
+        {neutral(), None, "back to neutral gives no token"},
+        {DOWN, Advanced, "the first token again restarts"},
+        {DOWN_RIGHT, Advanced, "second step"},
+        {LEFT, Failed, "a wrong direction"},
+        {DOWN, Advanced, "a new attempt"},
+        {DOWN_RIGHT, Advanced, "second step"},
+        {RIGHT, Advanced, "third step"},
+        {stick(1.0, 0.0, A_BIT), Advanced, "the last step completes a repetition"},
+        {RIGHT, None, "a release gives no token"},
+        {DOWN, Advanced, "first step"},
+        {stick(0.8, 0.8, B_BIT), Failed, "Down-Right advances, then B breaks the move in the same poll"},
+        {neutral(), None, "release"},
+    };
+    for (const Step& step : steps) {
+        poll(step.state);
+        EXPECT_EQ(session.last_step_outcome(), step.outcome) << step.what;
+    }
+    EXPECT_EQ(session.trainer_success_count(), 1);
+}
+
 TEST_F(TrainingSessionTest, LaterControlWinsASharedButton) {
     choose("Super Street Fighter 2", "Cammy", "Combos", "Arrow Chain");
     mapping = {{"b", 0}, {"a", 0}};

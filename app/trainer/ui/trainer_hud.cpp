@@ -306,12 +306,16 @@ void TrainerHud::destroy_window() {
     delete window_.data();
     window_ = nullptr;
     canvas_ = nullptr;
+    strip_ = nullptr;
 }
 
 std::optional<hud::Geometry> TrainerHud::geometry() const {
     if (!trainer_window_) return std::nullopt;
     const QPoint at = trainer_window_->pos();
-    return hud::trainer_hud_geometry(at.x(), at.y(), trainer_window_->width());
+    hud::Geometry place = hud::trainer_hud_geometry(at.x(), at.y(), trainer_window_->width());
+    // The history hangs below the panel, so the window grows downward from the same corner.
+    if (strip_) place.height += HISTORY_GAP + HISTORY_HEIGHT;
+    return place;
 }
 
 void TrainerHud::position() {
@@ -338,6 +342,34 @@ void TrainerHud::draw_panel(const PanelView& view) {
 
 void TrainerHud::apply_state(const InputState& state, const ButtonMap& mapping) {
     if (panel_) panel_->apply_state(state, mapping);
+}
+
+void TrainerHud::set_history_shown(bool shown) {
+    if (!window_ || !canvas_ || shown == (strip_ != nullptr)) return;
+    auto* inner = static_cast<QVBoxLayout*>(canvas_->parentWidget()->layout());
+    if (shown) {
+        auto* strip = new InputHistoryStrip(canvas_->parentWidget());
+        strip->setObjectName(QStringLiteral("trainerHudHistory"));
+        strip->set_background(QColor(PANEL_BG));
+        strip->set_scale(1.0, HISTORY_HEIGHT, canvas_->width());
+        inner->setSpacing(HISTORY_GAP);
+        inner->addWidget(strip);
+        strip->show();
+        strip_ = strip;
+    } else {
+        delete strip_.data();
+        strip_ = nullptr;
+    }
+    // Lay the frame out, then the window, now: the window's minimum size follows at once and
+    // the window may take its new size in this pass.
+    inner->activate();
+    window_->layout()->activate();
+    position();
+}
+
+void TrainerHud::show_history(const InputHistory& history, const Profile& profile, double now,
+                              const QColor& accent) {
+    if (strip_) strip_->show_history(history, profile, now, accent, QColor(palette::VIDAVE_PINK));
 }
 
 }  // namespace zorodiv

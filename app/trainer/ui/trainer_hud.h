@@ -15,11 +15,13 @@
 // the visibility of the few items whose control changed. The picture and crop box come from
 // the shared picture cache, so neither a rebuild nor a pass decodes or resizes a picture once
 // that size is cached.
+#include "input/input_history.h"
 #include "input/input_state.h"
 #include "model/profile.h"
 #include "trainer/stage_geometry.h"
 #include "ui/canvas.h"
 #include "ui/controller_items.h"
+#include "ui/input_history_strip.h"
 
 #include <QColor>
 #include <QObject>
@@ -107,6 +109,13 @@ private:
     std::int64_t ring_tick_ = -1;
 };
 
+// The input history under the controller panel: rows of 18 pixels across the panel's width,
+// 6 pixels below it. Showing it makes the window taller by HISTORY_GAP + HISTORY_HEIGHT; the
+// panel keeps its size and place.
+inline constexpr int HISTORY_ROWS = 6;
+inline constexpr int HISTORY_GAP = 6;
+inline constexpr int HISTORY_HEIGHT = HISTORY_ROWS * 18;
+
 // The heads-up window beside the trainer window.
 class TrainerHud : public QObject {
 public:
@@ -132,10 +141,18 @@ public:
     // Applies an input state to the panel's highlights; nothing without a window.
     void apply_state(const InputState& state, const ButtonMap& mapping);
 
+    // Shows or hides the input history under the panel, growing or shrinking the window to
+    // match; nothing without a window. A new window starts without it.
+    void set_history_shown(bool shown);
+    bool history_shown() const { return strip_ != nullptr; }
+    // Brings the input history up to date: entries that advanced the move in `accent`, the one
+    // that broke it in pink. Nothing while it is hidden.
+    void show_history(const InputHistory& history, const Profile& profile, double now, const QColor& accent);
     // For tests and screenshots: the window, its canvas and the panel (nullptr while closed).
     const QWidget* window() const { return window_; }
     Canvas* canvas() const { return canvas_; }
     const ControllerPanel* panel() const { return panel_.get(); }
+    InputHistoryStrip* history_strip() const { return strip_; }
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -144,6 +161,7 @@ private:
     QPointer<QWidget> trainer_window_;
     QPointer<QWidget> window_;
     QPointer<Canvas> canvas_;
+    QPointer<InputHistoryStrip> strip_;
     std::unique_ptr<ControllerPanel> panel_;
 };
 

@@ -1,5 +1,6 @@
 #include "trainer/ui/trainer_views.h"
 
+#include "input/input_interpreter.h"
 #include "model/settings.h"
 #include "trainer/stage_geometry.h"
 #include "trainer/training_session.h"
@@ -20,6 +21,7 @@ void TrainerViews::update_trainer_hud() {
 
 void TrainerViews::ensure_trainer_hud_window(TrainerWindow& window) {
     hud_.ensure_window(window);
+    follow_history_setting();
 }
 
 void TrainerViews::destroy_trainer_hud_window() {
@@ -28,6 +30,7 @@ void TrainerViews::destroy_trainer_hud_window() {
 
 void TrainerViews::forget_trainer_window() {
     hud_.destroy_window();
+    history_.clear();
     stage_.reset();
     stage_window_ = nullptr;
     hold_.forget_base();
@@ -40,10 +43,41 @@ void TrainerViews::draw_trainer_controller_panel() {
     const bool device_active = sources_.settings.device_id.has_value() && !sources_.devices.empty();
     hud_.draw_panel({&sources_.settings.profile(), device_active, anim_tick_,
                      sources_.last_state ? &*sources_.last_state : nullptr, &mapping});
+    if (follow_history_setting()) {
+        QColor accent(QString::fromStdString(current_move_meta(sources_.session.selection()).accent));
+        if (!accent.isValid()) accent = QColor(palette::VIDAVE_CYAN);
+        hud_.show_history(history_, sources_.settings.profile(), InputInterpreter::steady_seconds(), accent);
+    }
+}
+
+bool TrainerViews::follow_history_setting() {
+    const bool shown = hud_.exists() && sources_.settings.input_history;
+    hud_.set_history_shown(shown);
+    if (!shown) {
+        history_.clear();
+        return false;
+    }
+    history_.set_length(static_cast<std::size_t>(sources_.settings.input_history_length));
+    return true;
 }
 
 void TrainerViews::apply_state(const InputState& state, const ButtonMap& mapping) {
     hud_.apply_state(state, mapping);
+    if (!follow_history_setting()) return;
+    const double now = InputInterpreter::steady_seconds();
+    history_.record(state, sources_.settings.profile(), mapping, now);
+    // The session has read this state: the tokens it gave advanced the move or broke it.
+    HistoryEntry* newest = history_.newest();
+    switch (sources_.session.last_step_outcome()) {
+        case StepOutcome::Advanced:
+            newest->advanced = true;
+            break;
+        case StepOutcome::Failed:
+            newest->failed = true;
+            break;
+        case StepOutcome::None:
+            break;
+    }
 }
 
 TrainerStage& TrainerViews::stage_for(TrainerWindow& window) {

@@ -4,6 +4,7 @@
 // and the heads-up window with the controller panel. The trainer controller calls them at the
 // fixed points of the window's life (TrainerViewHooks); the animation step runs once per
 // main-loop pass while the window is open, also when the device did not answer.
+#include "input/input_history.h"
 #include "input/input_state.h"
 #include "trainer/ui/trainer_hud.h"
 #include "trainer/ui/trainer_stage.h"
@@ -54,7 +55,9 @@ public:
     void destroy_trainer_hud_window() override;
     void forget_trainer_window() override;
 
-    // The highlight rule on the controller panel, for a state the device just answered.
+    // For a state the device just answered, after the session read it: the highlight rule on
+    // the controller panel and, while the user has the input history on, a new history entry
+    // marked with what the session made of this input.
     void apply_state(const InputState& state, const ButtonMap& mapping);
 
     // The animation counter: +1 per animation step while the trainer is open, never reset.
@@ -62,13 +65,18 @@ public:
     const TrainerHud& hud() const { return hud_; }
     const TrainerStage* stage() const { return stage_.get(); }
     const TrainerWindowHold& hold() const { return hold_; }
+    // The heads-up window's input history (empty while it is not shown).
+    const InputHistory& input_history() const { return history_; }
 
 private:
     TrainerStage& stage_for(TrainerWindow& window);
     void pulse_borders(TrainerWindow& window);
+    // The history strip follows the user's setting; false when it is not shown.
+    bool follow_history_setting();
 
     TrainerViewSources sources_;
     TrainerHud hud_;
+    InputHistory history_;
     QPointer<TrainerWindow> stage_window_;
     std::unique_ptr<TrainerStage> stage_;
     TrainerWindowHold hold_;

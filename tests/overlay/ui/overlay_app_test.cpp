@@ -318,11 +318,22 @@ TEST_F(OverlayAppTest, InputHistoryListsAHadoukenAndIsSaved) {
     for (const HistoryEntry& entry : app->input_history().entries()) directions.push_back(entry.direction);
     EXPECT_EQ(directions, (std::vector<int>{5, 6, 3, 2, 5}));
     EXPECT_EQ(app->input_history().entries()[1].controls, std::vector<std::string>{"a"});
-    QStringList texts;
     InputHistoryStrip& strip = app->window().history_strip();
-    for (ItemId id : strip.all_items()) texts << strip.text(id);
-    EXPECT_TRUE(texts.contains(QStringLiteral("A")));
-    EXPECT_TRUE(texts.contains(direction_glyph(3)));
+    ASSERT_GE(strip.rows_shown(), 3u);
+    EXPECT_TRUE(strip.row_text(1).startsWith(direction_glyph(6) + " A "));
+    EXPECT_TRUE(strip.row_text(2).startsWith(direction_glyph(3) + " "));
+    QApplication::processEvents();
+    test::save_shot(test::grab_image(app->window()), "overlay-history-genesis.png");
+
+    // On the SNES pad button 0 is B: the strip follows the profile change.
+    app->settings().profile_key = "snes";
+    app->load_profile_art();
+    hold(0, 32767, false, 2);
+    hold(32767, 0, true, 2);
+    hold(0, 0, false, 1);
+    EXPECT_EQ(app->input_history().entries()[1].controls, std::vector<std::string>{"b"}) << "button 0 is B";
+    QApplication::processEvents();
+    test::save_shot(test::grab_image(app->window()), "overlay-history-snes.png");
 
     test::child<QSpinBox>(app->window(), "history_length")->setValue(8);
     const Json saved = Json::parse(test::read_file(dir / "config.json"));

@@ -9,10 +9,12 @@
 #include "trainer/ui/trainer_panel.h"
 #include "trainer/ui/trainer_window.h"
 #include "ui/canvas.h"
+#include "ui/input_history_strip.h"
 #include "ui/palette.h"
 
 #include <gtest/gtest.h>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QScreen>
 #include <QThread>
 
 #include <chrono>
@@ -53,6 +55,7 @@ TEST_F(TrainerViewsTest, HeadsUpWindowBesideTheTrainerWindowLitByThePad) {
     EXPECT_TRUE(hud.isVisible());
     const QPoint base = window().pos();
     EXPECT_EQ(hud.geometry(), QRect(base.x() + window().width() - 588, base.y() + 118, 560, 250));
+    EXPECT_EQ(views().hud().history_strip(), nullptr) << "no input history unless the user turned it on";
 
     // Dragged elsewhere, the trainer window stands there until the next step, which places the
     // heads-up window beside it and then puts the trainer window back.
@@ -83,6 +86,69 @@ TEST_F(TrainerViewsTest, HeadsUpWindowBesideTheTrainerWindowLitByThePad) {
     app->trainer().close_trainer_window();
     EXPECT_FALSE(views().hud().exists());
     EXPECT_FALSE(views().hold().base().has_value());
+}
+
+// With the input history on, the strip under the panel shows which inputs advanced the move (in
+// its accent) and which one broke it (pink).
+TEST_F(TrainerViewsTest, InputHistoryUnderThePanelMarksTheStepsAndTheInputThatBrokeTheMove) {
+    QWidget& hud = *views().hud().canvas()->window();
+    const QRect panel_place = views().hud().canvas()->geometry();
+    app->settings().input_history = true;
+    app->tick();
+    const InputHistoryStrip* strip = views().hud().history_strip();
+    ASSERT_NE(strip, nullptr);
+    const QPoint base = window().pos();
+    EXPECT_EQ(hud.geometry(), QRect(base.x() + window().width() - 588, base.y() + 118, 560, 250 + 114))
+        << "the window grows by the strip and its gap, downward";
+    EXPECT_EQ(views().hud().canvas()->geometry(), panel_place) << "the panel keeps its size and place";
+    EXPECT_EQ(strip->geometry(), QRect(panel_place.left(), panel_place.bottom() + 1 + 6, 536, 108));
+    window().move(base + QPoint(-60, 40));
+    app->tick();
+    EXPECT_EQ(hud.pos(), base + QPoint(-60 + window().width() - 588, 40 + 118)) << "it follows the window";
+    app->tick();
+
+    const QString accent = QString::fromStdString(current_move_meta(app->training().selection()).accent);
+    const QString pink = QColor(palette::VIDAVE_PINK).name();
+    ASSERT_EQ(app->training().selection().move, "Hadouken");
+    // The mark at the left end of each shown row, newest first: accent, pink or neither.
+    const auto marks = [&] {
+        QApplication::processEvents();
+        const QImage image = views().hud().history_strip()->snapshot();
+        QStringList shown;
+        for (int row = 0; row < 6; ++row) {
+            const QString colour = pixel_hex(image, 1, row * 18 + 9);
+            shown << (colour == accent ? "accent" : colour == pink ? "pink" : "-");
+        }
+        return shown.join(' ');
+    };
+
+    app->training().toggle_training();
+    // Down, down-forward, then up-forward instead of forward: the third input breaks the move.
+    constexpr Sint16 FULL = test::FULL_AXIS;
+    round(0, FULL);
+    round(FULL, FULL);
+    round(FULL, -FULL);
+    round(0, 0);
+    EXPECT_EQ(marks(), "- pink accent accent - -");
+    test::save_shot(test::grab_image(hud), "trainer-hud-history-failed.png");
+
+    hadouken();
+    EXPECT_EQ(app->training().trainer_success_count(), 1);
+    EXPECT_EQ(marks(), "- accent accent accent accent -") << "forward + A completes the move";
+    test::save_shot(test::grab_image(hud), "trainer-hud-history-success.png");
+    test::save_shot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                    "trainer-hud-history-screen.png");
+    const auto& entries = views().input_history().entries();
+    ASSERT_GE(entries.size(), 10u);
+    EXPECT_TRUE(entries[6].failed) << "the break stays marked as it scrolls out of view";
+    EXPECT_EQ(entries[6].direction, 9);
+
+    // Off again: the strip goes and the window is as before.
+    app->settings().input_history = false;
+    app->tick();
+    EXPECT_EQ(views().hud().history_strip(), nullptr);
+    EXPECT_EQ(hud.size(), QSize(560, 250));
+    EXPECT_EQ(views().hud().canvas()->geometry(), panel_place);
 }
 
 TEST_F(TrainerViewsTest, StageFromTheGalleryThroughTrainingToTheCompletionShake) {
