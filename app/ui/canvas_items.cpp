@@ -5,7 +5,6 @@
 #include <QFontMetricsF>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPathItem>
-#include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QPainter>
 #include <QPainterPath>
@@ -371,22 +370,49 @@ void TextItem::apply() {
 
 // --- ImageItem -------------------------------------------------------------------------------
 
+// A picture drawn at an offset from its position. Unlike QGraphicsPixmapItem, a new picture of
+// the same size only repaints: animation frames and the input history's digits change every
+// pass, and telling the scene of a geometry change each time (it re-indexes the item) cost more
+// than the paint.
+class PictureGraphics : public QGraphicsItem {
+public:
+    explicit PictureGraphics(const QPixmap& pixmap) : pixmap_(pixmap) {}
+
+    const QPixmap& pixmap() const { return pixmap_; }
+    void set_pixmap(const QPixmap& pixmap) {
+        if (pixmap.deviceIndependentSize() != pixmap_.deviceIndependentSize()) prepareGeometryChange();
+        pixmap_ = pixmap;
+        update();
+    }
+    void set_offset(QPointF offset) {
+        if (offset == offset_) return;
+        prepareGeometryChange();
+        offset_ = offset;
+    }
+
+    QRectF boundingRect() const override { return {offset_, pixmap_.deviceIndependentSize()}; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        painter->drawPixmap(offset_, pixmap_);
+    }
+
+private:
+    QPixmap pixmap_;
+    QPointF offset_;
+};
+
 ImageItem::ImageItem(QPointF at, const QPixmap& pixmap, Anchor anchor)
-    : CanvasItem(new QGraphicsPixmapItem(pixmap), {at}), anchor_(anchor) {
-    // Hit tests use the picture's box; a per-pixel mask would be computed from the pixels.
-    static_cast<QGraphicsPixmapItem*>(graphics_)->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
-}
+    : CanvasItem(new PictureGraphics(pixmap), {at}), anchor_(anchor) {}
 
 void ImageItem::set_image(const QPixmap& pixmap) {
-    static_cast<QGraphicsPixmapItem*>(graphics_)->setPixmap(pixmap);
+    static_cast<PictureGraphics*>(graphics_)->set_pixmap(pixmap);
     apply();
 }
 
 void ImageItem::apply() {
-    auto* image = static_cast<QGraphicsPixmapItem*>(graphics_);
-    const QPixmap pixmap = image->pixmap();
-    image->setOffset(anchor_offset(anchor_, pixmap.width(), pixmap.height()));
-    image->setPos(coords_.at(0));
+    auto* picture = static_cast<PictureGraphics*>(graphics_);
+    const QSizeF size = picture->pixmap().deviceIndependentSize();
+    picture->set_offset(anchor_offset(anchor_, size.width(), size.height()));
+    picture->setPos(coords_.at(0));
 }
 
 }  // namespace zorodiv
