@@ -31,8 +31,9 @@ xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   ctest --test-dir "$ZORODIV_BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300 \
   --repeat until-pass:2 || status=1
 
-tools/windows/test-under-wine.sh || status=1
+# The Windows builds take no sanitizer flags: mingw-w64 has no sanitizer runtime.
+env -u CXXFLAGS -u LDFLAGS tools/windows/test-under-wine.sh || status=1
 if [ -x tools/check-windows-build.sh ]; then
-  tools/check-windows-build.sh || status=1
+  env -u CXXFLAGS -u LDFLAGS tools/check-windows-build.sh || status=1
 fi
 exit $status

@@ -17,7 +17,8 @@ if ! command -v wine64 >/dev/null 2>&1 || [ -z "$wineserver" ]; then
   exit 1
 fi
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
+# A configure that failed half-way leaves a cache but no build file: configure again then.
+if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root/tools/windows" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/toolchain-mingw-w64.cmake"
 fi
