@@ -315,7 +315,9 @@ void OverlayApp::tick() {
         if (root_->input_history_shown()) {
             const double now = InputInterpreter::steady_seconds();
             history_.record(prepared, settings_.profile(), mapping, now);
-            root_->history_strip().show_history(history_, settings_.profile(), now);
+            // While the trainer hides the overlay the strip is not drawn; it catches up on the
+            // first pass after the overlay shows again.
+            if (root_->isVisible()) root_->history_strip().show_history(history_, settings_.profile(), now);
         }
         session_.update_trainer_progress();
     }
