@@ -72,6 +72,16 @@ QLabel* wrapped_label(const QString& text, const QString& colour, const QFont& f
     return label;
 }
 
+// A row of widgets side by side on the panel's background, 8 pixels apart.
+QHBoxLayout* panel_row(QWidget* parent, QWidget*& row) {
+    row = new QWidget(parent);
+    row->setStyleSheet(QStringLiteral("background: %1;").arg(palette::PANEL_BG));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    return layout;
+}
+
 }  // namespace
 
 OverlayWindow::OverlayWindow() {
@@ -160,11 +170,8 @@ QWidget* OverlayWindow::build_panel() {
     device_combo_->setObjectName(QStringLiteral("device_combo"));
     add_row(device_combo_, 0, 8);
 
-    auto* buttons = new QWidget(frame);
-    buttons->setStyleSheet(QStringLiteral("background: %1;").arg(palette::PANEL_BG));
-    auto* button_row = new QHBoxLayout(buttons);
-    button_row->setContentsMargins(0, 0, 0, 0);
-    button_row->setSpacing(8);
+    QWidget* buttons = nullptr;
+    QHBoxLayout* button_row = panel_row(frame, buttons);
     const QString row_padding = QStringLiteral("6px 10px");
     calibrate_button_ = flat_button(QStringLiteral("Calibrate"), "#1b3048", "#1b3048", row_padding, buttons);
     auto* refresh_button = flat_button(QStringLiteral("Refresh"), "#1b3048", "#1b3048", row_padding, buttons);
@@ -197,11 +204,8 @@ QWidget* OverlayWindow::build_panel() {
     add_row(status_label_, 0, 8);
 
     // The input history: a check box and the number of entries it keeps.
-    auto* history_row = new QWidget(frame);
-    history_row->setStyleSheet(QStringLiteral("background: %1;").arg(palette::PANEL_BG));
-    auto* history_layout = new QHBoxLayout(history_row);
-    history_layout->setContentsMargins(0, 0, 0, 0);
-    history_layout->setSpacing(8);
+    QWidget* history_row = nullptr;
+    QHBoxLayout* history_layout = panel_row(frame, history_row);
     history_check_ = new QCheckBox(QStringLiteral("Input History"), history_row);
     history_check_->setObjectName(QStringLiteral("history_check"));
     history_check_->setFont(ui_font(9));
