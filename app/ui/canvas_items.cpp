@@ -128,6 +128,19 @@ QRectF box_of(const std::vector<QPointF>& coords, qreal inset) {
     return rect;
 }
 
+// Qt paints every item again on each repaint of its area: text is shaped anew, curves and
+// antialiased edges rasterised anew, stippled fills go through the slow pattern path. Most of
+// our items change far less often than their area repaints (a lit control flips beside them, a
+// window moves over them), so they are drawn once into a picture and blitted afterwards. Large
+// plain items are left out: filling them directly is as fast as the blit and saves the memory.
+// Stippled fills are cached at any size.
+void cache_drawing(QGraphicsItem& item, bool stippled) {
+    constexpr qreal MAX_CACHED_AREA = 360.0 * 360.0;
+    const QRectF box = item.boundingRect();
+    const bool worth_it = stippled || box.width() * box.height() <= MAX_CACHED_AREA;
+    item.setCacheMode(worth_it ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache);
+}
+
 }  // namespace
 
 // A text laid out in lines, anchored at the item's position and drawn unrotated in item
@@ -170,6 +183,7 @@ public:
         const qreal h = line_height_ * static_cast<qreal>(lines_.size());
         rect_ = QRectF(anchor_offset(style.anchor, w, h), QSizeF(w, h));
         setRotation(-style.angle);  // Qt turns clockwise on screen; the canvas counter-clockwise
+        cache_drawing(*this, false);
         update();
     }
 
@@ -275,6 +289,7 @@ void ShapeItem::apply() {
         static_cast<QGraphicsEllipseItem*>(shape)->setRect(rect);
     }
     graphics_->setPos(0, 0);
+    cache_drawing(*graphics_, style_.stipple != Stipple::None);
 }
 
 // --- PolygonItem -----------------------------------------------------------------------------
@@ -310,6 +325,7 @@ void PolygonItem::apply() {
     path->setPath(smooth_ && coords_.size() > 2 ? smoothed_polygon(coords_, spline_steps_)
                                                 : polyline(coords_, {}, true));
     graphics_->setPos(0, 0);
+    cache_drawing(*graphics_, style_.stipple != Stipple::None);
 }
 
 // --- LineItem --------------------------------------------------------------------------------
@@ -332,6 +348,7 @@ void LineItem::apply() {
     const bool odd = std::fmod(std::round(style_.width), 2.0) == 1.0;
     path->setPath(polyline(coords_, odd ? QPointF(0.5, 0.5) : QPointF(), false));
     graphics_->setPos(0, 0);
+    cache_drawing(*graphics_, false);
 }
 
 // --- TextItem --------------------------------------------------------------------------------
