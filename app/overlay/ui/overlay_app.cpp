@@ -347,7 +347,12 @@ void OverlayApp::load_profile_art() {
     display_width_ = static_cast<int>(profile.width * scale_);
     display_height_ = static_cast<int>(profile.height * scale_);
     canvas().set_size(display_width_, display_height_);
-    draw_profile_art();
+    const bool art_unchanged = drawn_art_ && *drawn_art_ == current_art();
+    if (art_unchanged) {
+        draw_training_hud();
+    } else {
+        draw_profile_art();
+    }
     // The input history strip stands beside the controller at the controller's scale.
     int strip_width = 0;
     if (root_->input_history_shown()) {
@@ -359,7 +364,17 @@ void OverlayApp::load_profile_art() {
     // The canvas may have a new size inside a window of the same size.
     root_->relayout();
     // Once the new drawing is shown, the old pictures and the decode's buffers are gone.
-    QTimer::singleShot(0, this, [] { return_freed_memory_to_system(); });
+    if (!art_unchanged) QTimer::singleShot(0, this, [] { return_freed_memory_to_system(); });
+}
+
+OverlayApp::DrawnArt OverlayApp::current_art() {
+    const Profile& profile = settings_.profile();
+    qint64 picture = 0;
+    if (!(defer_profile_picture_ && pictures_.profile_image_path(profile))) {
+        if (auto scaled = pictures_.get_scaled_profile_image(profile, display_width_, display_height_))
+            picture = scaled->cacheKey();
+    }
+    return {profile, display_width_, display_height_, picture};
 }
 
 void OverlayApp::draw_profile_art() {
@@ -368,7 +383,18 @@ void OverlayApp::draw_profile_art() {
     surface.delete_all();
     canvas_items_.clear();
     draw_profile_shell();
+    hud_ = {};
     canvas_items_ = draw_overlay_shapes(surface, profile, scale_);
+    draw_training_hud();
+    drawn_art_ = current_art();
+}
+
+void OverlayApp::draw_training_hud() {
+    Canvas& surface = canvas();
+    for (const std::optional<ItemId> id :
+         {std::optional(hud_.apm_box), std::optional(hud_.apm_text), hud_.trainer_box, hud_.trainer_text}) {
+        if (id && *id != 0) surface.delete_item(*id);
+    }
     std::optional<QString> hint;
     if (session_.trainer_active()) {
         QStringList tokens;

@@ -61,6 +61,7 @@ public:
     void toggle_calibration();
     void update_calibration_button_labels();
     void draw_profile_shell();
+    void draw_training_hud();
     // Lights the controls pressed in `state` by the given mapping (the overlay and the trainer's panel).
     void update_overlay(const InputState& state, const ButtonMap& mapping);
     // Sets the text of the overlay's move box, when it has one.
@@ -157,6 +158,18 @@ private:
     // constructor leaves it out of the first drawing and draws it when it arrives.
     bool defer_profile_picture_ = false;
     bool profile_picture_deferred_ = false;
+    // What the controller art on the canvas was drawn from. Starting or stopping training redraws
+    // the art only for the heads-up hint; when nothing else differs, only those items are made
+    // again, and the rest of the canvas, whose drawing is cached, stays.
+    struct DrawnArt {
+        Profile profile;
+        int width = 0;
+        int height = 0;
+        qint64 picture = 0;  // cache key of the controller picture, 0 for none
+        bool operator==(const DrawnArt&) const = default;
+    };
+    DrawnArt current_art();
+    std::optional<DrawnArt> drawn_art_;
 };
 
 }  // namespace zorodiv

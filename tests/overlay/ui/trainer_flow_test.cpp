@@ -27,6 +27,34 @@ protected:
     }
 };
 
+// Starting and stopping training changes only the overlay's move box: the controller drawn
+// around it looks the same before and after, and an edited profile is still drawn anew.
+TEST_F(TrainerFlowTest, TrainingTogglesKeepTheControllerDrawingAndFollowProfileEdits) {
+    TrainingSession& session = app->training();
+    const auto shot = [&] { return app->canvas().grab().toImage(); };
+    const QImage idle = shot();
+    session.toggle_training();
+    ASSERT_TRUE(app->hud().trainer_text.has_value());
+    EXPECT_NE(shot(), idle);
+    session.toggle_training();
+    EXPECT_FALSE(app->hud().trainer_text.has_value());
+    EXPECT_EQ(shot(), idle) << "the move box leaves the drawing as it was";
+
+    // A profile changed behind the overlay's back is drawn on the next redraw, toggles included.
+    Profile* current = app->settings().profiles.find(app->settings().profile_key);
+    ASSERT_NE(current, nullptr);
+    auto& [control, shape] = current->shapes.front();
+    const auto glow_left = [&, name = control] {
+        for (const auto& [c, items] : app->canvas_items())
+            if (c == name) return app->canvas().coords(items.glow)[0].x();
+        return -1.0;
+    };
+    const double before = glow_left();
+    shape.x += 20;
+    session.toggle_training();
+    EXPECT_NEAR(glow_left() - before, 20 * app->scale(), 1.0);
+}
+
 TEST_F(TrainerFlowTest, HadoukenFourTimesCompletesWithSoundsPlayed) {
     TrainingSession& session = app->training();
     session.toggle_training();
