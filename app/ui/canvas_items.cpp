@@ -138,7 +138,9 @@ void cache_drawing(QGraphicsItem& item, bool stippled) {
     constexpr qreal MAX_CACHED_AREA = 360.0 * 360.0;
     const QRectF box = item.boundingRect();
     const bool worth_it = stippled || box.width() * box.height() <= MAX_CACHED_AREA;
-    item.setCacheMode(worth_it ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache);
+    const auto mode = worth_it ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache;
+    // Setting the mode again throws the cached picture away, even when the mode is the same.
+    if (item.cacheMode() != mode) item.setCacheMode(mode);
 }
 
 }  // namespace
@@ -188,6 +190,7 @@ public:
     }
 
     void set_color(const QColor& color) {
+        if (color == style_.fill) return;  // a repaint would also redraw the cached picture
         style_.fill = color;
         update();
     }
