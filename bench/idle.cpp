@@ -11,10 +11,12 @@
 //   idle_bench passes
 //       not idle: the trainer open and training Hadouken, the pad rolling it over and over at a
 //       quick player's pace (a new input every 4 passes, 64 ms), so the heads-up panel lights,
-//       the move counts, the success animation plays and the goal is reached again and again;
-//       prints the median and 99th percentile of one main-loop pass (tick) with and without the
-//       paint that follows it, over all passes and over the steady ones (those in which
-//       training neither started nor completed: the overlay and the move rows are rebuilt then)
+//       the move counts, the success animation plays and the goal is reached again and again,
+//       the player starting again half a second after each completion; prints the median, 99th
+//       percentile and maximum of one main-loop pass (tick) with and without the paint that
+//       follows it, over all passes, over those with training on throughout, and over the
+//       passes that complete the goal (the completion screen, the shake and the rebuilt move
+//       rows and overlay box come in them)
 // Prints the CPU time used as a percentage of one core over the measured time and the resident
 // set size at the end. Run it under Xvfb (xvfb-run -a -s "-screen 0 1920x1080x24"); it falls
 // back to Qt's offscreen platform without a display.
@@ -83,19 +85,26 @@ double percentile(std::vector<double> values, double q) {
 }
 
 // Main-loop passes of the program while training: the pad rolls Hadouken, a step every 4 passes.
+// When the goal is reached the player looks at the completion screen for a while (30 passes,
+// about half a second) and clicks to train again. That click, and the repaint it brings, run in
+// the event loop between two passes, as in the program, so they are not counted as a pass.
 int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
     using Clock = std::chrono::steady_clock;
     constexpr Sint16 FULL = 32767;
+    constexpr int PASSES_BEFORE_RESTART = 30;
     const Sint16 xs[] = {0, FULL, FULL, FULL, 0};
     const Sint16 ys[] = {FULL, FULL, 0, 0, 0};
     std::vector<double> tick_us, total_us, cpu_us, steady_tick_us, steady_total_us, steady_cpu_us;
+    std::vector<double> completing_total_us, completing_cpu_us;
     int successes = 0;
+    int idle_passes = PASSES_BEFORE_RESTART;
     for (int i = 0; i < 4000; ++i) {
-        bool steady = true;
-        if (!app.training().trainer_active()) {
+        if (!app.training().trainer_active() && ++idle_passes > PASSES_BEFORE_RESTART) {
             app.training().toggle_training();
-            steady = false;
+            QCoreApplication::processEvents();  // the click's own repaint
+            idle_passes = 0;
         }
+        const bool active_before = app.training().trainer_active();
         const int step = (i / 4) % 5;
         pad.set_axis(0, xs[step]);
         pad.set_axis(1, ys[step]);
@@ -109,31 +118,38 @@ int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
         const auto painted = Clock::now();
         const double cpu = thread_cpu_us() - cpu_start;
         successes += app.training().trainer_success_count() != before ? 1 : 0;
-        steady = steady && app.training().trainer_active();
         const double t = std::chrono::duration<double, std::micro>(ticked - start).count();
         const double p = std::chrono::duration<double, std::micro>(painted - start).count();
         tick_us.push_back(t);
         total_us.push_back(p);
         cpu_us.push_back(cpu);
-        if (steady) {
+        if (active_before && app.training().trainer_active()) {
             steady_tick_us.push_back(t);
             steady_total_us.push_back(p);
             steady_cpu_us.push_back(cpu);
+        } else if (active_before) {
+            completing_total_us.push_back(p);
+            completing_cpu_us.push_back(cpu);
         }
     }
-    std::printf("program, trainer open and training, %zu passes (%d successes, %zu steady) on %s\n",
-                tick_us.size(), successes, steady_tick_us.size(),
-                qPrintable(QGuiApplication::platformName()));
+    std::printf(
+        "program, trainer open, training restarted %d passes after each completion: %zu passes "
+        "(%d successes, %zu completions, %zu with training on throughout) on %s\n",
+        PASSES_BEFORE_RESTART, tick_us.size(), successes, completing_cpu_us.size(), steady_tick_us.size(),
+        qPrintable(QGuiApplication::platformName()));
     const auto line = [](const char* name, const std::vector<double>& us) {
-        std::printf("  %-28s median %7.1f us  p99 %7.1f us\n", name, percentile(us, 0.5),
-                    percentile(us, 0.99));
+        if (us.empty()) return;
+        std::printf("  %-28s median %7.1f us  p99 %7.1f us  max %7.1f us\n", name, percentile(us, 0.5),
+                    percentile(us, 0.99), percentile(us, 1.0));
     };
     line("tick, all passes", tick_us);
     line("tick + paint, all passes", total_us);
     line("  the same in CPU time", cpu_us);
-    line("tick, steady passes", steady_tick_us);
-    line("tick + paint, steady passes", steady_total_us);
+    line("tick, training on", steady_tick_us);
+    line("tick + paint, training on", steady_total_us);
     line("  the same in CPU time", steady_cpu_us);
+    line("tick + paint, completing", completing_total_us);
+    line("  the same in CPU time", completing_cpu_us);
     return 0;
 }
 
