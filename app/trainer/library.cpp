@@ -60,8 +60,9 @@ std::optional<std::filesystem::path> find_art_by_stem(const std::filesystem::pat
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::filesystem::path& path = it->path();
-        const std::string extension = path.extension().string();
-        if (!equals_ignoring_case(path.stem().string(), stem)) continue;
+        // UTF-8 of the names: a name outside the system code page must not end the search.
+        const std::string extension = path_utf8(path.extension());
+        if (!equals_ignoring_case(path_utf8(path.stem()), stem)) continue;
         if (std::any_of(EXTENSIONS.begin(), EXTENSIONS.end(),
                         [&](std::string_view allowed) { return equals_ignoring_case(extension, allowed); })) {
             return path;

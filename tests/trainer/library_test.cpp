@@ -1,6 +1,8 @@
 // The move library's tables and the lookups for a selection.
 #include "trainer/library.h"
 
+#include "model/settings.h"
+
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +277,14 @@ TEST_F(CoverArt, FallsBackByStemIgnoringCaseWithPictureExtensionsOnly) {
     EXPECT_EQ(lookup("Ultimate Mortal Kombat 3"), art_dir() / "Ultimate_Mortal_Kombat_3.PNG");
     add("ultimate_mortal_kombat_3.jpg");
     EXPECT_EQ(lookup("Ultimate Mortal Kombat 3"), art_dir() / "ultimate_mortal_kombat_3.jpg");
+}
+
+TEST_F(CoverArt, NamesOutsideTheSystemCodePageDoNotStopTheSearch) {
+    // Listed before or after the match depending on the file system; either way it is skipped.
+    test::write_file(art_dir() / utf8_path("\xe3\x82\xb9\xe3\x83\x88\xe2\x85\xa1.png"), "x");
+    test::write_file(art_dir() / utf8_path("\xc3\x9cltimate \xf0\x9f\x8e\xae.jpg"), "x");
+    add("mortal_kombat_3.png");
+    EXPECT_EQ(lookup("Ultimate Mortal Kombat 3"), art_dir() / "mortal_kombat_3.png");
 }
 
 }  // namespace
