@@ -13,10 +13,17 @@
 //   6. The splash: a frameless window of the same size with the boot picture, the same texts in
 //      the same fonts and the 28-segment bar, drawn on the same canvas class, and shown.
 //
-//     floor_window_bench <data folder> <boot picture>
+//     floor_window_bench <data folder> <boot picture> [--without=STEP,...]
+//
+// --without leaves steps out, to tell what each costs: "picture" (a plain picture of the shown
+// size made on the GUI thread instead of the file decoded on a worker), "overlay" (no hidden
+// overlay window: no panel, canvas, style sheet or native window), "settings" (no config.json),
+// "text" (the splash without its texts), "bar" (the splash without its loading bar).
 //
 // The data folder gets config.json; it is read first, so a fresh folder times a first start.
+// ZORODIV_TRACE_STARTUP=1 prints each step as the program's own trace does.
 #include "model/json_file.h"
+#include "platform/startup_trace.h"
 #include "ui/canvas.h"
 #include "ui/styles.h"
 
@@ -42,6 +49,15 @@
 
 namespace {
 
+struct LeftOut {
+    bool picture = false;
+    bool overlay = false;
+    bool settings = false;
+    bool text = false;
+    bool bar = false;
+};
+LeftOut left_out;
+
 using zorodiv::Anchor;
 using zorodiv::Canvas;
 
@@ -52,7 +68,8 @@ constexpr int MAX_PICTURE_HEIGHT = 560;
 constexpr const char* SPLASH_BACKGROUND = "#05010d";
 
 // The boot picture at the size the splash shows it (960 wide at its aspect, at most 560 tall),
-// in the premultiplied RGBA form the program draws. Null when it does not decode.
+// in the form Qt's reader gives (opaque RGB32 for an opaque file) and smoothed by Qt's own scaler:
+// the cheapest way Qt offers to the picture on the splash. Null when it does not decode.
 QImage boot_picture(const QString& path) {
     QImageReader reader(path, "png");
     const QSize size = reader.size();
@@ -65,9 +82,9 @@ QImage boot_picture(const QString& path) {
         width = static_cast<int>(MAX_PICTURE_HEIGHT * aspect);
     }
     QImage picture = reader.read();
+    zorodiv::platform::startup_trace("boot picture decoded");
     if (picture.isNull()) return {};
-    return picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied)
-        .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 zorodiv::Style filled(const char* colour) {
@@ -217,9 +234,11 @@ QWidget* make_splash(QWidget* owner, const QImage& picture) {
     auto* canvas = new Canvas(window);
     canvas->set_size(width, height);
     canvas->set_background(QColor(QString::fromLatin1(SPLASH_BACKGROUND)));
-    if (!picture.isNull()) {
+    if (!picture.isNull() && left_out.picture) {
+        canvas->create_rectangle(0, top, width, top + picture.height(), filled("#202020"));
+    } else if (!picture.isNull()) {
         canvas->create_image((width - picture.width()) / 2.0, top, QPixmap::fromImage(picture), Anchor::NW);
-    } else {
+    } else if (!left_out.text) {
         canvas->create_text(width / 2.0, height / 2.0 - 30, QStringLiteral("ZORODIV"),
                             text_style("Segoe UI", 34, "#e8edff"));
         canvas->create_text(width / 2.0, height / 2.0 + 18, QStringLiteral("by Vidave"),
@@ -227,10 +246,16 @@ QWidget* make_splash(QWidget* owner, const QImage& picture) {
     }
     const int footer = height - FOOTER_HEIGHT;
     canvas->create_rectangle(0, footer, width, height, filled(SPLASH_BACKGROUND));
-    canvas->create_text(width / 2.0, footer + 36, QStringLiteral("LOADING ZORODIV..."),
-                        text_style("Consolas", 18, "#4ba8ff"));
-    canvas->create_text(width / 2.0, footer + 70, QStringLiteral("by Vidave"),
-                        text_style("Consolas", 12, "#f06bff"));
+    if (!left_out.text) {
+        canvas->create_text(width / 2.0, footer + 36, QStringLiteral("LOADING ZORODIV..."),
+                            text_style("Consolas", 18, "#4ba8ff"));
+        canvas->create_text(width / 2.0, footer + 70, QStringLiteral("by Vidave"),
+                            text_style("Consolas", 12, "#f06bff"));
+    }
+    if (left_out.bar) {
+        window->setWindowOpacity(1.0);
+        return window;
+    }
     const double bar_top = height - 44.0, bar_bottom = height - 16.0;
     canvas->create_rectangle(86, bar_top, width - 86, bar_bottom, outlined("#a52cff", 2));
     canvas->create_rectangle(90, bar_top + 4, width - 90, bar_bottom - 4, outlined("#1557ff", 1));
@@ -251,23 +276,42 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <data folder> <boot picture>\n", argv[0]);
         return 2;
     }
+    zorodiv::platform::startup_trace_begin();
     const std::filesystem::path folder = argv[1];
     const QString picture_path = QString::fromLocal8Bit(argv[2]);
+    for (int i = 3; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (!option.starts_with("--without=")) continue;
+        const std::string steps = "," + option.substr(10) + ",";
+        left_out.picture = steps.find(",picture,") != std::string::npos;
+        left_out.overlay = steps.find(",overlay,") != std::string::npos;
+        left_out.settings = steps.find(",settings,") != std::string::npos;
+        left_out.text = steps.find(",text,") != std::string::npos;
+        left_out.bar = steps.find(",bar,") != std::string::npos;
+    }
     // The reader looks for image plug-ins on the plug-in path, which the application object
     // recomputes as it starts: fixed beforehand, the worker can read it while the toolkit starts.
     QCoreApplication::setLibraryPaths(QCoreApplication::libraryPaths());
-    std::future<QImage> picture =
-        std::async(std::launch::async, [picture_path] { return boot_picture(picture_path); });
+    std::future<QImage> picture;
+    if (!left_out.picture)
+        picture = std::async(std::launch::async, [picture_path] { return boot_picture(picture_path); });
 
     QApplication application(argc, argv);
+    zorodiv::platform::startup_trace("application made");
     zorodiv::register_font_substitutions();
-    QWidget* overlay = make_overlay();
-    read_and_write_settings(folder);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    qApp->setStyleSheet(zorodiv::combo_box_style_sheet());
-    overlay->ensurePolished();
-    overlay->winId();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QWidget* overlay = left_out.overlay ? nullptr : make_overlay();
+    zorodiv::platform::startup_trace("overlay window made");
+    if (!left_out.settings) read_and_write_settings(folder);
+    zorodiv::platform::startup_trace("settings read and written");
+    if (overlay) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        qApp->setStyleSheet(zorodiv::combo_box_style_sheet());
+        overlay->ensurePolished();
+        zorodiv::platform::startup_trace("styles");
+        overlay->winId();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        zorodiv::platform::startup_trace("native window");
+    }
 
     // The main loop: its first round runs before the splash and arms the next.
     QTimer tick;
@@ -275,9 +319,20 @@ int main(int argc, char** argv) {
     tick.setInterval(16);
     QObject::connect(&tick, &QTimer::timeout, &tick, [&tick] { tick.start(); });
     tick.start();
+    zorodiv::platform::startup_trace("first round");
 
-    QWidget* splash = make_splash(overlay, picture.get());
+    QImage shown;
+    if (left_out.picture) {
+        shown = QImage(SPLASH_WIDTH, 540, QImage::Format_RGBA8888_Premultiplied);
+    } else {
+        shown = picture.get();
+    }
+    zorodiv::platform::startup_trace("boot picture ready");
+    QWidget* splash = make_splash(overlay, shown);
+    zorodiv::platform::startup_trace("splash drawn");
     splash->show();
+    zorodiv::platform::startup_trace("splash shown");
+    QTimer::singleShot(0, splash, [] { zorodiv::platform::startup_trace("first event loop turn"); });
     const int result = QApplication::exec();
     delete overlay;
     return result;

@@ -12,9 +12,14 @@ with a fresh data folder, so every run is a first start. Prints the three median
 Zorodiv and of the floor to the bare window, and the median CPU time each process had used when
 its window appeared, which a busy machine disturbs far less than the wall time.
 
-    bench/startup.py [--runs 5] [--build build] [--trace] [--poll] [--program FOLDER]
+    bench/startup.py [--runs 5] [--build build] [--trace] [--breakdown] [--poll] [--program FOLDER]
 
---trace also prints Zorodiv's own start-up trace (ZORODIV_TRACE_STARTUP=1) of one more run.
+--trace also prints the start-up trace (ZORODIV_TRACE_STARTUP=1) of one more run of Zorodiv and
+of the floor.
+--breakdown also times the floor built up step by step: its splash with the loading bar alone
+(no picture, no texts, no hidden overlay window), then with the splash's texts, then with the
+hidden overlay window too; the full floor adds the boot picture. Each step's figure less the one
+before is what that step adds beyond the bare window.
 --program times the Zorodiv of another program folder (a variant build) in place of the build's.
 --poll times as earlier versions of this script did, asking xdotool every 2 ms; its figures run
 some tens of milliseconds longer for both programs, so its ratios come out smaller.
@@ -203,8 +208,13 @@ def first_window_ms_polled(command, display, timeout, cwd=None):
         stop(proc)
 
 
+# The floor built up a step at a time for --breakdown: what each stage leaves out (the floor's
+# --without argument); the full floor follows.
+FLOOR_STEPS = ("picture,overlay,text", "picture,overlay", "picture")
+
+
 def median_line(name, values):
-    return f"{name:<16} ms: " + " ".join(f"{v:.0f}" for v in values) + f"  median {statistics.median(values):.0f}"
+    return f"{name:<28} ms: " + " ".join(f"{v:.0f}" for v in values) + f"  median {statistics.median(values):.0f}"
 
 
 def main():
@@ -213,7 +223,8 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--program", help="the program folder to time (default: the build's Zorodiv folder)")
     parser.add_argument("--timeout", type=float, default=20.0, help="seconds a program may take to show a window")
-    parser.add_argument("--trace", action="store_true", help="print Zorodiv's start-up trace of one more run")
+    parser.add_argument("--trace", action="store_true", help="print the start-up trace of one more run")
+    parser.add_argument("--breakdown", action="store_true", help="also time the floor built up step by step")
     parser.add_argument("--poll", action="store_true",
                         help="time by polling with xdotool as earlier versions of this script did")
     args = parser.parse_args()
@@ -245,16 +256,19 @@ def main():
                     return first_window_ms_polled([bare], display, args.timeout)
                 return first_window_ms(watcher, [bare], display, args.timeout)
 
-            def floor_window():
+            def floor_window(without=None, env_extra=None, output=None):
                 data = os.path.join(folder, "floor")
                 shutil.rmtree(data, ignore_errors=True)
                 os.mkdir(data)
-                command = [floor, data, boot_picture]
-                if args.poll:
+                command = [floor, data, boot_picture] + ([f"--without={without}"] if without else [])
+                if args.poll and env_extra is None:
                     return first_window_ms_polled(command, display, args.timeout)
-                return first_window_ms(watcher, command, display, args.timeout)
+                return first_window_ms(watcher, command, display, args.timeout, env_extra=env_extra, output=output)
 
             programs = [("bare Qt window", bare_window), ("floor", floor_window), ("Zorodiv splash", zorodiv)]
+            if args.breakdown:
+                for without in FLOOR_STEPS:
+                    programs.append((f"floor -{without}", lambda without=without: floor_window(without)))
             for _, run in programs:
                 run()  # warm-up, not counted: the first start reads from disk
             wall = {name: [] for name, _ in programs}
@@ -266,23 +280,24 @@ def main():
                     wall[name].append(ms)
                     cpu[name].append(used)
             if args.trace:
-                time.sleep(0.3)
-                with tempfile.TemporaryFile() as trace:
-                    shown, _ = zorodiv({"ZORODIV_TRACE_STARTUP": "1"}, trace)
-                    trace.seek(0)
-                    lines = [line for line in trace.read().decode(errors="replace").splitlines()
-                             if line.startswith("startup")]
-                print(f"trace of one more Zorodiv start (window mapped after {shown:.0f} ms):")
-                print("  since exec  since main  step")
-                for line in lines:
-                    print("  " + line[len("startup"):].strip())
+                for name, run in (("Zorodiv", zorodiv), ("floor", floor_window)):
+                    time.sleep(0.3)
+                    with tempfile.TemporaryFile() as trace:
+                        shown, _ = run(env_extra={"ZORODIV_TRACE_STARTUP": "1"}, output=trace)
+                        trace.seek(0)
+                        lines = [line for line in trace.read().decode(errors="replace").splitlines()
+                                 if line.startswith("startup")]
+                    print(f"trace of one more {name} start (window mapped after {shown:.0f} ms):")
+                    print("  since exec  since main  step")
+                    for line in lines:
+                        print("  " + line[len("startup"):].strip())
     finally:
         if watcher is not None:
             watcher.close()
         xvfb.kill()
         xvfb.wait()
     for name, _ in programs:
-        print(median_line(name, wall[name]))
+        print(median_line(name, wall[name]) + f"   CPU median {statistics.median(cpu[name]):.0f}")
     bare_median = statistics.median(wall["bare Qt window"])
     floor_median = statistics.median(wall["floor"])
     ours_median = statistics.median(wall["Zorodiv splash"])
