@@ -288,7 +288,7 @@ def main():
                         lines = [line for line in trace.read().decode(errors="replace").splitlines()
                                  if line.startswith("startup")]
                     print(f"trace of one more {name} start (window mapped after {shown:.0f} ms):")
-                    print("  since exec  since main  step")
+                    print("  since exec  since main  CPU used  step")
                     for line in lines:
                         print("  " + line[len("startup"):].strip())
     finally:
