@@ -1,17 +1,26 @@
 #!/usr/bin/env python3
-"""Start-up time: from exec to the first visible window, Zorodiv against a bare Qt window.
+"""Start-up time: from exec to the first visible window, Zorodiv against a bare Qt window and
+against the floor, the least a program can do before its first window in Zorodiv's start-up order
+(bench/floor_window.cpp: Qt alone, the same kind of work at each step, the same splash).
 
 Starts an Xvfb of its own (1920 x 1080, a free display number) and runs each program a fixed
-number of times, alternating, after one uncounted warm-up run each. The time is taken when the
+number of times, in turn, after one uncounted warm-up run each. The time is taken when the
 X server reports that a window of the started process was mapped (a MapNotify on the root window
 for a window whose _NET_WM_PID is the process), so nothing polls beside the programs being
-timed. Zorodiv runs from a fresh copy of its program folder without config.json, so every run is
-a first start. Prints both medians and their ratio, and the median CPU time each process had
-used when its window appeared, which a busy machine disturbs far less than the wall time.
+timed. Zorodiv runs from a fresh copy of its program folder without config.json, and the floor
+with a fresh data folder, so every run is a first start. Prints the three medians, the ratios of
+Zorodiv and of the floor to the bare window, and the median CPU time each process had used when
+its window appeared, which a busy machine disturbs far less than the wall time.
 
-    bench/startup.py [--runs 5] [--build build] [--trace] [--poll]
+    bench/startup.py [--runs 5] [--build build] [--trace] [--breakdown] [--poll] [--program FOLDER]
 
---trace also prints Zorodiv's own start-up trace (ZORODIV_TRACE_STARTUP=1) of one more run.
+--trace also prints the start-up trace (ZORODIV_TRACE_STARTUP=1) of one more run of Zorodiv and
+of the floor.
+--breakdown also times the floor built up step by step: its splash with the loading bar alone
+(no picture, no texts, no hidden overlay window), then with the splash's texts, then with the
+hidden overlay window too; the full floor adds the boot picture. Each step's figure less the one
+before is what that step adds beyond the bare window.
+--program times the Zorodiv of another program folder (a variant build) in place of the build's.
 --poll times as earlier versions of this script did, asking xdotool every 2 ms; its figures run
 some tens of milliseconds longer for both programs, so its ratios come out smaller.
 Every wait is bounded: a program that shows no window within --timeout seconds, or an Xvfb that
@@ -199,20 +208,33 @@ def first_window_ms_polled(command, display, timeout, cwd=None):
         stop(proc)
 
 
+# The floor built up a step at a time for --breakdown: what each stage leaves out (the floor's
+# --without argument); the full floor follows.
+FLOOR_STEPS = ("picture,overlay,text", "picture,overlay", "picture")
+
+
+def median_line(name, values):
+    return f"{name:<28} ms: " + " ".join(f"{v:.0f}" for v in values) + f"  median {statistics.median(values):.0f}"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--build", default="build")
+    parser.add_argument("--program", help="the program folder to time (default: the build's Zorodiv folder)")
     parser.add_argument("--timeout", type=float, default=20.0, help="seconds a program may take to show a window")
-    parser.add_argument("--trace", action="store_true", help="print Zorodiv's start-up trace of one more run")
+    parser.add_argument("--trace", action="store_true", help="print the start-up trace of one more run")
+    parser.add_argument("--breakdown", action="store_true", help="also time the floor built up step by step")
     parser.add_argument("--poll", action="store_true",
                         help="time by polling with xdotool as earlier versions of this script did")
     args = parser.parse_args()
     bare = os.path.abspath(os.path.join(args.build, "bench", "bare_window_bench"))
-    program_dir = os.path.abspath(os.path.join(args.build, "Zorodiv"))
-    for path in (bare, os.path.join(program_dir, "Zorodiv")):
+    floor = os.path.abspath(os.path.join(args.build, "bench", "floor_window_bench"))
+    program_dir = os.path.abspath(args.program or os.path.join(args.build, "Zorodiv"))
+    boot_picture = os.path.join(program_dir, "assets", "zorodiv-boot.png")
+    for path in (bare, floor, os.path.join(program_dir, "Zorodiv")):
         if not os.access(path, os.X_OK):
-            sys.exit(f"missing {path}: build the Zorodiv and bare_window_bench targets first")
+            sys.exit(f"missing {path}: build the Zorodiv, bare_window_bench and floor_window_bench targets first")
 
     xvfb, display = start_xvfb(args.timeout)
     watcher = None
@@ -234,44 +256,60 @@ def main():
                     return first_window_ms_polled([bare], display, args.timeout)
                 return first_window_ms(watcher, [bare], display, args.timeout)
 
-            bare_window(), zorodiv()  # warm-up, not counted: the first start reads from disk
-            bare_ms, ours_ms, bare_cpu, ours_cpu = [], [], [], []
+            def floor_window(without=None, env_extra=None, output=None):
+                data = os.path.join(folder, "floor")
+                shutil.rmtree(data, ignore_errors=True)
+                os.mkdir(data)
+                command = [floor, data, boot_picture] + ([f"--without={without}"] if without else [])
+                if args.poll and env_extra is None:
+                    return first_window_ms_polled(command, display, args.timeout)
+                return first_window_ms(watcher, command, display, args.timeout, env_extra=env_extra, output=output)
+
+            programs = [("bare Qt window", bare_window), ("floor", floor_window), ("Zorodiv splash", zorodiv)]
+            if args.breakdown:
+                for without in FLOOR_STEPS:
+                    programs.append((f"floor -{without}", lambda without=without: floor_window(without)))
+            for _, run in programs:
+                run()  # warm-up, not counted: the first start reads from disk
+            wall = {name: [] for name, _ in programs}
+            cpu = {name: [] for name, _ in programs}
             for _ in range(args.runs):
-                time.sleep(0.3)
-                wall, cpu = bare_window()
-                bare_ms.append(wall)
-                bare_cpu.append(cpu)
-                time.sleep(0.3)
-                wall, cpu = zorodiv()
-                ours_ms.append(wall)
-                ours_cpu.append(cpu)
+                for name, run in programs:
+                    time.sleep(0.3)
+                    ms, used = run()
+                    wall[name].append(ms)
+                    cpu[name].append(used)
             if args.trace:
-                time.sleep(0.3)
-                with tempfile.TemporaryFile() as trace:
-                    shown, _ = zorodiv({"ZORODIV_TRACE_STARTUP": "1"}, trace)
-                    trace.seek(0)
-                    lines = [line for line in trace.read().decode(errors="replace").splitlines()
-                             if line.startswith("startup")]
-                print(f"trace of one more Zorodiv start (window mapped after {shown:.0f} ms):")
-                print("  since exec  since main  step")
-                for line in lines:
-                    print("  " + line[len("startup"):].strip())
+                for name, run in (("Zorodiv", zorodiv), ("floor", floor_window)):
+                    time.sleep(0.3)
+                    with tempfile.TemporaryFile() as trace:
+                        shown, _ = run(env_extra={"ZORODIV_TRACE_STARTUP": "1"}, output=trace)
+                        trace.seek(0)
+                        lines = [line for line in trace.read().decode(errors="replace").splitlines()
+                                 if line.startswith("startup")]
+                    print(f"trace of one more {name} start (window mapped after {shown:.0f} ms):")
+                    print("  since exec  since main  CPU used  step")
+                    for line in lines:
+                        print("  " + line[len("startup"):].strip())
     finally:
         if watcher is not None:
             watcher.close()
         xvfb.kill()
         xvfb.wait()
-    bare_median = statistics.median(bare_ms)
-    ours_median = statistics.median(ours_ms)
-    print("bare Qt window   ms: " + " ".join(f"{v:.0f}" for v in bare_ms) + f"  median {bare_median:.0f}")
-    print("Zorodiv splash   ms: " + " ".join(f"{v:.0f}" for v in ours_ms) + f"  median {ours_median:.0f}")
-    print(f"ratio Zorodiv / bare: {ours_median / bare_median:.2f}  (goal <= 1.7)")
+    for name, _ in programs:
+        print(median_line(name, wall[name]) + f"   CPU median {statistics.median(cpu[name]):.0f}")
+    bare_median = statistics.median(wall["bare Qt window"])
+    floor_median = statistics.median(wall["floor"])
+    ours_median = statistics.median(wall["Zorodiv splash"])
+    print(f"ratio Zorodiv / bare: {ours_median / bare_median:.2f}  (goal <= 1.7)   "
+          f"floor / bare: {floor_median / bare_median:.2f}   Zorodiv / floor: {ours_median / floor_median:.2f}")
     # On a shared machine the wall times above follow the load; the CPU time used up to the
     # window (all threads of the process) hardly does.
-    bare_cpu_median = statistics.median(bare_cpu)
-    ours_cpu_median = statistics.median(ours_cpu)
-    print(f"CPU ms to the window: bare {bare_cpu_median:.0f}, Zorodiv {ours_cpu_median:.0f}, "
-          f"ratio {ours_cpu_median / bare_cpu_median:.2f}")
+    bare_cpu = statistics.median(cpu["bare Qt window"])
+    floor_cpu = statistics.median(cpu["floor"])
+    ours_cpu = statistics.median(cpu["Zorodiv splash"])
+    print(f"CPU ms to the window: bare {bare_cpu:.0f}, floor {floor_cpu:.0f}, Zorodiv {ours_cpu:.0f}; "
+          f"ratio Zorodiv / bare {ours_cpu / bare_cpu:.2f}, floor / bare {floor_cpu / bare_cpu:.2f}")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
 #pragma once
 // A start-up trace for finding where the time goes before the first window: with
 // ZORODIV_TRACE_STARTUP=1 in the environment, each mark prints one line to stderr with the
-// milliseconds since the process was started (as the kernel counts it, in steps of about 10 ms)
-// and since main() began. Without the variable a mark costs one test of a cached flag.
+// milliseconds since the process was started (as the kernel counts it, in steps of about 10 ms),
+// since main() began, and the CPU time the process has used so far (all its threads). The CPU
+// time at main() is what loading and relocating the shared libraries took, to the microsecond.
+// Without the variable a mark costs one test of a cached flag.
 //
 // Header-only so that every layer can mark its steps without linking the platform library (the
 // installer shares the picture and widget code but none of the joystick and sound back ends).
@@ -71,19 +73,31 @@ inline double since_exec_ms() {
 #endif
 }
 
+// CPU milliseconds the process (all threads) has used since it was started, or -1 where the
+// system does not say.
+inline double process_cpu_ms() {
+#if defined(__linux__)
+    timespec used{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) return -1.0;
+    return static_cast<double>(used.tv_sec) * 1000.0 + static_cast<double>(used.tv_nsec) / 1e6;
+#else
+    return -1.0;
+#endif
+}
+
 }  // namespace startup_trace_detail
 
-// Prints "startup <since exec> ms <since main> ms  <step>" when tracing is on (since exec: the
-// kernel's start time to main, to about 10 ms, plus the time since main). Safe on any thread
-// (one fprintf a line).
+// Prints "startup <since exec> ms <since main> ms <CPU> ms  <step>" when tracing is on (since
+// exec: the kernel's start time to main, to about 10 ms, plus the time since main; CPU: the
+// process's CPU time so far). Safe on any thread (one fprintf a line).
 inline void startup_trace(const char* step) {
     using namespace startup_trace_detail;
     if (!tracing()) return;
     const double since_main =
         std::chrono::duration<double, std::milli>(Clock::now() - main_started()).count();
     const double to_main = exec_to_main_ms();
-    std::fprintf(stderr, "startup %7.1f ms %7.1f ms  %s\n", to_main < 0 ? -1.0 : to_main + since_main,
-                 since_main, step);
+    std::fprintf(stderr, "startup %7.1f ms %7.1f ms %7.1f ms  %s\n",
+                 to_main < 0 ? -1.0 : to_main + since_main, since_main, process_cpu_ms(), step);
 }
 
 // Fixes the origin of the figures; call first thing in main().
