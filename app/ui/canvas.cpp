@@ -222,15 +222,18 @@ bool Canvas::exists(ItemId id) const {
     return find(id) != nullptr;
 }
 
+// A hidden item stays in the scene at opacity 0 instead of being made invisible: Qt throws an
+// item's cached picture away whenever it is hidden, and lit controls and the history's marks
+// are hidden and shown many times a second. Neither is drawn nor found by position.
 void Canvas::set_hidden(ItemId id, bool hidden) {
     if (CanvasItem* item = find(id)) {
-        item->graphics().setVisible(!hidden);
+        item->graphics().setOpacity(hidden ? 0.0 : 1.0);
     }
 }
 
 bool Canvas::is_hidden(ItemId id) const {
     const CanvasItem* item = find(id);
-    return item != nullptr && !item->graphics().isVisible();
+    return item != nullptr && item->graphics().opacity() == 0.0;
 }
 
 void Canvas::move(ItemId id, double dx, double dy) {
@@ -262,7 +265,7 @@ std::vector<QPointF> Canvas::coords(ItemId id) const {
 
 QRectF Canvas::bbox(ItemId id) const {
     const CanvasItem* item = find(id);
-    if (item == nullptr || !item->graphics().isVisible()) return {};
+    if (item == nullptr || is_hidden(id)) return {};
     return item->extent();
 }
 
