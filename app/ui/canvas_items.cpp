@@ -130,14 +130,24 @@ QRectF box_of(const std::vector<QPointF>& coords, qreal inset) {
 
 // Qt paints every item again on each repaint of its area: text is shaped anew, curves and
 // antialiased edges rasterised anew, stippled fills go through the slow pattern path. Most of
-// our items change far less often than their area repaints (a lit control flips beside them, a
-// window moves over them), so they are drawn once into a picture and blitted afterwards. Large
-// plain items are left out: filling them directly is as fast as the blit and saves the memory.
-// Stippled fills are cached at any size.
-void cache_drawing(QGraphicsItem& item, bool stippled) {
+// our items never change once made, while their area repaints often (a lit control flips beside
+// them, a window moves over them), so they are drawn once into a picture and blitted afterwards.
+// An item that is changed after it was made (a moving line, a pulsing colour, a counting text)
+// would have its picture drawn again on every change, dearer than painting it directly, so it
+// goes back to direct painting for good. Plain rectangles are never cached: filling or
+// outlining them directly is cheaper than blending a picture of their whole box, and so is any
+// large item. Stippled fills are cached at any size.
+constexpr int CHANGED_KEY = 1;  // data(0) holds the item's id
+
+enum class Drawing { Plain, Costly, Stippled };
+
+void cache_drawing(QGraphicsItem& item, Drawing drawing) {
     constexpr qreal MAX_CACHED_AREA = 360.0 * 360.0;
+    const bool changed = item.data(CHANGED_KEY).isValid();
+    item.setData(CHANGED_KEY, true);
     const QRectF box = item.boundingRect();
-    const bool worth_it = stippled || box.width() * box.height() <= MAX_CACHED_AREA;
+    const bool small = box.width() * box.height() <= MAX_CACHED_AREA;
+    const bool worth_it = !changed && (drawing == Drawing::Stippled || (drawing == Drawing::Costly && small));
     const auto mode = worth_it ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache;
     // Setting the mode again throws the cached picture away, even when the mode is the same.
     if (item.cacheMode() != mode) item.setCacheMode(mode);
@@ -185,12 +195,13 @@ public:
         const qreal h = line_height_ * static_cast<qreal>(lines_.size());
         rect_ = QRectF(anchor_offset(style.anchor, w, h), QSizeF(w, h));
         setRotation(-style.angle);  // Qt turns clockwise on screen; the canvas counter-clockwise
-        cache_drawing(*this, false);
+        cache_drawing(*this, Drawing::Costly);
         update();
     }
 
     void set_color(const QColor& color) {
         if (color == style_.fill) return;  // a repaint would also redraw the cached picture
+        cache_drawing(*this, Drawing::Costly);
         style_.fill = color;
         update();
     }
@@ -292,7 +303,9 @@ void ShapeItem::apply() {
         static_cast<QGraphicsEllipseItem*>(shape)->setRect(rect);
     }
     graphics_->setPos(0, 0);
-    cache_drawing(*graphics_, style_.stipple != Stipple::None);
+    cache_drawing(*graphics_, style_.stipple != Stipple::None ? Drawing::Stippled
+                              : form_ == Form::Oval           ? Drawing::Costly
+                                                              : Drawing::Plain);
 }
 
 // --- PolygonItem -----------------------------------------------------------------------------
@@ -328,7 +341,7 @@ void PolygonItem::apply() {
     path->setPath(smooth_ && coords_.size() > 2 ? smoothed_polygon(coords_, spline_steps_)
                                                 : polyline(coords_, {}, true));
     graphics_->setPos(0, 0);
-    cache_drawing(*graphics_, style_.stipple != Stipple::None);
+    cache_drawing(*graphics_, style_.stipple != Stipple::None ? Drawing::Stippled : Drawing::Costly);
 }
 
 // --- LineItem --------------------------------------------------------------------------------
@@ -351,7 +364,7 @@ void LineItem::apply() {
     const bool odd = std::fmod(std::round(style_.width), 2.0) == 1.0;
     path->setPath(polyline(coords_, odd ? QPointF(0.5, 0.5) : QPointF(), false));
     graphics_->setPos(0, 0);
-    cache_drawing(*graphics_, false);
+    cache_drawing(*graphics_, Drawing::Costly);
 }
 
 // --- TextItem --------------------------------------------------------------------------------
