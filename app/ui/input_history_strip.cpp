@@ -286,6 +286,7 @@ void InputHistoryStrip::show_history(const InputHistory& history, const Profile&
     shown_revision_ = history.revision();
     const std::size_t rows = std::min(entries.size(), capacity_);
     if (rows == 0 && rows_.empty()) return;
+    const std::size_t shown_below = rows_.empty() ? 0 : rows_.size() - 1;
     if (accent != accent_ || warning != warning_) {
         accent_ = accent;
         warning_ = warning;
@@ -295,7 +296,6 @@ void InputHistoryStrip::show_history(const InputHistory& history, const Profile&
     // How many entries came in above the row shown at the top, and whether the rows below are
     // still the entries (and marks) they show; anything else is made again (from the kept
     // pictures, mostly).
-    const std::size_t shown_below = rows_.empty() ? 0 : rows_.size() - 1;
     std::size_t added = 0;
     if (!rows_.empty()) {
         while (added < rows && entries[added].started_at != rows_.front().started_at) ++added;

@@ -127,10 +127,11 @@ TEST(InputHistoryStrip, TheScreenShowsWhatAFreshStripDrawsThroughEveryChange) {
              strip.set_scale(1.0, height);  // as the overlay does when it loads a profile
              enter(2);
          }},
-        {"other mark colours",
+        {"other mark colours, and fewer entries kept",
          [&] {
              accent = QColor(0x30, 0xff, 0x40);
              history.newest()->failed = true;
+             history.set_length(6);
          }},
     };
     for (const auto& [name, change] : steps) {
