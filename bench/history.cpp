@@ -7,7 +7,8 @@
 // panel's check box in alternating blocks of 100 passes (8 blocks each unless told), which
 // spreads the machine's other load over both. Prints the median and mean CPU time of one pass
 // (OverlayApp::tick, without the paint that follows) with the strip off and on, and what the
-// strip adds. Run it under Xvfb (xvfb-run -a -s "-screen 0 1920x1080x24"); it falls back to Qt's
+// strip adds, then the same split into the passes that start a new entry and those that count the
+// held one up. Run it under Xvfb (xvfb-run -a -s "-screen 0 1920x1080x24"); it falls back to Qt's
 // offscreen platform without a display.
 #include "overlay/ui/overlay_app.h"
 #include "support/test_support.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
     const Sint16 xs[] = {0, FULL, FULL, FULL, 0};
     const Sint16 ys[] = {FULL, FULL, 0, 0, 0};
     std::vector<double> off_us, on_us;
+    // The same passes split by kind: those that start a new entry, and those that hold one.
+    std::vector<double> off_new_us, on_new_us, off_held_us, on_held_us;
     int pass = 0;
     for (int block = 0; block < 2 * blocks; ++block) {
         const bool on = block % 2 == 1;
@@ -94,7 +97,11 @@ int main(int argc, char** argv) {
             pad.set_button(0, step == 3);
             const double cpu = thread_cpu_us();
             app.tick();
-            (on ? on_us : off_us).push_back(thread_cpu_us() - cpu);
+            const double used = thread_cpu_us() - cpu;
+            (on ? on_us : off_us).push_back(used);
+            const bool new_entry = pass % 4 == 0;
+            (on ? (new_entry ? on_new_us : on_held_us) : (new_entry ? off_new_us : off_held_us))
+                .push_back(used);
             // The paint, then the rest of the 16 ms; the pass re-armed the main-loop timer,
             // which is not due before the next pass restarts it.
             QCoreApplication::processEvents();
@@ -112,5 +119,9 @@ int main(int argc, char** argv) {
     std::printf("  strip on    median %6.2f us  mean %6.2f us (CPU)\n", median(on_us), mean(on_us));
     std::printf("  added       median %6.2f us  mean %6.2f us per pass (budget 5 us)\n",
                 median(on_us) - median(off_us), mean(on_us) - mean(off_us));
+    std::printf("  of which    new entry  median %6.2f us  mean %6.2f us  (1 pass in 4)\n",
+                median(on_new_us) - median(off_new_us), mean(on_new_us) - mean(off_new_us));
+    std::printf("              held entry median %6.2f us  mean %6.2f us  (3 passes in 4)\n",
+                median(on_held_us) - median(off_held_us), mean(on_held_us) - mean(off_held_us));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "model/profile.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -44,18 +45,27 @@ public:
     // One main-loop reading: starts a new entry when the held input differs from the newest
     // entry's. Returns true when it did. `mapping` is the effective button mapping.
     bool record(const InputState& state, const Profile& profile, const ButtonMap& mapping, double now);
-    void clear() { entries_.clear(); }
+    void clear();
 
     // Newest first.
     const std::deque<HistoryEntry>& entries() const { return entries_; }
+    // The held entry, for a trainer to mark; older entries keep their marks.
     HistoryEntry* newest() { return entries_.empty() ? nullptr : &entries_.front(); }
+
+    // Changes whenever entries come or go, and differs between any two histories of the
+    // program; views use it to see at a glance that only the held entry's count (and marks)
+    // can have changed since they last looked.
+    std::uint64_t revision() const { return revision_; }
 
     // How long an entry was held, in whole frames (at least 1); the newest counts up to `now`.
     static int frames(const HistoryEntry& entry, double now);
 
 private:
+    void changed();
+
     std::size_t length_ = DEFAULT_LENGTH;
     std::deque<HistoryEntry> entries_;
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace zorodiv

@@ -18,12 +18,21 @@ constexpr int STRIP_WIDTH = 120;
 constexpr const char* SEPARATOR = "#1b2a40";
 // How much of a mark's colour the row's wash takes; the rest is the strip's background.
 constexpr double WASH = 0.28;
+// How many row pictures are kept.
+constexpr std::size_t MAX_LOOKS = 128;
+
+// A control's label as the profile writes it; empty when it has none.
+const std::string& shape_label(const Profile& profile, const std::string& control) {
+    static const std::string none;
+    for (const auto& [key, shape] : profile.shapes) {
+        if (key == control && !shape.label.empty()) return shape.label;
+    }
+    return none;
+}
 
 QString control_label(const Profile& profile, const std::string& control) {
-    for (const auto& [key, shape] : profile.shapes) {
-        if (key == control && !shape.label.empty()) return QString::fromStdString(shape.label);
-    }
-    return QString::fromStdString(control).toUpper();
+    const std::string& label = shape_label(profile, control);
+    return label.empty() ? QString::fromStdString(control).toUpper() : QString::fromStdString(label);
 }
 
 int mark_of(const HistoryEntry& entry) {
@@ -58,13 +67,24 @@ int InputHistoryStrip::visible_rows() const {
 }
 
 void InputHistoryStrip::set_scale(double scale, int height, int width) {
-    scale_ = std::clamp(scale, 0.4, 3.0);
-    const int own_width = static_cast<int>(std::lround(STRIP_WIDTH * scale_));
-    set_size(width > 0 ? width : own_width, std::max(row_height(), height));
-    // Everything is drawn again at the new size by the next show_history.
-    delete_all();
+    scale = std::clamp(scale, 0.4, 3.0);
+    const int new_width = width > 0 ? width : static_cast<int>(std::lround(STRIP_WIDTH * scale));
+    const bool redraw = scale != scale_ || new_width != this->width();
+    scale_ = scale;
+    set_size(new_width, std::max(row_height(), height));
+    // No history keeps more than MAX_LENGTH entries.
+    capacity_ = std::min<std::size_t>(static_cast<std::size_t>(visible_rows()), InputHistory::MAX_LENGTH);
+    // The rows are shown again by the next show_history; what was drawn for this size is kept.
     rows_.clear();
+    viewport()->update();
+    if (!redraw) {
+        show_row(held_, nullptr);
+        return;
+    }
     glyphs_.clear();
+    looks_.clear();
+    delete_all();
+    make_held_row();
 }
 
 int InputHistoryStrip::font_points() const {
@@ -73,7 +93,7 @@ int InputHistoryStrip::font_points() const {
 
 QString InputHistoryStrip::row_text(std::size_t row) const {
     if (row >= rows_.size()) return {};
-    return rows_[row].text + QLatin1Char(' ') + QString::number(std::min(rows_[row].frames, 999));
+    return rows_[row].look.text + QLatin1Char(' ') + QString::number(std::min(rows_[row].frames, 999));
 }
 
 // A text drawn once, with a pixel to spare on each side, on a see-through picture.
@@ -132,94 +152,176 @@ QPixmap InputHistoryStrip::row_picture(const HistoryEntry& entry, const Profile&
     return picture;
 }
 
-InputHistoryStrip::Row InputHistoryStrip::make_row(const HistoryEntry& entry, const Profile& profile,
-                                                   std::size_t position, double now) {
-    Row row;
-    row.started_at = entry.started_at;
-    row.mark = mark_of(entry);
-    const double top = static_cast<double>(position) * row_height();
-    row.picture = create_image(0, top, row_picture(entry, profile, row.mark), Anchor::NW);
+// Where a count's digit stands in a row: ones, tens, hundreds from the right.
+QPointF InputHistoryStrip::digit_place(std::size_t place, double row_top) const {
     const double advance = digit_glyphs_[0].width() - 1;
-    const double digit_top = top + (row_height() - digit_glyphs_[0].height()) / 2.0;
-    for (std::size_t i = 0; i < row.digits.size(); ++i) {
-        row.digits[i] = create_image(width() - 4 * scale_ - static_cast<double>(i + 1) * advance, digit_top,
-                                     digit_glyphs_[0], Anchor::NW);
-        set_hidden(row.digits[i], true);  // until show_count gives it a digit
-    }
-    show_count(row, InputHistory::frames(entry, now));
-    row.text = direction_glyph(entry.direction);
-    for (const std::string& control : entry.controls)
-        row.text += QLatin1Char(' ') + control_label(profile, control);
-    return row;
+    return {width() - 4 * scale_ - static_cast<double>(place + 1) * advance,
+            row_top + (row_height() - digit_glyphs_[0].height()) / 2.0};
 }
 
-void InputHistoryStrip::show_count(Row& row, int frames) {
-    row.frames = frames;
-    frames = std::min(frames, 999);
-    for (std::size_t i = 0; i < row.digits.size(); ++i) {
-        const int power = i == 0 ? 1 : i == 1 ? 10 : 100;
-        const int digit = i == 0 || frames >= power ? frames / power % 10 : -1;
-        if (digit == row.shown[i]) continue;
-        if (digit >= 0) set_image(row.digits[i], digit_glyphs_[static_cast<std::size_t>(digit)]);
-        if ((digit < 0) != (row.shown[i] < 0)) set_hidden(row.digits[i], digit < 0);
-        row.shown[i] = digit;
-    }
-}
-
-void InputHistoryStrip::rebuild(const InputHistory& history, const Profile& profile, double now) {
-    delete_all();
-    rows_.clear();
+// The held row's items, hidden until a history shows: its picture under its digits.
+void InputHistoryStrip::make_held_row() {
     for (int digit = 0; digit < 10; ++digit) {
         digit_glyphs_[static_cast<std::size_t>(digit)] = glyph(
             QString::number(digit), QColor(palette::PANEL_MUTED), QStringLiteral("Consolas"), font_points());
     }
-    const auto& entries = history.entries();
-    const std::size_t rows = std::min<std::size_t>(entries.size(), static_cast<std::size_t>(visible_rows()));
-    for (std::size_t i = 0; i < rows; ++i) rows_.push_back(make_row(entries[i], profile, i, now));
+    held_ = HeldRow{};
+    held_.picture = create_image(0, 0, QPixmap(), Anchor::NW);
+    set_hidden(held_.picture, true);
+    for (std::size_t place = 0; place < held_.digits.size(); ++place) {
+        const QPointF at = digit_place(place, 0);
+        held_.digits[place] = create_image(at.x(), at.y(), digit_glyphs_[0], Anchor::NW);
+        set_hidden(held_.digits[place], true);
+    }
+}
+
+// The picture and text of an entry's row, drawn the first time the input (with its labels and
+// mark) comes up and kept for the next time.
+const InputHistoryStrip::RowLook& InputHistoryStrip::row_look(const HistoryEntry& entry,
+                                                              const Profile& profile, int mark) {
+    std::string key = profile.key;
+    key += '\x1f';
+    key += static_cast<char>('0' + mark);
+    key += static_cast<char>('0' + entry.direction);
+    for (const std::string& control : entry.controls) {
+        key += '\x1f';
+        key += control;
+        key += '\x1e';
+        key += shape_label(profile, control);
+    }
+    if (const auto found = looks_.find(key); found != looks_.end()) return found->second;
+    // A player's inputs are a few dozen at most; past that the oldest pictures are not worth
+    // sorting out, and the shown rows keep their own.
+    if (looks_.size() >= MAX_LOOKS) looks_.clear();
+    RowLook look;
+    look.picture = row_picture(entry, profile, mark);
+    look.text = direction_glyph(entry.direction);
+    for (const std::string& control : entry.controls)
+        look.text += QLatin1Char(' ') + control_label(profile, control);
+    return looks_.emplace(std::move(key), std::move(look)).first->second;
+}
+
+InputHistoryStrip::Row InputHistoryStrip::make_row(const HistoryEntry& entry, const Profile& profile,
+                                                   double now) {
+    Row row;
+    row.started_at = entry.started_at;
+    row.mark = mark_of(entry);
+    row.frames = InputHistory::frames(entry, now);
+    row.look = row_look(entry, profile, row.mark);
+    return row;
+}
+
+// Puts a row (or nothing) in the held row's items, touching only those whose picture changes.
+void InputHistoryStrip::show_row(HeldRow& held, const Row* row) {
+    const qint64 picture = row != nullptr ? row->look.picture.cacheKey() : 0;
+    if (picture != held.shown_picture) {
+        if (row != nullptr) set_image(held.picture, row->look.picture);
+        if ((picture == 0) != (held.shown_picture == 0)) set_hidden(held.picture, picture == 0);
+        held.shown_picture = picture;
+    }
+    show_count(held, row != nullptr ? row->frames : -1);
+}
+
+// A count's digits, ones first, without leading zeros: -1 where no digit shows (everywhere for a
+// negative count). Counts stop at 999.
+std::array<int, 3> InputHistoryStrip::count_digits(int frames) {
+    frames = std::min(frames, 999);
+    std::array<int, 3> digits{-1, -1, -1};
+    if (frames < 0) return digits;
+    digits[0] = frames % 10;
+    if (frames >= 10) digits[1] = frames / 10 % 10;
+    if (frames >= 100) digits[2] = frames / 100;
+    return digits;
+}
+
+void InputHistoryStrip::show_count(HeldRow& held, int frames) {
+    const std::array<int, 3> digits = count_digits(frames);
+    for (std::size_t place = 0; place < digits.size(); ++place) {
+        const int digit = digits[place];
+        int& shown = held.shown_digits[place];
+        if (digit == shown) continue;
+        if (digit >= 0) set_image(held.digits[place], digit_glyphs_[static_cast<std::size_t>(digit)]);
+        if ((digit < 0) != (shown < 0)) set_hidden(held.digits[place], digit < 0);
+        shown = digit;
+    }
+}
+
+// The rows below the held one. They change only when an entry comes or goes, all at once, so
+// they are drawn over the items in one go rather than kept as items of their own; they are drawn
+// as the held row's items would be at their place.
+void InputHistoryStrip::drawForeground(QPainter* painter, const QRectF& rect) {
+    const int row = row_height();
+    const auto put = [painter](const QPixmap& picture, QPointF at) {
+        painter->save();
+        painter->translate(at);
+        painter->drawPixmap(QPointF(0, 0), picture);
+        painter->restore();
+    };
+    for (std::size_t i = 1; i < rows_.size(); ++i) {
+        const double top = static_cast<double>(i) * row;
+        if (top >= rect.bottom() || top + row <= rect.top()) continue;
+        put(rows_[i].look.picture, QPointF(0, top));
+        const std::array<int, 3> digits = count_digits(rows_[i].frames);
+        for (std::size_t place = 0; place < digits.size(); ++place) {
+            if (digits[place] >= 0)
+                put(digit_glyphs_[static_cast<std::size_t>(digits[place])], digit_place(place, top));
+        }
+    }
 }
 
 void InputHistoryStrip::show_history(const InputHistory& history, const Profile& profile, double now,
                                      const QColor& accent, const QColor& warning) {
     const auto& entries = history.entries();
-    const std::size_t rows = std::min<std::size_t>(entries.size(), static_cast<std::size_t>(visible_rows()));
-    if (rows == 0 && rows_.empty()) return;
-    if (accent != accent_ || warning != warning_ || rows_.empty() || rows == 0) {
-        accent_ = accent;
-        warning_ = warning;
-        rebuild(history, profile, now);
+    // Most passes only count the held entry up.
+    if (history.revision() == shown_revision_ && !rows_.empty() && accent == accent_ && warning == warning_ &&
+        mark_of(entries.front()) == rows_.front().mark) {
+        Row& held = rows_.front();
+        const int frames = InputHistory::frames(entries.front(), now);
+        if (frames != held.frames) {
+            held.frames = frames;
+            show_count(held_, frames);
+        }
         return;
     }
+    shown_revision_ = history.revision();
+    const std::size_t rows = std::min(entries.size(), capacity_);
+    if (rows == 0 && rows_.empty()) return;
+    const std::size_t shown_below = rows_.empty() ? 0 : rows_.size() - 1;
+    if (accent != accent_ || warning != warning_) {
+        accent_ = accent;
+        warning_ = warning;
+        looks_.clear();
+        rows_.clear();
+    }
     // How many entries came in above the row shown at the top, and whether the rows below are
-    // still the entries (and marks) they show; anything else is drawn again.
+    // still the entries (and marks) they show; anything else is made again (from the kept
+    // pictures, mostly).
     std::size_t added = 0;
-    while (added < rows && entries[added].started_at != rows_.front().started_at) ++added;
-    bool same = added < rows && rows - added <= rows_.size();
+    if (!rows_.empty()) {
+        while (added < rows && entries[added].started_at != rows_.front().started_at) ++added;
+    }
+    bool same = !rows_.empty() && added < rows && rows - added <= rows_.size();
     for (std::size_t i = 0; same && i < rows - added; ++i) {
         same = entries[added + i].started_at == rows_[i].started_at &&
                mark_of(entries[added + i]) == rows_[i].mark;
     }
+    bool below_changed = added > 0 || rows_.size() > rows - added;
     if (!same) {
-        rebuild(history, profile, now);
-        return;
+        rows_.clear();
+        added = rows;
+        below_changed = true;
     }
-    if (added > 0) {
-        // The held row is done and keeps its last count. The rows move down, the last ones fall
-        // off, and the new ones come in at the top.
-        show_count(rows_.front(), InputHistory::frames(entries[added], now));
-        while (rows_.size() > rows - added) {
-            delete_item(rows_.back().picture);
-            for (const ItemId digit : rows_.back().digits) delete_item(digit);
-            rows_.pop_back();
-        }
-        const double down = static_cast<double>(added) * row_height();
-        for (const Row& row : rows_) {
-            move(row.picture, 0, down);
-            for (const ItemId digit : row.digits) move(digit, 0, down);
-        }
-        for (std::size_t i = added; i-- > 0;) rows_.push_front(make_row(entries[i], profile, i, now));
-        return;
+    // The rows move down, the last ones fall off and the new ones come in at the top. The held row
+    // counts up; the one that was held until now keeps its last count.
+    while (rows_.size() > rows - added) rows_.pop_back();
+    for (std::size_t i = added; i-- > 0;) rows_.push_front(make_row(entries[i], profile, now));
+    if (added < rows_.size()) rows_[added].frames = InputHistory::frames(entries[added], now);
+    show_row(held_, rows_.empty() ? nullptr : &rows_.front());
+    if (below_changed) {
+        const std::size_t below = std::max(shown_below, rows_.empty() ? 0 : rows_.size() - 1);
+        const int row = row_height();
+        if (below > 0) viewport()->update(QRect(0, row, width(), static_cast<int>(below) * row));
     }
-    show_count(rows_.front(), InputHistory::frames(entries.front(), now));
 }
 
 }  // namespace zorodiv

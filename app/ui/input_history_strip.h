@@ -2,11 +2,13 @@
 // The input history drawn as a strip of rows, newest at the top: the direction as an arrow,
 // the held buttons by the profile's labels in its highlight colours, and the frames held.
 //
-// The strip is updated on every main-loop pass, so it keeps the font engine out of the passes:
-// every arrow, label and digit is drawn once into a small cached picture, a row is one picture
-// put together from those plus three digit pictures for its count. A new entry adds one row at
-// the top, moves the others down and drops the one that falls off; on other passes only the
-// held row's digits change.
+// The strip is updated on every main-loop pass, so a pass does as little as it can: it keeps the
+// font engine out of the passes, and touches as few canvas items as it can. A row is a picture of
+// its mark, arrow and labels, put together once per input (and mark) and kept, with the count
+// beside it in digit pictures drawn once. The held row, whose count goes up on every pass, is
+// items made once for the strip's size: a pass only swaps one of its digits. The rows below it
+// change only when an entry comes or goes, and then all of them move down at once, so they are
+// drawn over the items from the kept pictures, and a new entry is one repaint of them.
 #include "input/input_history.h"
 #include "ui/canvas.h"
 
@@ -16,6 +18,8 @@
 
 #include <array>
 #include <deque>
+#include <string>
+#include <unordered_map>
 
 namespace zorodiv {
 
@@ -33,7 +37,8 @@ public:
     // Brings the rows up to date with the history. `accent` and `warning` colour the rows a
     // trainer marked: a bar at the row's left edge over a wash of the colour.
     void show_history(const InputHistory& history, const Profile& profile, double now,
-                      const QColor& accent = QColor("#72d2ff"), const QColor& warning = QColor("#ff86df"));
+                      const QColor& accent = QColor(0x72, 0xd2, 0xff),
+                      const QColor& warning = QColor(0xff, 0x86, 0xdf));
 
     int row_height() const;
     int visible_rows() const;
@@ -42,31 +47,53 @@ public:
     QString row_text(std::size_t row) const;
     std::size_t rows_shown() const { return rows_.size(); }
 
+protected:
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
+
 private:
+    // A row's picture (marks, arrow and labels, no count) and what it says.
+    struct RowLook {
+        QPixmap picture;
+        QString text;
+    };
+    // An entry as a row.
     struct Row {
         double started_at = 0.0;
-        int mark = 0;        // 1 advanced, 2 failed
-        ItemId picture = 0;  // marks, arrow and labels
+        int mark = 0;  // 1 advanced, 2 failed
+        int frames = 0;
+        RowLook look;
+    };
+    // The items of the held row and what they show now.
+    struct HeldRow {
+        ItemId picture = 0;
         // The count, right-aligned: ones, tens, hundreds; -1 where no digit shows.
         std::array<ItemId, 3> digits{};
-        std::array<int, 3> shown{-1, -1, -1};
-        int frames = 0;
-        QString text;  // arrow and labels
+        std::array<int, 3> shown_digits{-1, -1, -1};
+        qint64 shown_picture = 0;  // the shown picture's cacheKey; 0 while hidden
     };
 
-    void rebuild(const InputHistory& history, const Profile& profile, double now);
-    Row make_row(const HistoryEntry& entry, const Profile& profile, std::size_t position, double now);
+    void make_held_row();
+    Row make_row(const HistoryEntry& entry, const Profile& profile, double now);
+    const RowLook& row_look(const HistoryEntry& entry, const Profile& profile, int mark);
     QPixmap row_picture(const HistoryEntry& entry, const Profile& profile, int mark);
-    void show_count(Row& row, int frames);
+    void show_row(HeldRow& held, const Row* row);
+    void show_count(HeldRow& held, int frames);
+    static std::array<int, 3> count_digits(int frames);
+    QPointF digit_place(std::size_t place, double row_top) const;
     const QPixmap& glyph(const QString& text, const QColor& colour, const QString& family, int points);
     int font_points() const;
 
-    double scale_ = 1.0;
-    std::deque<Row> rows_;  // newest first
+    double scale_ = 0.0;
+    std::size_t capacity_ = 0;  // rows there is room for
+    HeldRow held_;
+    std::deque<Row> rows_;              // newest first
+    std::uint64_t shown_revision_ = 0;  // of the history the rows show
     QColor accent_;
     QColor warning_;
     QHash<QString, QPixmap> glyphs_;
     std::array<QPixmap, 10> digit_glyphs_;
+    // Row pictures by profile, mark, direction and buttons (with their labels).
+    std::unordered_map<std::string, RowLook> looks_;
 };
 
 }  // namespace zorodiv

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace zorodiv {
 namespace {
 
@@ -84,6 +86,42 @@ TEST_F(InputHistoryTest, TheOldestEntriesDropBeyondTheLength) {
     EXPECT_EQ(history.entries().size(), 4u);
     history.set_length(100);
     EXPECT_EQ(history.length(), 32u) << "at most thirty-two";
+}
+
+// Views skip all but the held entry's count while the revision stays; it must move whenever
+// entries come or go, and never be shared by two histories.
+TEST_F(InputHistoryTest, TheRevisionMovesWhenEntriesComeOrGo) {
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Step steps[] = {
+        {"a first entry", [&] { hold(reading(0, 1), 1); }, true},
+        {"the same input held", [&] { hold(reading(0, 1), 5); }, false},
+        {"a new input", [&] { hold(reading(1, 1), 1); }, true},
+        {"a button added to the same direction", [&] { hold(reading(1, 1, 1u), 1); }, true},
+        {"a button let go", [&] { hold(reading(1, 1), 1); }, true},
+        {"marking the newest", [&] { history.newest()->advanced = true; }, false},
+        {"a length that keeps them all", [&] { history.set_length(8); }, false},
+        {"more entries than the length",
+         [&] {
+             for (int i = 0; i < 8; ++i) hold(reading(0, 0, i % 2 ? 1u : 2u), 1);
+         },
+         true},
+        {"a length that drops some", [&] { history.set_length(4); }, true},
+        {"clearing", [&] { history.clear(); }, true},
+        {"clearing an empty history", [&] { history.clear(); }, false},
+    };
+    for (const Step& step : steps) {
+        const std::uint64_t before = history.revision();
+        step.change();
+        EXPECT_EQ(history.revision() != before, step.moves) << step.what;
+    }
+    InputHistory other;
+    other.record(reading(0, 1), genesis, mapping, now);
+    history.record(reading(0, 1), genesis, mapping, now);
+    EXPECT_NE(other.revision(), history.revision()) << "two histories, the same entries";
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 #include "model/profile.h"
 #include "support/gui_app.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace zorodiv {
 namespace {
@@ -74,6 +79,78 @@ TEST(InputHistoryStrip, RowsFollowTheHistoryAndTheHeldRowCountsUp) {
         for (int x = 0; x < image.width() && !found; ++x) found = QColor(image.pixel(x, y)) == wanted;
     EXPECT_TRUE(found) << "A drawn in " << wanted.name().toStdString();
     test::save_shot(image, "input-history-snes.png");
+}
+
+// The held row is canvas items and the rows below it are drawn over them from kept pictures, each
+// repainted only where it changed. Through every kind of change the strip on the screen shows what
+// a strip drawn from scratch shows: new entries, a mark, fewer and then more entries kept, a
+// smaller and a larger strip, another profile and other mark colours.
+TEST(InputHistoryStrip, TheScreenShowsWhatAFreshStripDrawsThroughEveryChange) {
+    test::gui_app();
+    const ProfileTable profiles = builtin_profiles();
+    const Profile* profile = profiles.find("genesis");
+    const ButtonMap mapping{{"a", 0}, {"b", 1}, {"c", 2}, {"x", 3}};
+    InputHistory history;
+    history.set_length(32);
+    double now = 20.0;
+    int height = 20 * 18;
+    QColor accent(0x72, 0xd2, 0xff);
+    const auto enter = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const double x = i % 3 - 1.0;
+            history.record(reading(x, (i / 3) % 2, static_cast<std::uint32_t>(i % 5)), *profile, mapping,
+                           now += (1 + i % 4 * 7) / 60.0);
+        }
+    };
+    InputHistoryStrip strip;
+    strip.set_scale(1.0, height);
+    strip.QWidget::move(40, 40);
+    strip.show();
+    const bool on_screen = QGuiApplication::platformName() == QLatin1String("xcb");
+
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"entries come in", [&] { enter(12); }},
+        {"the held entry counts up", [&] { now += 2.0; }},
+        {"the newest is marked", [&] { history.newest()->advanced = true; }},
+        {"a new entry pushes the marked one down", [&] { enter(1); }},
+        {"four entries kept", [&] { history.set_length(4); }},
+        {"thirty-two kept again and filled",
+         [&] {
+             history.set_length(32);
+             enter(9);
+         }},
+        {"a smaller strip", [&] { strip.set_scale(1.0, height = 5 * 18); }},
+        {"a larger strip", [&] { strip.set_scale(1.0, height = 24 * 18); }},
+        {"another profile",
+         [&] {
+             profile = profiles.find("snes");
+             strip.set_scale(1.0, height);  // as the overlay does when it loads a profile
+             enter(2);
+         }},
+        {"other mark colours, and fewer entries kept",
+         [&] {
+             accent = QColor(0x30, 0xff, 0x40);
+             history.newest()->failed = true;
+             history.set_length(6);
+         }},
+    };
+    for (const auto& [name, change] : steps) {
+        change();
+        strip.show_history(history, *profile, now, accent);
+        InputHistoryStrip fresh;
+        fresh.set_scale(1.0, height);
+        fresh.show_history(history, *profile, now, accent);
+        const QImage drawn = fresh.snapshot().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(strip.snapshot().convertToFormat(QImage::Format_RGB32), drawn) << name;
+        if (!on_screen) continue;
+        const auto screen = [&] {
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(strip.winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        EXPECT_TRUE(test::run_events_until([&] { return screen() == drawn; }, 3000)) << name;
+    }
 }
 
 }  // namespace
