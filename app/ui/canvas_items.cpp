@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zorodiv {
 
@@ -161,11 +162,16 @@ class TextGraphics : public QGraphicsItem {
 public:
     void set(const QString& text, const TextStyle& style) {
         prepareGeometryChange();
+        // A counter that changes its text every few passes keeps its font and metrics.
+        if (!metrics_ || style.family != style_.family || style.point_size != style_.point_size ||
+            style.bold != style_.bold) {
+            font_ = QFont(style.family);
+            font_.setPointSize(std::max(1, style.point_size));
+            font_.setBold(style.bold);
+            metrics_.emplace(font_);
+        }
         style_ = style;
-        font_ = QFont(style.family);
-        font_.setPointSize(std::max(1, style.point_size));
-        font_.setBold(style.bold);
-        const QFontMetricsF metrics(font_);
+        const QFontMetricsF& metrics = *metrics_;
         lines_.clear();
         const QStringList paragraphs = text.split(QLatin1Char('\n'));
         for (const QString& paragraph : paragraphs) {
@@ -234,6 +240,7 @@ public:
 private:
     TextStyle style_;
     QFont font_;
+    std::optional<QFontMetricsF> metrics_;
     std::vector<QString> lines_;
     std::vector<qreal> widths_;
     qreal line_height_ = 0.0;
