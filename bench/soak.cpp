@@ -1,7 +1,8 @@
 // The running program over a long stretch: the application object with its main loop, a virtual
 // pad pressing a pattern at 20 Hz, and every minute a profile switch, the hotspot editor opened
 // and closed and the trainer window closed and opened again (it is open and training between).
-// Before the clock starts, every profile is shown once with the editor and the trainer window.
+// Before the clock starts, every profile is shown once with the editor and the trainer window,
+// and the pad presses until the log of sound commands is full.
 // Samples the resident memory and the open file descriptors every few seconds and prints:
 //   - RSS, the heap in use, the descriptors and the profile shown once a minute;
 //   - the RSS slope after the warm-up (least squares, MiB per hour) and the growth from the end
@@ -250,9 +251,7 @@ int main(int argc, char** argv) {
     OverlayApp app(OverlayApp::Options{data.path(), false});
     run_for(2000);  // first layout, first paints
     // A Hadouken roll with button 0 on its last direction, then back, up and another button
-    // each round (all twelve in turn), one step every 50 ms. It presses from the start, so that
-    // what fills with use (the log of sound commands, at most MCI_COMMAND_LOG_LIMIT) is full
-    // before the clock starts.
+    // each round (all twelve in turn), one step every 50 ms, from the start.
     constexpr Sint16 FULL = 32767;
     const Sint16 xs[] = {0, FULL, FULL, FULL, 0, -FULL, 0, 0};
     const Sint16 ys[] = {FULL, FULL, 0, 0, 0, 0, -FULL, 0};
@@ -273,6 +272,11 @@ int main(int argc, char** argv) {
     // what grows with time and not the caches filling.
     const int profile_count = static_cast<int>(app.settings().profiles.size());
     for (int i = 1; i <= profile_count; ++i) minute_round(app, i);
+    // The log of sound commands fills with the presses (about 30 a second) and then keeps its
+    // last MCI_COMMAND_LOG_LIMIT: the clock starts once it is full (two minutes at the most).
+    for (int waited = 0; platform::mci_command_log().size() < platform::MCI_COMMAND_LOG_LIMIT && waited < 120;
+         ++waited)
+        run_for(1000);
 
     std::vector<double> times, rss;
     int start_fds = -1;

@@ -4,9 +4,12 @@
 namespace zorodiv {
 
 // Blocks of at least this many bytes get pages of their own from the system, which go back to
-// it the moment the block is freed: decoded pictures, scaled controller pictures, animation
-// frames of the preview, window backing stores.
-inline constexpr std::size_t LARGE_BLOCK_BYTES = 256 * 1024;
+// it the moment the block is freed: decoded pictures, the editor's and the large windows'
+// backing stores, the preview's larger frames. Smaller blocks (row thumbnails, most animation
+// frames) stay in the heaps, where a decoder that makes and drops them in turn reuses warm pages.
+inline constexpr std::size_t LARGE_BLOCK_BYTES = 1024 * 1024;
+// Free space at the end of a heap beyond this goes back to the system.
+inline constexpr std::size_t HEAP_TRIM_BYTES = 4 * 1024 * 1024;
 
 // Sets the allocator up for a program that makes and drops pictures of megabytes. glibc's
 // allocator starts by mapping large blocks on their own, but the first one freed raises that
