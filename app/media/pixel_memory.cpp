@@ -10,11 +10,9 @@ namespace zorodiv {
 
 void set_up_pixel_memory() {
 #if defined(__GLIBC__)
+    // A fixed bound also keeps the heaps' trim bound at its default (glibc raises it along with
+    // the other), so the free space at the end of a heap goes back to the system too.
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(LARGE_BLOCK_BYTES));
-    // Fixing the bound above also stops glibc from raising the trim bound with it (to twice the
-    // largest block freed); its default, 128 KiB, would hand back and fault in again the pages
-    // of a decoder's passing buffers at every frame: a third slower decoding of move animations.
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(HEAP_TRIM_BYTES));
 #endif
 }
 
