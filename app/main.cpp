@@ -1,4 +1,5 @@
 // Zorodiv: a live picture of a console controller whose controls light up as they are pressed.
+#include "media/pixel_memory.h"
 #include "overlay/ui/overlay_app.h"
 #include "platform/startup_trace.h"
 #include "ui/boot_screen.h"
@@ -25,6 +26,7 @@ void prefer_x11_under_wayland() {
 
 int main(int argc, char** argv) {
     zorodiv::platform::startup_trace_begin();
+    zorodiv::set_up_pixel_memory();
     prefer_x11_under_wayland();
     // The boot picture is decoded on a worker thread while the toolkit starts and the overlay is
     // built; the splash takes it from there.

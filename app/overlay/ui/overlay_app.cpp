@@ -45,6 +45,7 @@ OverlayApp::OverlayApp(Options options)
       media_(settings_.asset_dir() / TRAINER_MEDIA_DIR, wall_clock_seconds),
       session_(*this, wall_clock_seconds, [this] { return settings_.effective_mapping(); }),
       placement_(settings_, *this) {
+    set_up_pixel_memory();  // main() did it already; a program made of this object alone has it too
     platform::startup_trace("members made");
     register_font_substitutions();
 
