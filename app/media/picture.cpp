@@ -5,6 +5,7 @@
 #include "media/picture.h"
 
 #include "media/lanczos.h"
+#include "model/settings.h"
 #include "platform/startup_trace.h"
 
 #include <QtGlobal>
@@ -193,7 +194,7 @@ void refuse_picture(const std::filesystem::path& path, const std::string& reason
             return;
         }
     }
-    qWarning("Picture not shown, refused before decoding: %s: %s", path.string().c_str(), reason.c_str());
+    qWarning("Picture not shown, refused before decoding: %s: %s", path_utf8(path).c_str(), reason.c_str());
 }
 
 PictureReadCounts picture_read_counts() {
@@ -216,7 +217,8 @@ std::optional<QImage> decode_picture(const std::filesystem::path& path) {
     try {
         // Reads the header only; pixels are decoded when they are asked for.
         count_picture_header();
-        VImage image = VImage::new_from_file(path.string().c_str(),
+        // libvips takes UTF-8 names everywhere; path::string() would be the Windows code page.
+        VImage image = VImage::new_from_file(path_utf8(path).c_str(),
                                              VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
         const int frames = image.get_typeof(VIPS_META_N_PAGES) != 0 ? image.get_int(VIPS_META_N_PAGES) : 1;
         if (const auto refusal = picture_bounds_refusal(image.width(), image.height(), std::max(1, frames))) {

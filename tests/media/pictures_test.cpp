@@ -2,6 +2,7 @@
 
 #include "media/picture.h"
 #include "media/picture_cache.h"
+#include "model/settings.h"
 #include "support/gui_app.h"
 #include "support/test_support.h"
 
@@ -113,6 +114,17 @@ TEST_F(PicturesTest, UnreadableFilesDecodeToNothing) {
     EXPECT_FALSE(decode_picture(dir / "corrupt.png").has_value());
     EXPECT_FALSE(decode_picture(dir / "missing.png").has_value());
     EXPECT_FALSE(decode_picture(dir.path()).has_value());  // a folder
+}
+
+TEST_F(PicturesTest, NamesOutsideAsciiAreRead) {
+    // A Windows user folder or a picture a user renamed may hold any letters.
+    const std::filesystem::path folder = dir / utf8_path("J\xc3\xb6rg \xe3\x83\x9c\xe3\x82\xbf\xe3\x83\xb3");
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / utf8_path("p\xc3\xa4" "d.png");
+    ASSERT_TRUE(ring().save(QString::fromStdString(path_utf8(file))));
+    const auto decoded = decode_picture(file);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->size(), QSize(40, 30));
 }
 
 TEST_F(PicturesTest, CropBoxFollowsTheAlphaRules) {
