@@ -25,10 +25,6 @@ struct HistoryEntry {
     // Marks a trainer may set: this entry advanced the move in training, or broke it.
     bool advanced = false;
     bool failed = false;
-
-    bool same_input(const HistoryEntry& other) const {
-        return direction == other.direction && controls == other.controls;
-    }
 };
 
 class InputHistory {
