@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
     const Sint16 xs[] = {0, FULL, FULL, FULL, 0};
     const Sint16 ys[] = {FULL, FULL, 0, 0, 0};
     std::vector<double> off_us, on_us;
+    // The pass with the events it leaves behind: the repaints, and whatever asks for them.
+    std::vector<double> off_all_us, on_all_us;
     // The same passes split by kind: those that start a new entry, and those that hold one.
     std::vector<double> off_new_us, on_new_us, off_held_us, on_held_us;
     int pass = 0;
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
             // The paint, then the rest of the 16 ms; the pass re-armed the main-loop timer,
             // which is not due before the next pass restarts it.
             QCoreApplication::processEvents();
+            (on ? on_all_us : off_all_us).push_back(thread_cpu_us() - cpu);
             QThread::usleep(static_cast<unsigned long>(std::max<long long>(
                 0, std::chrono::duration_cast<std::chrono::microseconds>(start + PASS -
                                                                          std::chrono::steady_clock::now())
@@ -123,5 +126,8 @@ int main(int argc, char** argv) {
                 median(on_new_us) - median(off_new_us), mean(on_new_us) - mean(off_new_us));
     std::printf("              held entry median %6.2f us  mean %6.2f us  (3 passes in 4)\n",
                 median(on_held_us) - median(off_held_us), mean(on_held_us) - mean(off_held_us));
+    std::printf("  with the paint that follows (tick and the events it leaves), added  median %6.2f us  mean "
+                "%6.2f us\n",
+                median(on_all_us) - median(off_all_us), mean(on_all_us) - mean(off_all_us));
     return 0;
 }

@@ -77,14 +77,10 @@ void InputHistoryStrip::set_scale(double scale, int height, int width) {
     // The rows are shown again by the next show_history; what was drawn for this size is kept.
     rows_.clear();
     viewport()->update();
-    if (!redraw) {
-        show_row(held_, nullptr);
-        return;
-    }
+    if (!redraw) return;
     glyphs_.clear();
     looks_.clear();
-    delete_all();
-    make_held_row();
+    make_digits();
 }
 
 int InputHistoryStrip::font_points() const {
@@ -159,19 +155,10 @@ QPointF InputHistoryStrip::digit_place(std::size_t place, double row_top) const 
             row_top + (row_height() - digit_glyphs_[0].height()) / 2.0};
 }
 
-// The held row's items, hidden until a history shows: its picture under its digits.
-void InputHistoryStrip::make_held_row() {
+void InputHistoryStrip::make_digits() {
     for (int digit = 0; digit < 10; ++digit) {
         digit_glyphs_[static_cast<std::size_t>(digit)] = glyph(
             QString::number(digit), QColor(palette::PANEL_MUTED), QStringLiteral("Consolas"), font_points());
-    }
-    held_ = HeldRow{};
-    held_.picture = create_image(0, 0, QPixmap(), Anchor::NW);
-    set_hidden(held_.picture, true);
-    for (std::size_t place = 0; place < held_.digits.size(); ++place) {
-        const QPointF at = digit_place(place, 0);
-        held_.digits[place] = create_image(at.x(), at.y(), digit_glyphs_[0], Anchor::NW);
-        set_hidden(held_.digits[place], true);
     }
 }
 
@@ -211,17 +198,6 @@ InputHistoryStrip::Row InputHistoryStrip::make_row(const HistoryEntry& entry, co
     return row;
 }
 
-// Puts a row (or nothing) in the held row's items, touching only those whose picture changes.
-void InputHistoryStrip::show_row(HeldRow& held, const Row* row) {
-    const qint64 picture = row != nullptr ? row->look.picture.cacheKey() : 0;
-    if (picture != held.shown_picture) {
-        if (row != nullptr) set_image(held.picture, row->look.picture);
-        if ((picture == 0) != (held.shown_picture == 0)) set_hidden(held.picture, picture == 0);
-        held.shown_picture = picture;
-    }
-    show_count(held, row != nullptr ? row->frames : -1);
-}
-
 // A count's digits, ones first, without leading zeros: -1 where no digit shows (everywhere for a
 // negative count). Counts stop at 999.
 std::array<int, 3> InputHistoryStrip::count_digits(int frames) {
@@ -234,21 +210,6 @@ std::array<int, 3> InputHistoryStrip::count_digits(int frames) {
     return digits;
 }
 
-void InputHistoryStrip::show_count(HeldRow& held, int frames) {
-    const std::array<int, 3> digits = count_digits(frames);
-    for (std::size_t place = 0; place < digits.size(); ++place) {
-        const int digit = digits[place];
-        int& shown = held.shown_digits[place];
-        if (digit == shown) continue;
-        if (digit >= 0) set_image(held.digits[place], digit_glyphs_[static_cast<std::size_t>(digit)]);
-        if ((digit < 0) != (shown < 0)) set_hidden(held.digits[place], digit < 0);
-        shown = digit;
-    }
-}
-
-// The rows below the held one. They change only when an entry comes or goes, all at once, so
-// they are drawn over the items in one go rather than kept as items of their own; they are drawn
-// as the held row's items would be at their place.
 void InputHistoryStrip::drawForeground(QPainter* painter, const QRectF& rect) {
     const int row = row_height();
     const auto put = [painter](const QPixmap& picture, QPointF at) {
@@ -257,7 +218,7 @@ void InputHistoryStrip::drawForeground(QPainter* painter, const QRectF& rect) {
         painter->drawPixmap(QPointF(0, 0), picture);
         painter->restore();
     };
-    for (std::size_t i = 1; i < rows_.size(); ++i) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
         const double top = static_cast<double>(i) * row;
         if (top >= rect.bottom() || top + row <= rect.top()) continue;
         put(rows_[i].look.picture, QPointF(0, top));
@@ -278,15 +239,19 @@ void InputHistoryStrip::show_history(const InputHistory& history, const Profile&
         Row& held = rows_.front();
         const int frames = InputHistory::frames(entries.front(), now);
         if (frames != held.frames) {
+            const bool count_changes = std::min(frames, 999) != std::min(held.frames, 999);
             held.frames = frames;
-            show_count(held_, frames);
+            if (count_changes) {
+                const int left = static_cast<int>(std::floor(digit_place(2, 0).x()));
+                viewport()->update(QRect(left, 0, width() - left, row_height()));
+            }
         }
         return;
     }
     shown_revision_ = history.revision();
     const std::size_t rows = std::min(entries.size(), capacity_);
     if (rows == 0 && rows_.empty()) return;
-    const std::size_t shown_below = rows_.empty() ? 0 : rows_.size() - 1;
+    const std::size_t shown = rows_.size();
     if (accent != accent_ || warning != warning_) {
         accent_ = accent;
         warning_ = warning;
@@ -305,23 +270,16 @@ void InputHistoryStrip::show_history(const InputHistory& history, const Profile&
         same = entries[added + i].started_at == rows_[i].started_at &&
                mark_of(entries[added + i]) == rows_[i].mark;
     }
-    bool below_changed = added > 0 || rows_.size() > rows - added;
     if (!same) {
         rows_.clear();
         added = rows;
-        below_changed = true;
     }
     // The rows move down, the last ones fall off and the new ones come in at the top. The held row
     // counts up; the one that was held until now keeps its last count.
     while (rows_.size() > rows - added) rows_.pop_back();
     for (std::size_t i = added; i-- > 0;) rows_.push_front(make_row(entries[i], profile, now));
     if (added < rows_.size()) rows_[added].frames = InputHistory::frames(entries[added], now);
-    show_row(held_, rows_.empty() ? nullptr : &rows_.front());
-    if (below_changed) {
-        const std::size_t below = std::max(shown_below, rows_.empty() ? 0 : rows_.size() - 1);
-        const int row = row_height();
-        if (below > 0) viewport()->update(QRect(0, row, width(), static_cast<int>(below) * row));
-    }
+    viewport()->update(QRect(0, 0, width(), static_cast<int>(std::max(shown, rows_.size())) * row_height()));
 }
 
 }  // namespace zorodiv

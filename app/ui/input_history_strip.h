@@ -3,12 +3,11 @@
 // the held buttons by the profile's labels in its highlight colours, and the frames held.
 //
 // The strip is updated on every main-loop pass, so a pass does as little as it can: it keeps the
-// font engine out of the passes, and touches as few canvas items as it can. A row is a picture of
-// its mark, arrow and labels, put together once per input (and mark) and kept, with the count
-// beside it in digit pictures drawn once. The held row, whose count goes up on every pass, is
-// items made once for the strip's size: a pass only swaps one of its digits. The rows below it
-// change only when an entry comes or goes, and then all of them move down at once, so they are
-// drawn over the items from the kept pictures, and a new entry is one repaint of them.
+// font engine and the scene's item machinery out of the passes. A row is a picture of its mark,
+// arrow and labels, put together once per input (and mark) and kept, with the count beside it in
+// digit pictures drawn once; the rows are painted from these pictures over the background. A
+// pass that only counts the held entry up asks for a repaint of its count and nothing else; a new
+// entry is one repaint of the rows, which all move down at once.
 #include "input/input_history.h"
 #include "ui/canvas.h"
 
@@ -63,21 +62,10 @@ private:
         int frames = 0;
         RowLook look;
     };
-    // The items of the held row and what they show now.
-    struct HeldRow {
-        ItemId picture = 0;
-        // The count, right-aligned: ones, tens, hundreds; -1 where no digit shows.
-        std::array<ItemId, 3> digits{};
-        std::array<int, 3> shown_digits{-1, -1, -1};
-        qint64 shown_picture = 0;  // the shown picture's cacheKey; 0 while hidden
-    };
-
-    void make_held_row();
+    void make_digits();
     Row make_row(const HistoryEntry& entry, const Profile& profile, double now);
     const RowLook& row_look(const HistoryEntry& entry, const Profile& profile, int mark);
     QPixmap row_picture(const HistoryEntry& entry, const Profile& profile, int mark);
-    void show_row(HeldRow& held, const Row* row);
-    void show_count(HeldRow& held, int frames);
     static std::array<int, 3> count_digits(int frames);
     QPointF digit_place(std::size_t place, double row_top) const;
     const QPixmap& glyph(const QString& text, const QColor& colour, const QString& family, int points);
@@ -85,7 +73,6 @@ private:
 
     double scale_ = 0.0;
     std::size_t capacity_ = 0;  // rows there is room for
-    HeldRow held_;
     std::deque<Row> rows_;              // newest first
     std::uint64_t shown_revision_ = 0;  // of the history the rows show
     QColor accent_;
