@@ -344,6 +344,8 @@ void OverlayWindow::set_calibrate_caption(const QString& caption) {
 void OverlayWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     relayout();
+    // Before the window is mapped, so it never shows the shape of an older drawing.
+    if (shape_stale_) update_shape();
 }
 
 void OverlayWindow::resizeEvent(QResizeEvent* event) {
@@ -375,6 +377,12 @@ void OverlayWindow::relayout() {
 void OverlayWindow::update_shape() {
     shape_pending_ = false;
     if (content_ == nullptr || handle_strip_ == nullptr) return;
+    // A hidden window (the trainer hides it while it is open) is shaped when it shows again.
+    if (!isVisible()) {
+        shape_stale_ = true;
+        return;
+    }
+    shape_stale_ = false;
     if (desktop_blends_transparency()) {
         if (!mask().isEmpty()) clearMask();
         return;

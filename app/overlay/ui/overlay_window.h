@@ -91,11 +91,13 @@ private:
     QWidget* panel_ = nullptr;
     Canvas* canvas_ = nullptr;
     QLabel* resize_grip_ = nullptr;
-    QSpacerItem* panel_gap_ = nullptr;
+    QSpacerItem* panel_gap_ = nullptr;  // between the panel and the controller; none when collapsed
     InputHistoryStrip* history_strip_ = nullptr;
     QCheckBox* history_check_ = nullptr;
     QSpinBox* history_length_ = nullptr;
-    bool shape_pending_ = false;  // between the panel and the controller; none when collapsed
+    bool shape_pending_ = false;
+    // The window's drawing changed while it was hidden: it is shaped again before it shows.
+    bool shape_stale_ = false;
     QWidget* handle_strip_ = nullptr;
 };
 

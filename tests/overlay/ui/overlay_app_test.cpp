@@ -293,6 +293,30 @@ TEST_F(OverlayAppTest, SeeThroughPartsShowTheDesktopWithoutACompositor) {
     std::system("xsetroot -solid black");
 }
 
+// The trainer hides the overlay while it is open. A drawing that changes meanwhile is shaped
+// when the window shows again, before it is mapped, so it never shows an older drawing's shape.
+TEST_F(OverlayAppTest, AWindowHiddenWhileItsDrawingChangesShowsWithItsNewShape) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X11 display";
+    if (desktop_blends_transparency()) GTEST_SKIP() << "a compositor blends this desktop";
+    auto app = start();
+    QApplication::processEvents();
+    OverlayWindow& window = app->window();
+    const QRegion genesis = window.mask();
+    ASSERT_FALSE(genesis.isEmpty());
+
+    window.hide();
+    app->settings().profile_key = "gameboy";
+    app->settings().scale_factor = 0.55;
+    app->load_profile_art();
+    QApplication::processEvents();
+    EXPECT_EQ(window.mask(), genesis) << "not shaped while hidden";
+    window.show();
+    const QRegion shown = window.mask();  // nothing queued has run yet
+    window.update_shape();
+    EXPECT_EQ(shown, window.mask()) << "the shape of the drawing shown";
+    EXPECT_NE(shown, genesis);
+}
+
 // A Hadouken on a virtual pad through the real main loop, with the strip turned on in the panel.
 TEST_F(OverlayAppTest, InputHistoryListsAHadoukenAndIsSaved) {
     VirtualPad pad;
