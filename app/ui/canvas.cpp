@@ -94,6 +94,10 @@ QSize Canvas::sizeHint() const {
 
 void Canvas::set_background(const QColor& color) {
     background_ = color;
+    // A solid background covers every pixel the view paints, so Qt need not paint the widgets
+    // beneath it first: a small change repaints the view alone, not every panel it stands in.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, background_.isValid() && background_.alpha() == 255 &&
+                                                          background_ != QColor(palette::TRANSPARENT_COLOR));
     viewport()->update();
 }
 
