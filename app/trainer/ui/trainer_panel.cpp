@@ -1,6 +1,7 @@
 #include "trainer/ui/trainer_panel.h"
 
 #include <QPainter>
+#include <QRegion>
 
 namespace zorodiv {
 
@@ -14,18 +15,31 @@ TrainerPanel::TrainerPanel(const QString& background, const QString& border, int
       padding_(padding) {
     grid_->setSpacing(0);
     apply_contents_margins();
+    update_opacity();
+}
+
+// Without margins the panel paints every pixel of itself, so Qt need not paint what lies beneath
+// it first when something inside it changes.
+void TrainerPanel::update_opacity() {
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 margins_.isNull() && background_.alpha() == 255 && border_color_.alpha() == 255);
 }
 
 void TrainerPanel::set_border_color(const QColor& colour) {
     if (colour == border_color_) return;
     border_color_ = colour;
-    update();
+    update_opacity();
+    // Only the border itself: the pulse repaints a ring, not the panel's contents.
+    const QRect box = frame_rect();
+    const QMargins border(border_width_, border_width_, border_width_, border_width_);
+    update(QRegion(box).subtracted(QRegion(box.marginsRemoved(border))));
 }
 
 void TrainerPanel::set_margins(QMargins margins) {
     if (margins == margins_) return;
     margins_ = margins;
     apply_contents_margins();
+    update_opacity();
     update();
 }
 

@@ -36,6 +36,7 @@ protected:
 
 private:
     void apply_contents_margins();
+    void update_opacity();
 
     QGridLayout* grid_;
     QColor background_;
