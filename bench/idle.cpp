@@ -9,7 +9,8 @@
 //       the overlay alone after the user chose each of the seven profiles in turn from its
 //       panel, then the first one again; prints the resident set size before and after
 //   idle_bench passes
-//       not idle: the trainer open and training Hadouken, the pad rolling it over and over at a
+//       not idle: the trainer open and training Hadouken, passes 16 ms apart as in the program
+//       (the event loop runs on its own in between), the pad rolling it over and over at a
 //       quick player's pace (a new input every 4 passes, 64 ms), so the heads-up panel lights,
 //       the move counts, the success animation plays and the goal is reached again and again,
 //       the player starting again half a second after each completion; prints the median, 99th
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -117,6 +119,16 @@ int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
         QCoreApplication::processEvents();  // the paint before the next pass
         const auto painted = Clock::now();
         const double cpu = thread_cpu_us() - cpu_start;
+        // The event loop then runs on its own until the next pass, 16 ms after this one started:
+        // the X server catches up, and what it sends back is handled between passes, as in the
+        // program. The pass re-armed the main-loop timer, which is not due before then.
+        const auto next = start + std::chrono::milliseconds(zorodiv::POLL_MS);
+        if (const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
+            left.count() > 0) {
+            QEventLoop wait;
+            QTimer::singleShot(left, Qt::PreciseTimer, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
         successes += app.training().trainer_success_count() != before ? 1 : 0;
         const double t = std::chrono::duration<double, std::micro>(ticked - start).count();
         const double p = std::chrono::duration<double, std::micro>(painted - start).count();
@@ -196,7 +208,9 @@ int main(int argc, char** argv) {
     zorodiv::OverlayApp app(zorodiv::OverlayApp::Options{data.path(), false});
     run_for(2.0);  // settle: first layout, first paints
     if (with_trainer) {
-        app.trainer().open_trainer_window();
+        // As the user opens it: the overlay hides, the boot screen plays, then the window opens.
+        app.trainer().launch_trainer_mode();
+        while (!app.trainer().trainer_is_open()) run_for(0.1);
         run_for(1.0);  // the intro
         for (const auto& [game, characters] : zorodiv::trainer_library()) {
             app.trainer().on_trainer_game_list_select(QString::fromStdString(game));
