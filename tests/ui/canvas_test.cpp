@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -359,6 +360,41 @@ TEST(CanvasWindow, ColourKeyShowsThroughATranslucentWindow) {
     EXPECT_EQ(shown.pixelColor(5, 5), RED);
     EXPECT_EQ(qAlpha(shown.pixel(30, 20)), 0);
     EXPECT_EQ(qAlpha(shown.pixel(59, 39)), 0);
+}
+
+// A change inside a canvas with a solid background repaints the canvas alone; a canvas that lets
+// its parent show through (the colour key, a translucent colour) has the parent painted beneath.
+TEST(CanvasWindow, OnlyASolidBackgroundSparesThePaintOfTheWidgetBeneath) {
+    test::gui_app();
+    struct Parent : QWidget {
+        int paints = 0;
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    };
+    const std::pair<QColor, bool> cases[] = {
+        {QColor("#0d1623"), false},
+        {QColor(palette::TRANSPARENT_COLOR), true},
+        {QColor(13, 22, 35, 128), true},
+    };
+    for (const auto& [background, parent_painted] : cases) {
+        Parent window;
+        window.setWindowFlags(Qt::FramelessWindowHint);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        auto* canvas = new Canvas;
+        layout->addWidget(canvas);
+        canvas->set_size(60, 40);
+        canvas->set_background(background);
+        const ItemId box = canvas->create_rectangle(0, 0, 10, 10, Style{.fill = RED});
+        window.show();
+        ASSERT_TRUE(test::run_events_until([&] { return window.windowHandle()->isExposed(); }, 3000));
+        QApplication::processEvents();
+        const int before = window.paints;
+        canvas->set_fill(box, BLUE);
+        QApplication::processEvents();
+        EXPECT_EQ(window.paints > before, parent_painted) << background.name(QColor::HexArgb).toStdString();
+        EXPECT_EQ(window.grab().toImage().pixelColor(5, 5), BLUE);
+    }
 }
 
 TEST(CanvasResize, ResizableCanvasFollowsItsWidget) {
