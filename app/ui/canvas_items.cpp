@@ -135,9 +135,11 @@ QRectF box_of(const std::vector<QPointF>& coords, qreal inset) {
 // them, a window moves over them), so they are drawn once into a picture and blitted afterwards.
 // An item that is changed after it was made (a moving line, a pulsing colour, a counting text)
 // would have its picture drawn again on every change, dearer than painting it directly, so it
-// goes back to direct painting for good. Plain rectangles are never cached: filling or
-// outlining them directly is cheaper than blending a picture of their whole box, and so is any
-// large item. Stippled fills are cached at any size.
+// goes back to direct painting for good. Filled rectangles without an outline are never cached:
+// filling them directly is cheaper than blending a picture of their whole box, and so is
+// painting any large item. An outline is stroked anew in full even when only a sliver of it is
+// repainted (a scan line sweeping over a framed box), so outlined rectangles are cached.
+// Stippled fills are cached at any size.
 constexpr int CHANGED_KEY = 1;  // data(0) holds the item's id
 
 enum class Drawing { Plain, Costly, Stippled };
@@ -310,9 +312,10 @@ void ShapeItem::apply() {
         static_cast<QGraphicsEllipseItem*>(shape)->setRect(rect);
     }
     graphics_->setPos(0, 0);
-    cache_drawing(*graphics_, style_.stipple != Stipple::None ? Drawing::Stippled
-                              : form_ == Form::Oval           ? Drawing::Costly
-                                                              : Drawing::Plain);
+    // An outline goes through Qt's stroker, which costs more than blitting its picture.
+    cache_drawing(*graphics_, style_.stipple != Stipple::None                  ? Drawing::Stippled
+                              : form_ == Form::Oval || pen.style() != Qt::NoPen ? Drawing::Costly
+                                                                               : Drawing::Plain);
 }
 
 // --- PolygonItem -----------------------------------------------------------------------------

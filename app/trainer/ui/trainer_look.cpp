@@ -74,6 +74,13 @@ void set_text(QLabel* label, const QString& text) {
     if (label != nullptr && label->text() != text) label->setText(text);
 }
 
+void fix_size_for(QLabel* label, const QString& widest) {
+    const QString shown = label->text();
+    label->setText(widest);
+    label->setFixedSize(label->sizeHint());
+    label->setText(shown);
+}
+
 void set_text_colour(QLabel* label, const QString& colour) {
     if (label == nullptr) return;
     const QColor wanted(colour);

@@ -36,6 +36,9 @@ WrappedLabel* wrapped_label(const QString& text, const QFont& font, const QStrin
 // no layout or repaint while nothing changes.
 void set_text(QLabel* label, const QString& text);
 void set_text_colour(QLabel* label, const QString& colour);
+// For a label whose text changes many times a second (a running clock): fixes its size to fit
+// `widest`, so a new text only repaints the label instead of laying the whole window out again.
+void fix_size_for(QLabel* label, const QString& widest);
 
 // The look of a flat button: no relief, the hand cursor; pressed colours while the mouse
 // button is held on it.

@@ -133,6 +133,7 @@ TrainerSidebar::TrainerSidebar(QWidget* parent)
     add(start_button_, 0, 0, Qt::Alignment());
 
     timer_label_ = label(QStringLiteral("TIME 0.00s"), mono_font(13, true), palette::VIDAVE_LIME, this);
+    fix_size_for(timer_label_, QStringLiteral("TIME 99999.99s"));
     add(timer_label_, 12, 0, Qt::AlignLeft);
     // Extra height goes below the last row.
     layout->setRowStretch(row, 1);

@@ -272,6 +272,7 @@ void TrainerWindow::build_insights() {
     grid->addWidget(apm_caption, 1, 0, Qt::AlignLeft);
     apm_label_ = label(QStringLiteral("APM 0"), mono_font(18, true), palette::VIDAVE_LIME, panel);
     apm_label_->setContentsMargins(0, 10, 0, 0);
+    fix_size_for(apm_label_, QStringLiteral("APM 99999"));
     grid->addWidget(apm_label_, 1, 1, Qt::AlignLeft);
     QLabel* timer_caption =
         label(QStringLiteral("SESSION TIMER"), ui_font(10, true), palette::PANEL_MUTED, panel);
@@ -279,6 +280,7 @@ void TrainerWindow::build_insights() {
     grid->addWidget(timer_caption, 2, 0, Qt::AlignLeft);
     insights_timer_ = label(QStringLiteral("TIME 0.00s"), mono_font(18, true), palette::VIDAVE_CYAN, panel);
     insights_timer_->setContentsMargins(0, 8, 0, 0);
+    fix_size_for(insights_timer_, QStringLiteral("TIME 99999.99s"));
     grid->addWidget(insights_timer_, 2, 1, Qt::AlignLeft);
     grid->setRowStretch(3, 1);
 }
