@@ -15,9 +15,9 @@
 //       the move counts, the success animation plays and the goal is reached again and again,
 //       the player starting again half a second after each completion; prints the median, 99th
 //       percentile and maximum of one main-loop pass (tick) with and without the paint that
-//       follows it, over all passes, over those with training on throughout, and over the
-//       passes that complete the goal (the completion screen, the shake and the rebuilt move
-//       rows and overlay box come in them)
+//       follows it, over all passes, over those with training on throughout, those among them
+//       that count a success, and over the passes that complete the goal (the completion
+//       screen, the shake and the rebuilt move rows and overlay box come in them)
 // Prints the CPU time used as a percentage of one core over the measured time and the resident
 // set size at the end. Run it under Xvfb (xvfb-run -a -s "-screen 0 1920x1080x24"); it falls
 // back to Qt's offscreen platform without a display.
@@ -88,8 +88,9 @@ double percentile(std::vector<double> values, double q) {
 
 // Main-loop passes of the program while training: the pad rolls Hadouken, a step every 4 passes.
 // When the goal is reached the player looks at the completion screen for a while (30 passes,
-// about half a second) and clicks to train again. That click, and the repaint it brings, run in
-// the event loop between two passes, as in the program, so they are not counted as a pass.
+// about half a second) and clicks to train again. That click, and the repaints it brings, run in
+// the event loop between two passes, as in the program, so they are not counted as a pass; they
+// are timed on their own.
 int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
     using Clock = std::chrono::steady_clock;
     constexpr Sint16 FULL = 32767;
@@ -97,15 +98,11 @@ int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
     const Sint16 xs[] = {0, FULL, FULL, FULL, 0};
     const Sint16 ys[] = {FULL, FULL, 0, 0, 0};
     std::vector<double> tick_us, total_us, cpu_us, steady_tick_us, steady_total_us, steady_cpu_us;
-    std::vector<double> completing_total_us, completing_cpu_us;
+    std::vector<double> completing_total_us, completing_cpu_us, success_total_us, success_cpu_us;
+    std::vector<double> click_total_us, click_cpu_us;
     int successes = 0;
     int idle_passes = PASSES_BEFORE_RESTART;
     for (int i = 0; i < 4000; ++i) {
-        if (!app.training().trainer_active() && ++idle_passes > PASSES_BEFORE_RESTART) {
-            app.training().toggle_training();
-            QCoreApplication::processEvents();  // the click's own repaint
-            idle_passes = 0;
-        }
         const bool active_before = app.training().trainer_active();
         const int step = (i / 4) % 5;
         pad.set_axis(0, xs[step]);
@@ -119,6 +116,17 @@ int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
         QCoreApplication::processEvents();  // the paint before the next pass
         const auto painted = Clock::now();
         const double cpu = thread_cpu_us() - cpu_start;
+        // The player's click that starts training again comes between two passes; the event
+        // loop handles it and the repaints it brings before the next pass is due.
+        if (!app.training().trainer_active() && ++idle_passes > PASSES_BEFORE_RESTART) {
+            const auto clicked = Clock::now();
+            const double click_cpu = thread_cpu_us();
+            app.training().toggle_training();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, zorodiv::POLL_MS);
+            click_total_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - clicked).count());
+            click_cpu_us.push_back(thread_cpu_us() - click_cpu);
+            idle_passes = 0;
+        }
         // The event loop then runs on its own until the next pass, 16 ms after this one started:
         // the X server catches up, and what it sends back is handled between passes, as in the
         // program. The pass re-armed the main-loop timer, which is not due before then.
@@ -129,7 +137,8 @@ int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
             QTimer::singleShot(left, Qt::PreciseTimer, &wait, &QEventLoop::quit);
             wait.exec();
         }
-        successes += app.training().trainer_success_count() != before ? 1 : 0;
+        const bool success = app.training().trainer_success_count() != before;
+        successes += success ? 1 : 0;
         const double t = std::chrono::duration<double, std::micro>(ticked - start).count();
         const double p = std::chrono::duration<double, std::micro>(painted - start).count();
         tick_us.push_back(t);
@@ -139,6 +148,10 @@ int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
             steady_tick_us.push_back(t);
             steady_total_us.push_back(p);
             steady_cpu_us.push_back(cpu);
+            if (success) {
+                success_total_us.push_back(p);
+                success_cpu_us.push_back(cpu);
+            }
         } else if (active_before) {
             completing_total_us.push_back(p);
             completing_cpu_us.push_back(cpu);
@@ -151,7 +164,7 @@ int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
         qPrintable(QGuiApplication::platformName()));
     const auto line = [](const char* name, const std::vector<double>& us) {
         if (us.empty()) return;
-        std::printf("  %-28s median %7.1f us  p99 %7.1f us  max %7.1f us\n", name, percentile(us, 0.5),
+        std::printf("  %-31s median %7.1f us  p99 %7.1f us  max %7.1f us\n", name, percentile(us, 0.5),
                     percentile(us, 0.99), percentile(us, 1.0));
     };
     line("tick, all passes", tick_us);
@@ -160,8 +173,12 @@ int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
     line("tick, training on", steady_tick_us);
     line("tick + paint, training on", steady_total_us);
     line("  the same in CPU time", steady_cpu_us);
+    line("tick + paint, a success", success_total_us);
+    line("  the same in CPU time", success_cpu_us);
     line("tick + paint, completing", completing_total_us);
     line("  the same in CPU time", completing_cpu_us);
+    line("click to train again (no pass)", click_total_us);
+    line("  the same in CPU time", click_cpu_us);
     return 0;
 }
 
