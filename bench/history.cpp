@@ -8,8 +8,11 @@
 // spreads the machine's other load over both. Prints the median and mean CPU time of one pass
 // (OverlayApp::tick, without the paint that follows) with the strip off and on, and what the
 // strip adds, then the same split into the passes that start a new entry and those that count the
-// held one up. Run it under Xvfb (xvfb-run -a -s "-screen 0 1920x1080x24"); it falls back to Qt's
-// offscreen platform without a display.
+// held one up, and what the strip adds with the paint that follows. Then the floor under these
+// figures: in blocks that alternate in the same way with the strip off, each pass also asks for
+// a repaint of a count-sized area (31 x 18) of the controller drawing, the least that any display
+// changing on every pass asks of Qt. Run it under Xvfb (xvfb-run -a -s "-screen 0 1920x1080x24");
+// it falls back to Qt's offscreen platform without a display.
 #include "overlay/ui/overlay_app.h"
 #include "support/test_support.h"
 #include "support/virtual_pad.h"
@@ -86,9 +89,13 @@ int main(int argc, char** argv) {
     std::vector<double> off_all_us, on_all_us;
     // The same passes split by kind: those that start a new entry, and those that hold one.
     std::vector<double> off_new_us, on_new_us, off_held_us, on_held_us;
+    // Strip off, without and with a bare repaint request on every pass.
+    std::vector<double> bare_us, request_us;
     int pass = 0;
-    for (int block = 0; block < 2 * blocks; ++block) {
-        const bool on = block % 2 == 1;
+    for (int block = 0; block < 4 * blocks; ++block) {
+        const bool floor = block >= 2 * blocks;
+        const bool on = block % 2 == 1 && !floor;
+        const bool request = block % 2 == 1 && floor;
         if (check->isChecked() != on) check->click();  // rebuilds the overlay: not a pass
         QCoreApplication::processEvents();
         for (int i = 0; i < BLOCK_PASSES; ++i, ++pass) {
@@ -99,7 +106,17 @@ int main(int argc, char** argv) {
             pad.set_button(0, step == 3);
             const double cpu = thread_cpu_us();
             app.tick();
+            if (request) app.canvas().viewport()->update(QRect(0, 0, 31, 18));
             const double used = thread_cpu_us() - cpu;
+            if (floor) {
+                (request ? request_us : bare_us).push_back(used);
+                QCoreApplication::processEvents();
+                QThread::usleep(static_cast<unsigned long>(std::max<long long>(
+                    0, std::chrono::duration_cast<std::chrono::microseconds>(start + PASS -
+                                                                             std::chrono::steady_clock::now())
+                           .count())));
+                continue;
+            }
             (on ? on_us : off_us).push_back(used);
             const bool new_entry = pass % 4 == 0;
             (on ? (new_entry ? on_new_us : on_held_us) : (new_entry ? off_new_us : off_held_us))
@@ -129,5 +146,8 @@ int main(int argc, char** argv) {
     std::printf("  with the paint that follows (tick and the events it leaves), added  median %6.2f us  mean "
                 "%6.2f us\n",
                 median(on_all_us) - median(off_all_us), mean(on_all_us) - mean(off_all_us));
+    std::printf("  floor: a bare repaint request on every pass, strip off: added median %6.2f us  mean %6.2f "
+                "us\n",
+                median(request_us) - median(bare_us), mean(request_us) - mean(bare_us));
     return 0;
 }
