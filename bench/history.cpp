@@ -110,21 +110,16 @@ int main(int argc, char** argv) {
             const double used = thread_cpu_us() - cpu;
             if (floor) {
                 (request ? request_us : bare_us).push_back(used);
-                QCoreApplication::processEvents();
-                QThread::usleep(static_cast<unsigned long>(std::max<long long>(
-                    0, std::chrono::duration_cast<std::chrono::microseconds>(start + PASS -
-                                                                             std::chrono::steady_clock::now())
-                           .count())));
-                continue;
+            } else {
+                (on ? on_us : off_us).push_back(used);
+                const bool new_entry = pass % 4 == 0;
+                (on ? (new_entry ? on_new_us : on_held_us) : (new_entry ? off_new_us : off_held_us))
+                    .push_back(used);
             }
-            (on ? on_us : off_us).push_back(used);
-            const bool new_entry = pass % 4 == 0;
-            (on ? (new_entry ? on_new_us : on_held_us) : (new_entry ? off_new_us : off_held_us))
-                .push_back(used);
             // The paint, then the rest of the 16 ms; the pass re-armed the main-loop timer,
             // which is not due before the next pass restarts it.
             QCoreApplication::processEvents();
-            (on ? on_all_us : off_all_us).push_back(thread_cpu_us() - cpu);
+            if (!floor) (on ? on_all_us : off_all_us).push_back(thread_cpu_us() - cpu);
             QThread::usleep(static_cast<unsigned long>(std::max<long long>(
                 0, std::chrono::duration_cast<std::chrono::microseconds>(start + PASS -
                                                                          std::chrono::steady_clock::now())

@@ -116,9 +116,11 @@ int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
         QCoreApplication::processEvents();  // the paint before the next pass
         const auto painted = Clock::now();
         const double cpu = thread_cpu_us() - cpu_start;
+        const bool active_after = app.training().trainer_active();
+        const bool success = app.training().trainer_success_count() != before;
         // The player's click that starts training again comes between two passes; the event
         // loop handles it and the repaints it brings before the next pass is due.
-        if (!app.training().trainer_active() && ++idle_passes > PASSES_BEFORE_RESTART) {
+        if (!active_after && ++idle_passes > PASSES_BEFORE_RESTART) {
             const auto clicked = Clock::now();
             const double click_cpu = thread_cpu_us();
             app.training().toggle_training();
@@ -137,14 +139,13 @@ int measure_passes(zorodiv::OverlayApp& app, zorodiv::test::VirtualPad& pad) {
             QTimer::singleShot(left, Qt::PreciseTimer, &wait, &QEventLoop::quit);
             wait.exec();
         }
-        const bool success = app.training().trainer_success_count() != before;
         successes += success ? 1 : 0;
         const double t = std::chrono::duration<double, std::micro>(ticked - start).count();
         const double p = std::chrono::duration<double, std::micro>(painted - start).count();
         tick_us.push_back(t);
         total_us.push_back(p);
         cpu_us.push_back(cpu);
-        if (active_before && app.training().trainer_active()) {
+        if (active_before && active_after) {
             steady_tick_us.push_back(t);
             steady_total_us.push_back(p);
             steady_cpu_us.push_back(cpu);

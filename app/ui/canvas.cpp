@@ -96,15 +96,16 @@ void Canvas::set_background(const QColor& color) {
     background_ = color;
     // A solid background covers every pixel the view paints, so Qt need not paint the widgets
     // beneath it first: a small change repaints the view alone, not every panel it stands in.
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, background_.isValid() && background_.alpha() == 255 &&
-                                                          background_ != QColor(palette::TRANSPARENT_COLOR));
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, paints_background() && background_.alpha() == 255);
     viewport()->update();
 }
 
+bool Canvas::paints_background() const {
+    return background_.isValid() && background_ != QColor(palette::TRANSPARENT_COLOR);
+}
+
 void Canvas::drawBackground(QPainter* painter, const QRectF& rect) {
-    if (background_.isValid() && background_ != QColor(palette::TRANSPARENT_COLOR)) {
-        painter->fillRect(rect, background_);
-    }
+    if (paints_background()) painter->fillRect(rect, background_);
 }
 
 void Canvas::resizeEvent(QResizeEvent* event) {

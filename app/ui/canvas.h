@@ -149,6 +149,8 @@ private:
     ItemId next_id_ = 1;
     qreal top_z_ = 0.0;     // z of the topmost item; stacking follows z
     qreal bottom_z_ = 0.0;  // z of the lowest item
+    // Whether drawBackground fills: any colour but none and the colour key.
+    bool paints_background() const;
     QColor background_{Qt::white};
     QSize size_{0, 0};
     bool resizable_ = false;

@@ -31,8 +31,7 @@ void TrainerPanel::set_border_color(const QColor& colour) {
     update_opacity();
     // Only the border itself: the pulse repaints a ring, not the panel's contents.
     const QRect box = frame_rect();
-    const QMargins border(border_width_, border_width_, border_width_, border_width_);
-    update(QRegion(box).subtracted(QRegion(box.marginsRemoved(border))));
+    update(QRegion(box).subtracted(QRegion(box.marginsRemoved(border_margins()))));
 }
 
 void TrainerPanel::set_margins(QMargins margins) {
@@ -47,9 +46,12 @@ QRect TrainerPanel::frame_rect() const {
     return rect().marginsRemoved(margins_);
 }
 
+QMargins TrainerPanel::border_margins() const {
+    return {border_width_, border_width_, border_width_, border_width_};
+}
+
 void TrainerPanel::apply_contents_margins() {
-    const QMargins border(border_width_, border_width_, border_width_, border_width_);
-    grid_->setContentsMargins(margins_ + border + padding_);
+    grid_->setContentsMargins(margins_ + border_margins() + padding_);
 }
 
 void TrainerPanel::paintEvent(QPaintEvent*) {
@@ -57,8 +59,7 @@ void TrainerPanel::paintEvent(QPaintEvent*) {
     if (box.isEmpty()) return;
     QPainter painter(this);
     painter.fillRect(box, border_color_);
-    const QMargins border(border_width_, border_width_, border_width_, border_width_);
-    painter.fillRect(box.marginsRemoved(border), background_);
+    painter.fillRect(box.marginsRemoved(border_margins()), background_);
 }
 
 }  // namespace zorodiv

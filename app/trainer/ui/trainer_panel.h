@@ -35,6 +35,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QMargins border_margins() const;
     void apply_contents_margins();
     void update_opacity();
 
