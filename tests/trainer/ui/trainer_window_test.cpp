@@ -34,6 +34,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace zorodiv {
 namespace {
@@ -489,7 +490,9 @@ void expect_finished_look(TrainerWindow& window, const std::string& where) {
         const QRect frame(rows.row_frame(row)->mapTo(&window, QPoint()), rows.row_frame(row)->size());
         const QRect shown = shown_part(*rows.row_frame(row), window);
         EXPECT_EQ(shown.width(), frame.width()) << "row " << row << " is cut at a side";
-        if (row == 0) EXPECT_EQ(shown, frame) << "the first row shows whole";
+        if (row == 0) {
+            EXPECT_EQ(shown, frame) << "the first row shows whole";
+        }
         const QLabel* thumbnail = rows.row_thumbnail(row);
         if (thumbnail == nullptr || !thumbnail->isVisibleTo(&window)) continue;
         EXPECT_FALSE(thumbnail->hasScaledContents());
@@ -518,7 +521,7 @@ TEST_F(TrainerWindowTest, LooksFinishedFromTheMinimumSizeUpForFourGamesAndInTrai
     const QSize sizes[] = {{1920, 1080}, {1220, 820}, {1040, 720}};
     for (const QSize size : sizes) {
         opened.setGeometry(0, 0, size.width(), size.height());
-        std::optional<int> column_border;
+        std::optional<std::pair<int, int>> column_border;
         for (const Choice& choice : choices) {
             choose(sidebar().list_box(TrainerList::Game), choice.game);
             choose(sidebar().list_box(TrainerList::Character), choice.character);
@@ -526,8 +529,10 @@ TEST_F(TrainerWindowTest, LooksFinishedFromTheMinimumSizeUpForFourGamesAndInTrai
             settle();
             const std::string name = std::string(choice.name) + "-" + std::to_string(size.width());
             expect_finished_look(opened, name);
-            // The columns share the width whatever the game: the border between them stays put.
-            const int border = panel_box(opened, TrainerPanelId::MoveList).left();
+            // The columns share the width whatever the game: the borders between the sidebar and
+            // the main area and between the two columns stay put.
+            const std::pair border{panel_box(opened, TrainerPanelId::Sidebar).right(),
+                                   panel_box(opened, TrainerPanelId::MoveList).left()};
             if (!column_border) column_border = border;
             EXPECT_EQ(border, *column_border) << name;
             test::save_shot(test::grab_image(opened), QString::fromStdString("trainer-" + name + ".png"));
