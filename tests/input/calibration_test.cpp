@@ -179,6 +179,7 @@ TEST_F(CalibrationTest, ProfileChangedUnderARunningCalibration) {
 }
 
 TEST_F(CalibrationTest, UnwritableSettingsAreNotReportedAsSaved) {
+    std::filesystem::remove(settings.config_path());  // written when the fixture chose the device
     std::filesystem::create_directory(settings.config_path());  // config.json cannot be written
     calibration.toggle_calibration();
     std::optional<CalibrationTexts> last;

@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <functional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,6 +152,37 @@ TEST_F(OverlayAppTest, ProfileChangeSnapsCollapsesAndSaves) {
     EXPECT_EQ(saved["profile"], "snes");
     EXPECT_EQ(saved["pos_y"], 0);
     EXPECT_EQ(saved["pos_x"], screen_width() - 369 - 38 - 12);
+}
+
+// Settings that were reset or cannot be kept are said once in the status line, where the user
+// looks, and the line then goes on as usual.
+TEST_F(OverlayAppTest, SettingsResetOrNotSavedAreToldOnceInTheStatusLine) {
+    struct Case {
+        const char* shot;
+        std::function<void(const std::filesystem::path&)> prepare;
+        QString status;
+    };
+    const Case cases[] = {
+        {"overlay-settings-broken.png",
+         [](const auto& data) { test::write_file(data / "config.json", R"({"mappings": {"genesis::0": )"); },
+         "Settings could not be read and were reset; the old file is kept as config.json.broken."},
+        {"overlay-settings-folder.png",
+         [](const auto& data) { std::filesystem::create_directories(data / "config.json"); },
+         "Settings cannot be saved: config.json is a folder. Changes are lost at exit."},
+    };
+    for (const Case& c : cases) {
+        test::TempDir data;
+        c.prepare(data.path());
+        OverlayApp app(OverlayApp::Options{data.path(), false});
+        EXPECT_EQ(app.status_text(), c.status);
+        test::run_events_for(50);
+        test::save_shot(test::grab_image(app.window()), c.shot);
+        app.placement().on_mousewheel_resize(120);
+        EXPECT_EQ(app.status_text(), c.status) << "nothing else to say";
+        test::child<QComboBox>(app.window(), "profile_combo")->setCurrentIndex(6);
+        app.on_profile_change();
+        EXPECT_EQ(app.status_text(), "SNES Controller selected. Calibrate for best accuracy.") << "said once";
+    }
 }
 
 TEST_F(OverlayAppTest, ButtonAndStickLightTheirControlsOnly) {
