@@ -300,7 +300,6 @@ void TrainerWindow::build_move_list() {
     panels_[index_of(TrainerPanelId::MoveList)] = panel;
     QGridLayout* grid = panel->grid();
     grid->setColumnStretch(0, 1);
-    grid->setRowStretch(1, 1);
     grid->addWidget(label(QStringLiteral("MOVE LIST"), mono_font(13, true), palette::VIDAVE_CYAN, panel), 0,
                     0, Qt::AlignLeft);
     // Rows that do not fit the panel's height scroll inside it; the panel never grows for them.
@@ -322,7 +321,6 @@ void TrainerWindow::build_move_list() {
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
             .arg(SCROLLBAR_WIDTH));
     move_rows_ = new TrainerMoveRows;
-    move_rows_->setAutoFillBackground(false);
     move_rows_->setObjectName(QStringLiteral("trainer_move_rows_frame"));
     scroller->setWidget(move_rows_);
     move_rows_->setAutoFillBackground(false);  // the scroll area turned it on
@@ -330,10 +328,8 @@ void TrainerWindow::build_move_list() {
     // panel scroll.
     scroller->setMinimumWidth(TrainerMoveRows::minimum_row_width() + SCROLLBAR_WIDTH);
     scroller->setMinimumHeight(120);
-    scroller->setContentsMargins(0, 0, 0, 0);
     grid->addItem(new QSpacerItem(0, 12, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0);
     grid->addWidget(scroller, 2, 0);
-    grid->setRowStretch(1, 0);
     grid->setRowStretch(2, 1);
 }
 

@@ -31,7 +31,7 @@ inline constexpr QSize TRAINER_WINDOW_SIZE{1220, 820};
 inline constexpr QSize TRAINER_WINDOW_MIN_SIZE{1040, 720};
 inline constexpr QSize PREVIEW_CANVAS_SIZE{460, 250};
 // Where the window is small the preview shrinks down to this size.
-inline constexpr QSize PREVIEW_CANVAS_MIN_SIZE{184, 56};
+inline constexpr QSize PREVIEW_CANVAS_MIN_SIZE{184, 40};
 inline constexpr QSize GLOW_CANVAS_SIZE{320, 36};
 
 class TrainerWindow : public QWidget {

@@ -233,6 +233,34 @@ TEST_F(StageCanvasTest, StretchedCanvasShowsTheStageCentredAndFilled) {
     EXPECT_EQ(stage->build_count(), 2);
 }
 
+// A canvas smaller than the stage (a small window) shows the whole stage scaled down, at once on
+// a resize and in every drawing after it.
+TEST_F(StageCanvasTest, SmallerCanvasShowsTheWholeStageScaledDown) {
+    preview->set_resizable(true, 100, 50);
+    preview->show();
+    StageView view = gallery_view();
+    view.anim_tick = 60;
+    view.progress_ratio = 0.75;
+    shot(view);
+    preview->resize(230, 150);  // half the width decides: 0.5
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(preview->transform().m11(), 0.5) << "scaled on the resize itself";
+    const QImage image = shot(view);
+    EXPECT_EQ(stage->build_count(), 2);
+    // The stage stands at half its coordinates, centred in the canvas's height (25 of 300 above
+    // it): the sweep line at x 230 -> 115, the bar from 24 to 333 at y 227 -> 12 to 166 at y 126,
+    // the track beyond it.
+    EXPECT_NE(pixel_hex(image, 115, 100), STAGE_BG) << "the sweep line, half a pixel wide now";
+    EXPECT_EQ(pixel_hex(image, 13, 126), "#38c8ff");
+    EXPECT_EQ(pixel_hex(image, 165, 126), "#38c8ff");
+    EXPECT_EQ(pixel_hex(image, 170, 126), "#10192b");
+
+    preview->resize(460, 250);  // room again: drawn at its own size
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(preview->transform().m11(), 1.0);
+    EXPECT_EQ(pixel_hex(shot(view), 230, 200), "#7a5cff");
+}
+
 TEST_F(StageCanvasTest, LongHeaderTextsNeverMeet) {
     StageView view = gallery_view();
     view.game = "Super Street Fighter 2 Turbo";

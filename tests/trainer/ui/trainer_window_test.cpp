@@ -538,6 +538,12 @@ TEST_F(TrainerWindowTest, LooksFinishedFromTheMinimumSizeUpForFourGamesAndInTrai
             test::save_shot(test::grab_image(opened), QString::fromStdString("trainer-" + name + ".png"));
         }
     }
+    // At the least size a completion's summary takes two lines; the rest still fits.
+    opened.set_summary_text(QStringLiteral(
+        "Hurricane Kick complete in 123.45s (4/4). Choose another move or return to the main menu."));
+    // Laid out at once: a main-loop round would show the session's own summary again.
+    for (int pass = 0; pass < 3; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    expect_finished_look(opened, "completion summary at 1040");
     opened.setGeometry(0, 0, 1920, 1080);
     choose(sidebar().list_box(TrainerList::Game), "Street Fighter 2");
     settle();
