@@ -36,7 +36,6 @@ struct FakeWindow : WindowPlacement::Host {
         ++rebuilds;
         if (on_rebuild) on_rebuild();
     }
-    void save_config() override { ++saves; }
 };
 
 class PlacementTest : public ::testing::Test {
@@ -45,6 +44,9 @@ protected:
     Settings settings{dir.path()};
     FakeWindow window;
     WindowPlacement placement{settings, window};
+    Settings::Subscription saves = settings.subscribe([this](Settings::Change change) {
+        if (change == Settings::Change::saved) ++window.saves;
+    });
 
     void SetUp() override {
         placement.set_display_size(385, 257);  // genesis at 0.82
@@ -77,8 +79,7 @@ TEST_F(PlacementTest, ANarrowControllerWidensTheWindowToThePanel) {
 }
 
 TEST_F(PlacementTest, SavedPositionKeepsTopLeftCorner) {
-    settings.user_x = 100;
-    settings.user_y = 50;
+    settings.set_position(100, 50);
     placement.set_display_size(500, 300);
     placement.position_window(true);
     EXPECT_EQ(window.x, 100);
@@ -91,8 +92,8 @@ TEST_F(PlacementTest, DragFollowsPointerButNotAboveTheScreen) {
     placement.on_drag(1300, 50);
     EXPECT_EQ(window.x, 1185);
     EXPECT_EQ(window.y, 0) << "12 - 50 stops at the top edge";
-    EXPECT_EQ(settings.user_x, 1185);
-    EXPECT_EQ(settings.user_y, 0);
+    EXPECT_EQ(settings.user_x(), 1185);
+    EXPECT_EQ(settings.user_y(), 0);
     EXPECT_EQ(window.saves, 0);
     placement.end_drag();
     EXPECT_EQ(window.saves, 1);
@@ -154,31 +155,31 @@ TEST(ScaleSteps, WheelAndGripRoundAndClamp) {
 }
 
 TEST_F(PlacementTest, WheelStepsFromDefaultScaleRebuildAndSave) {
-    settings.scale_factor = 0.82;
+    ASSERT_DOUBLE_EQ(settings.scale_factor(), 0.82);
     double expected = 0.82;
     for (int notch = 0; notch < 20; ++notch) {
         placement.on_mousewheel_resize(120);
         expected = std::min(2.25, round2(expected + 0.08));
-        EXPECT_DOUBLE_EQ(settings.scale_factor, expected);
+        EXPECT_DOUBLE_EQ(settings.scale_factor(), expected);
     }
-    EXPECT_DOUBLE_EQ(settings.scale_factor, 2.25);
+    EXPECT_DOUBLE_EQ(settings.scale_factor(), 2.25);
     placement.on_mousewheel_resize(0);  // a delta of 0 counts as a step down
-    EXPECT_DOUBLE_EQ(settings.scale_factor, 2.17);
+    EXPECT_DOUBLE_EQ(settings.scale_factor(), 2.17);
     EXPECT_EQ(window.rebuilds, 21);
     EXPECT_EQ(window.saves, 21);
 }
 
 TEST_F(PlacementTest, GripCountsOnlyHorizontalMotionFromThePress) {
-    settings.scale_factor = 0.82;
+    ASSERT_DOUBLE_EQ(settings.scale_factor(), 0.82);
     placement.start_resize(500);
     placement.on_resize_drag(520);
     placement.on_resize_drag(540);
-    EXPECT_DOUBLE_EQ(settings.scale_factor, 0.92);
+    EXPECT_DOUBLE_EQ(settings.scale_factor(), 0.92);
     EXPECT_EQ(window.saves, 0);
     placement.end_resize();
     EXPECT_EQ(window.saves, 1);
     placement.on_resize_drag(900);
-    EXPECT_DOUBLE_EQ(settings.scale_factor, 0.92) << "no grip drag in progress";
+    EXPECT_DOUBLE_EQ(settings.scale_factor(), 0.92) << "no grip drag in progress";
 }
 
 // Positions saved on a screen that is gone, or off every screen: the window comes back so that
@@ -199,32 +200,29 @@ TEST_F(PlacementTest, BringsAWindowOffEveryScreenBack) {
         {"controller on screen, left margin off the left edge", -12, 0, -12, 0},
     };
     for (const auto& c : cases) {
-        settings.user_x = c.x;
-        settings.user_y = c.y;
+        settings.set_position(c.x, c.y);
         placement.position_window(true);
         placement.bring_on_screen();
         EXPECT_EQ(window.x, c.expected_x) << c.what;
         EXPECT_EQ(window.y, c.expected_y) << c.what;
-        EXPECT_EQ(settings.user_x, c.expected_x) << c.what << ": the position that shows is the user's now";
-        EXPECT_EQ(settings.user_y, c.expected_y) << c.what;
+        EXPECT_EQ(settings.user_x(), c.expected_x) << c.what << ": the position that shows is the user's now";
+        EXPECT_EQ(settings.user_y(), c.expected_y) << c.what;
     }
 }
 
 TEST_F(PlacementTest, BringsAWindowBackToTheScreenItIsNearest) {
     // A second screen left of the first; the window was on a third one further right.
     window.desktop = {{0, 0, 1920, 1080}, {-1280, 0, 0, 1024}};
-    settings.user_x = -700;
-    settings.user_y = 900;
+    settings.set_position(-700, 900);
     placement.position_window(true);
     placement.bring_on_screen();
     EXPECT_EQ(window.x, -700) << "on the left screen, which holds most of it";
     EXPECT_EQ(window.y, 1024 - 505);
-    settings.user_x = -100;  // across both screens
-    settings.user_y = 10;
+    settings.set_position(-100, 10);  // across both screens
     placement.position_window(true);
     placement.bring_on_screen();
     EXPECT_EQ(window.x, -12) << "onto the screen that holds most of it";
-    settings.user_x = 1500;  // whole on the right screen: stays
+    settings.set_position(1500, 10);  // whole on the right screen: stays
     placement.position_window(true);
     placement.bring_on_screen();
     EXPECT_EQ(window.x, 1500);
@@ -235,19 +233,19 @@ TEST_F(PlacementTest, BringsAWindowBackToTheScreenItIsNearest) {
 // window grows toward the screen instead.
 TEST_F(PlacementTest, GrowingNearAnEdgeGrowsTowardTheScreen) {
     window.on_rebuild = [this] {
-        const double grown = settings.scale_factor / 0.82;
+        const double grown = settings.scale_factor() / 0.82;
         placement.set_display_size(static_cast<int>(385 * grown), static_cast<int>(257 * grown));
         placement.position_window(true);
     };
-    settings.scale_factor = 0.82;
-    settings.user_x = 1920 - 423;  // against the right edge
-    settings.user_y = 1080 - 505;  // and the bottom edge
+    settings.set_scale_factor(0.82);
+    settings.set_position(1920 - 423, 1080 - 505);  // against the right and bottom edges
     placement.position_window(true);
+    const int saves = window.saves;
     placement.on_mousewheel_resize(120);
     EXPECT_EQ(window.x + window.width, 1920) << "right edge stays at the screen's";
     EXPECT_EQ(window.y + window.height, 1080) << "bottom edge stays at the screen's";
-    EXPECT_EQ(settings.user_x, window.x);
-    EXPECT_EQ(window.saves, 1);
+    EXPECT_EQ(settings.user_x(), window.x);
+    EXPECT_EQ(window.saves, saves + 1) << "one save for the new scale and position";
 
     placement.start_resize(500);
     placement.on_resize_drag(800);
@@ -261,17 +259,15 @@ TEST_F(PlacementTest, GrowingNearAnEdgeGrowsTowardTheScreen) {
     placement.end_resize();
 
     // Away from the edges the corner stays where it is.
-    settings.user_x = 100;
-    settings.user_y = 100;
+    settings.set_position(100, 100);
     placement.position_window(true);
     placement.on_mousewheel_resize(120);
     EXPECT_EQ(window.x, 100);
     EXPECT_EQ(window.y, 100);
 
     // A window the user left half off the right edge keeps what was off, off; it grows leftward.
-    settings.scale_factor = 0.82;
-    settings.user_x = 1800;
-    settings.user_y = 100;
+    settings.set_scale_factor(0.82);
+    settings.set_position(1800, 100);
     placement.position_window(true);
     const int overhang = window.x + window.width - 1920;
     placement.on_mousewheel_resize(120);
