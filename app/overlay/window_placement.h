@@ -21,7 +21,6 @@ struct ScreenBox {
         return other.left >= left && other.top >= top && other.right <= right && other.bottom <= bottom;
     }
     long long overlap(const ScreenBox& other) const;
-    ScreenBox moved(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
 };
 
 class WindowPlacement {

@@ -502,6 +502,17 @@ TEST_F(HotspotEditorTest, FailedSaveAndResetSayWhyAndRedraw) {
     EXPECT_TRUE(editor->window()->rect().contains(message_box));
     EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "no line cut off";
     EXPECT_GT(message_box.top(), button("Save Profile")->mapTo(editor->window(), QPoint(0, 0)).y());
+    // At the window's smallest the sidebar still holds everything, the message and the help.
+    editor->window()->resize(editor->window()->minimumSize());
+    settle();
+    for (QLabel* label : editor->window()->findChildren<QLabel*>()) {
+        if (!label->isVisible()) continue;
+        const QRect box(label->mapTo(editor->window(), QPoint(0, 0)), label->size());
+        EXPECT_TRUE(editor->window()->rect().contains(box)) << label->text().toStdString();
+        EXPECT_GE(label->height(), label->wordWrap() ? label->heightForWidth(label->width())
+                                                     : label->sizeHint().height())
+            << label->text().toStdString();
+    }
     test::save_shot(editor->window()->grab().toImage(), "hotspot-editor-failed-save.png");
 
     // A failed reset has still put the default back in memory: the canvas and the overlay show it.
