@@ -323,10 +323,14 @@ fs::path Settings::keep_unreadable(const fs::path& file) {
         const std::time_t now = std::time(nullptr);
         char stamp[32] = {};
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-        kept = file;
-        kept += std::string(".broken-") + stamp;
+        const fs::path stamped = fs::path(file) += std::string(".broken-") + stamp;
+        kept = stamped;
+        // A second broken file within the same second gets a name of its own.
+        for (int n = 2; fs::exists(fs::symlink_status(kept, ec)) && n < 1000; ++n)
+            kept = fs::path(stamped) += "-" + std::to_string(n);
     }
-    fs::copy_file(file, kept, fs::copy_options::skip_existing, ec);
+    // An existing file of that name is never replaced: the copy then fails.
+    fs::copy_file(file, kept, fs::copy_options::none, ec);
     if (ec) {
         std::fprintf(stderr, "zorodiv: could not keep the unreadable %s: %s\n", path_utf8(file).c_str(),
                      ec.message().c_str());

@@ -127,25 +127,25 @@ TEST(Settings, UnusableConfigGivesFallbackAndIsReplacedBySave) {
 }
 
 TEST(Settings, BrokenConfigIsKeptBesideAnEarlierKeptOne) {
-    // Cut short, and a number the reader cannot hold: both would lose every calibration.
-    for (const char* text : {R"({"mappings": {"genesis::0": {"a": 3}}, "sca)", R"({"scale": 1e400})"}) {
-        TempDir dir;
-        write_file(dir / "config.json.broken", "older");
+    // Cut short, and a number the reader cannot hold: both would lose every calibration. Both
+    // broken within one second, in one folder: each is kept under a name of its own.
+    const std::vector<std::string> texts{R"({"mappings": {"genesis::0": {"a": 3}}, "sca)", R"({"scale": 1e400})"};
+    TempDir dir;
+    write_file(dir / "config.json.broken", "older");
+    for (const std::string& text : texts) {
         write_file(dir / "config.json", text);
         Settings s(dir.path());
         s.load();
         ASSERT_TRUE(s.save_config());
-        EXPECT_EQ(read_file(dir / "config.json.broken"), "older");
-        int stamped = 0;
-        for (const auto& entry : fs::directory_iterator(dir.path())) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("config.json.broken-", 0) == 0) {
-                ++stamped;
-                EXPECT_EQ(read_file(entry.path()), text);
-            }
-        }
-        EXPECT_EQ(stamped, 1) << text;
     }
+    EXPECT_EQ(read_file(dir / "config.json.broken"), "older");
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("config.json.broken-", 0) == 0) kept.push_back(read_file(entry.path()));
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, texts);
 }
 
 // Windows names files in UTF-16: the folder's name needs a surrogate pair there.
