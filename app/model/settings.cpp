@@ -219,6 +219,9 @@ void Settings::set_input_history(bool shown, int length) {
 
 void Settings::load() {
     std::error_code ec;
+    // Saves killed midway leave their temporaries; nothing else removes them.
+    remove_stale_temporaries(data_dir_);
+    remove_stale_temporaries(profile_dir());
     const std::optional<Json> read = read_json(config_path());
     config_unreadable_ = fs::exists(fs::symlink_status(config_path(), ec)) && (!read || !read->is_object());
     config_ = read && read->is_object() ? *read : fallback_config();
@@ -286,20 +289,14 @@ void Settings::reload_profiles_from_json() {
     std::sort(files.begin(), files.end());
 
     ProfileTable loaded;
+    skipped_profile_files.clear();
     for (const auto& [name, file] : files) {
-        const std::optional<Json> value = read_json(file);
-        if (!value || !value->is_object() || value->empty()) continue;
-        try {
-            Profile profile = profile_from_dict(*value, path_utf8(file.stem()));
-            // Sizes no window can take are as broken as a wrong type.
-            const auto usable = [](int size) { return size > 0 && size <= MAX_PROFILE_SIZE; };
-            if (!usable(profile.width) || !usable(profile.height) || !usable(profile.display_width)) continue;
-            profile.image_scale = std::isfinite(profile.image_scale)
-                                      ? std::clamp(profile.image_scale, MIN_IMAGE_SCALE, MAX_IMAGE_SCALE)
-                                      : 1.0;
-            loaded.put(std::move(profile));
-        } catch (const ProfileFormatError&) {
-            // A broken profile file is left out.
+        ProfileFileRead read = read_profile_file(file, path_utf8(file.stem()));
+        if (read.profile) {
+            loaded.put(std::move(*read.profile));
+        } else {
+            // A broken profile file is left out; the overlay says which and why.
+            skipped_profile_files.push_back({name, read.problem});
         }
     }
     if (!loaded.empty()) profiles = std::move(loaded);

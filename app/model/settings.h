@@ -106,6 +106,7 @@ public:
     // Writes every missing built-in profile file; existing files are never replaced.
     void ensure_profile_json_defaults();
     // Replaces `profiles` with the profile files in name order; keeps them when none loads.
+    // The files it skipped are in skipped_profile_files.
     void reload_profiles_from_json();
     // Writes "{key}.json"; false when the write fails or the key is no plain file name.
     bool save_profile_json(const Profile& profile);
@@ -150,6 +151,8 @@ public:
     [[nodiscard]] Subscription subscribe(Listener listener);
 
     ProfileTable profiles;
+    // The profile files the last reload skipped, and why.
+    std::vector<SkippedProfileFile> skipped_profile_files;
 
 private:
     // Before a write replaces a file that exists but could not be read, the file is kept

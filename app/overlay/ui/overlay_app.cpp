@@ -89,6 +89,9 @@ OverlayApp::OverlayApp(Options options)
     enable_taskbar_window();
     platform::startup_trace("native window");
     refresh_devices();
+    // Said once, over the device line: a profile missing from the list has a reason.
+    if (!settings_.skipped_profile_files.empty())
+        set_status(QString::fromStdString(skipped_profiles_text(settings_.skipped_profile_files)));
     platform::startup_trace("devices listed");
     defer_profile_picture_ = options.play_boot;
     load_profile_art();  // sizes and draws the controller, then places the window
