@@ -172,7 +172,7 @@ TEST_F(OverlayAppTest, SettingsResetOrNotSavedAreToldOnceInTheStatusLine) {
          "Settings could not be read and were reset; the old file is kept as config.json.broken."},
         {"overlay-settings-folder.png",
          [](const auto& data) { std::filesystem::create_directories(data / "config.json"); },
-         "Settings cannot be saved: config.json is a folder. Changes are lost at exit."},
+         "Settings cannot be saved: config.json is a folder, not a file. Changes are lost at exit."},
     };
     for (const Case& c : cases) {
         test::TempDir data;
