@@ -101,6 +101,7 @@ private:
     int window_width() const override;
     int window_height() const override;
     int screen_width() const override;
+    std::vector<ScreenBox> screens() const override;
     int panel_requested_height() const override;
     int panel_requested_width() const override;
     void set_window_geometry(int width, int height, int x, int y) override;
