@@ -229,7 +229,8 @@ void Settings::load() {
 
     // Chosen against the built-in table: a key known only from a file is not restored.
     const Json* saved_profile = member(config_, "profile");
-    profile_key_ = saved_profile && saved_profile->is_string() ? saved_profile->get<std::string>() : "genesis";
+    profile_key_ =
+        saved_profile && saved_profile->is_string() ? saved_profile->get<std::string>() : "genesis";
     if (!profiles.contains(profile_key_)) profile_key_ = "genesis";
 
     device_id_ = whole_number(member(config_, "device_id"), /*truncate=*/false);
@@ -323,7 +324,15 @@ fs::path Settings::keep_unreadable(const fs::path& file) {
         kept = file;
         kept += std::string(".broken-") + stamp;
     }
-    fs::copy_file(file, kept, fs::copy_options::skip_existing, ec);
+    // A signal may interrupt the copy midway (the call is not restarted): the partial copy goes
+    // and the copy runs again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ec.clear();
+        fs::copy_file(file, kept, fs::copy_options::skip_existing, ec);
+        if (ec != std::errc::interrupted) break;
+        std::error_code removed;
+        fs::remove(kept, removed);
+    }
     if (ec) {
         std::fprintf(stderr, "zorodiv: could not keep the unreadable %s: %s\n", path_utf8(file).c_str(),
                      ec.message().c_str());
@@ -424,8 +433,9 @@ bool Settings::save_config() {
     if (config_unreadable_ && fs::exists(config_path(), ec)) {
         kept_broken_file_ = keep_unreadable(config_path());
         if (kept_broken_file_.empty()) {
-            problem = fs::is_regular_file(config_path(), ec) ? "the unreadable config.json could not be kept aside"
-                                                             : write_problem(config_path(), 0);
+            problem = fs::is_regular_file(config_path(), ec)
+                          ? "the unreadable config.json could not be kept aside"
+                          : write_problem(config_path(), 0);
         }
     }
     if (problem.empty()) {
