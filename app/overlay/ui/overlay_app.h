@@ -41,6 +41,7 @@ public:
     struct Options {
         std::filesystem::path data_dir = executable_dir();
         bool play_boot = true;  // false: show the overlay at once (tests)
+        platform::SoundPlayer* sound_player = nullptr;  // the system's when null; outlives the app
     };
 
     OverlayApp();
