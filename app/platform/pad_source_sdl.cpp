@@ -47,6 +47,14 @@ std::string pad_name(const char* name) {
     return utf16_field_to_utf8(field, MAX_PAD_NAME_UNITS + 1);
 }
 
+// An opened joystick and how much of it a state reads.
+struct OpenPad {
+    SDL_Joystick* joystick = nullptr;
+    int axes = 0;     // at most MAX_PAD_AXES
+    int buttons = 0;  // at most MAX_PAD_BUTTONS
+    bool hat = false;
+};
+
 class SdlPadSource final : public PadSource {
 public:
     std::vector<PadInfo> list_devices() override {
@@ -55,8 +63,8 @@ public:
         SDL_JoystickUpdate();  // also detects devices attached or removed since the last call
         refresh_slots();
         for (std::size_t id = 0; id < slots_.size(); ++id) {
-            if (SDL_Joystick* joystick = device(static_cast<int>(id))) {
-                devices.push_back(describe(static_cast<int>(id), joystick));
+            if (const OpenPad* pad = device(static_cast<int>(id))) {
+                devices.push_back(describe(static_cast<int>(id), pad->joystick));
             }
         }
         return devices;
@@ -65,18 +73,19 @@ public:
     std::optional<PadState> read_state(int id) override {
         if (!ensure_initialised()) return std::nullopt;
         SDL_JoystickUpdate();
-        SDL_Joystick* joystick = device(id);
-        if (joystick == nullptr) return std::nullopt;
+        const OpenPad* pad = device(id);
+        if (pad == nullptr) return std::nullopt;
 
         PadState state;
-        const int axes = std::min(SDL_JoystickNumAxes(joystick), static_cast<int>(MAX_PAD_AXES));
-        for (int a = 0; a < axes; ++a) state.axes[static_cast<std::size_t>(a)] = SDL_JoystickGetAxis(joystick, a) + 32768;
-        for (std::size_t a = static_cast<std::size_t>(std::max(axes, 0)); a < MAX_PAD_AXES; ++a) state.axes[a] = 32768;
-        const int buttons = std::min(SDL_JoystickNumButtons(joystick), MAX_PAD_BUTTONS);
-        for (int b = 0; b < buttons; ++b) {
-            if (SDL_JoystickGetButton(joystick, b) != 0) state.buttons |= 1u << b;
+        for (int a = 0; a < pad->axes; ++a) {
+            state.axes[static_cast<std::size_t>(a)] = SDL_JoystickGetAxis(pad->joystick, a) + 32768;
         }
-        if (SDL_JoystickNumHats(joystick) > 0) state.pov = pov_from_hat(SDL_JoystickGetHat(joystick, 0));
+        for (std::size_t a = static_cast<std::size_t>(pad->axes); a < MAX_PAD_AXES; ++a)
+            state.axes[a] = 32768;
+        for (int b = 0; b < pad->buttons; ++b) {
+            if (SDL_JoystickGetButton(pad->joystick, b) != 0) state.buttons |= 1u << b;
+        }
+        if (pad->hat) state.pov = pov_from_hat(SDL_JoystickGetHat(pad->joystick, 0));
         return state;
     }
 
@@ -118,21 +127,26 @@ private:
     }
 
     // The open joystick at `id`, or nullptr when the id is unknown or its device has gone.
-    SDL_Joystick* device(int id) {
+    const OpenPad* device(int id) {
         if (!listed_) refresh_slots();
         if (id < 0 || static_cast<std::size_t>(id) >= slots_.size()) return nullptr;
         const SDL_JoystickID instance = slots_[static_cast<std::size_t>(id)];
         if (auto it = open_.find(instance); it != open_.end()) {
-            if (SDL_JoystickGetAttached(it->second)) return it->second;
-            SDL_JoystickClose(it->second);
+            if (SDL_JoystickGetAttached(it->second.joystick)) return &it->second;
+            SDL_JoystickClose(it->second.joystick);
             open_.erase(it);
             return nullptr;
         }
         const int index = device_index(instance);
         if (index < 0) return nullptr;
         SDL_Joystick* joystick = SDL_JoystickOpen(index);
-        if (joystick != nullptr) open_.emplace(instance, joystick);
-        return joystick;
+        if (joystick == nullptr) return nullptr;
+        // What a state reads, counted once: a device does not change its shape while attached.
+        const OpenPad pad{joystick,
+                          std::clamp(SDL_JoystickNumAxes(joystick), 0, static_cast<int>(MAX_PAD_AXES)),
+                          std::clamp(SDL_JoystickNumButtons(joystick), 0, MAX_PAD_BUTTONS),
+                          SDL_JoystickNumHats(joystick) > 0};
+        return &open_.emplace(instance, pad).first->second;
     }
 
     static PadInfo describe(int id, SDL_Joystick* joystick) {
@@ -159,9 +173,9 @@ private:
 
     bool initialised_ = false;
     bool listed_ = false;
-    std::vector<SDL_JoystickID> slots_;                         // id -> SDL instance
-    std::unordered_map<SDL_JoystickID, SDL_Joystick*> open_;    // kept open once used
-    PadNames announced_;                                      // by take_device_events
+    std::vector<SDL_JoystickID> slots_;                 // id -> SDL instance
+    std::unordered_map<SDL_JoystickID, OpenPad> open_;  // kept open once used
+    PadNames announced_;                                // by take_device_events
 };
 
 }  // namespace

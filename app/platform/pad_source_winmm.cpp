@@ -25,7 +25,8 @@ public:
         const UINT count = ::joyGetNumDevs();
         for (UINT id = 0; id < count; ++id) {
             JOYCAPSW caps{};
-            if (::joyGetDevCapsW(id, &caps, sizeof caps) == JOYERR_NOERROR) devices.push_back(describe(id, caps));
+            if (::joyGetDevCapsW(id, &caps, sizeof caps) == JOYERR_NOERROR)
+                devices.push_back(describe(id, caps));
         }
         return devices;
     }

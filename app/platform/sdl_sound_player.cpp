@@ -368,8 +368,9 @@ private:
             device.repeat = repeat;
             return SoundResult::ok;
         }
-        return mixer().PlayChannel(device.channel, device.sound.get(), repeat ? -1 : 0) < 0 ? SoundResult::failed
-                                                                                            : SoundResult::ok;
+        return mixer().PlayChannel(device.channel, device.sound.get(), repeat ? -1 : 0) < 0
+                   ? SoundResult::failed
+                   : SoundResult::ok;
     }
 
     // Guards everything below: calls come on the caller's thread, samples from the decoder.

@@ -18,7 +18,8 @@ bool playable_path(const std::filesystem::path& file) {
 
 bool valid_alias(std::string_view alias) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (alias.size() == 3 && lower(alias[0]) == 'a' && lower(alias[1]) == 'l' && lower(alias[2]) == 'l') return false;
+    if (alias.size() == 3 && lower(alias[0]) == 'a' && lower(alias[1]) == 'l' && lower(alias[2]) == 'l')
+        return false;
     return !alias.empty() && std::all_of(alias.begin(), alias.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     });

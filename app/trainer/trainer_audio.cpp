@@ -36,7 +36,8 @@ MusicButtonLook music_button_look(bool muted) {
     return {"Mute Music", "#274b86", "#3464ad", "#78c7ff"};
 }
 
-TrainerAudio::TrainerAudio(std::filesystem::path media_dir, Scheduler scheduler, platform::SoundPlayer& player)
+TrainerAudio::TrainerAudio(std::filesystem::path media_dir, Scheduler scheduler,
+                           platform::SoundPlayer& player)
     : media_dir_(std::move(media_dir)),
       scheduler_(std::move(scheduler)),
       player_(&player),

@@ -78,7 +78,8 @@ TEST(JoystickText, NameFieldConversions) {
         EXPECT_EQ(std::u16string(field), c.utf16) << c.utf8;
     }
     const char16_t name[] = u"Man\u00e9tte \U0001F3AE";
-    EXPECT_EQ(platform::utf16_field_to_utf8(name, platform::MAX_PAD_NAME_UNITS + 1), "Man\xC3\xA9tte \xF0\x9F\x8E\xAE");
+    EXPECT_EQ(platform::utf16_field_to_utf8(name, platform::MAX_PAD_NAME_UNITS + 1),
+              "Man\xC3\xA9tte \xF0\x9F\x8E\xAE");
     const char16_t lone[] = {u'a', 0xD800, u'b', 0};
     EXPECT_EQ(platform::utf16_field_to_utf8(lone, 4),
               "a\xEF\xBF\xBD"

@@ -141,7 +141,8 @@ TEST_F(MciWinmmTest, FailingCallsAreSentAsTheyStand) {
     EXPECT_NE(player_.close("mcinosuch"), SoundResult::ok);
     EXPECT_NE(open(dir_ / "missing.mp3", "mcibad"), SoundResult::ok);
     EXPECT_NE(open(dir_ / "broken.mp3", "mcibad"), SoundResult::ok);
-    EXPECT_NE(player_.play("mcibad", Playback::once), SoundResult::ok) << "no failed open may leave its alias playable";
+    EXPECT_NE(player_.play("mcibad", Playback::once), SoundResult::ok)
+        << "no failed open may leave its alias playable";
     EXPECT_EQ(sent_, (std::vector<std::wstring>{
                          L"play mcinosuch",
                          L"stop mcinosuch",

@@ -23,7 +23,8 @@ platform::PadSource& source() {
 
 std::optional<PadInfo> find_pad(const std::string& name) {
     const auto devices = source().list_devices();
-    const auto it = std::find_if(devices.begin(), devices.end(), [&](const PadInfo& d) { return d.name == name; });
+    const auto it =
+        std::find_if(devices.begin(), devices.end(), [&](const PadInfo& d) { return d.name == name; });
     if (it == devices.end()) return std::nullopt;
     return *it;
 }

@@ -31,7 +31,9 @@ SoundCall open_call(const std::filesystem::path& file, const std::string& alias)
 }
 
 SoundCall play_call(const std::string& alias, platform::Playback playback) {
-    return {playback == platform::Playback::looping ? SoundCall::Kind::play_looping : SoundCall::Kind::play, alias, {}};
+    return {playback == platform::Playback::looping ? SoundCall::Kind::play_looping : SoundCall::Kind::play,
+            alias,
+            {}};
 }
 
 SoundCall stop_call(const std::string& alias) {

@@ -92,7 +92,9 @@ protected:
         return {open_call(media_ / name, sfx(n)), play_call(sfx(n))};
     }
 
-    Calls take_log() { return sounds_.take(); }
+    Calls take_log() {
+        return sounds_.take();
+    }
 
     TempDir media_;
     ManualClock clock_;
