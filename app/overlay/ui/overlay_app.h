@@ -108,7 +108,6 @@ private:
     void set_window_geometry(int width, int height, int x, int y) override;
     void set_panel_shown(bool shown) override;
     void rebuild_art() override { load_profile_art(); }
-    void save_config() override { settings_.save_config(); }
 
     // TrainingListener: the overlay, the audio and the trainer window react to the session.
     void queue_effect(const std::string& sound_name, int delay_ms) override;
@@ -119,6 +118,7 @@ private:
     void show_apm(const std::string& apm_text) override;
 
     void connect_trainer();
+    void on_settings_changed(Settings::Change change);
 
     void build_ui();
     // Clears the overlay canvas and draws the controller, its shapes and the heads-up items at
@@ -130,6 +130,7 @@ private:
     void apply_calibration_texts(const std::optional<CalibrationTexts>& texts);
 
     Settings settings_;
+    Settings::Subscription settings_changes_;
     JoystickManager manager_;
     InputInterpreter interpreter_;
     InputHistory history_;

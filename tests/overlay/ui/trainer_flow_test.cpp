@@ -40,7 +40,7 @@ TEST_F(TrainerFlowTest, TrainingTogglesKeepTheControllerDrawingAndFollowProfileE
     EXPECT_EQ(shot(), idle) << "the move box leaves the drawing as it was";
 
     // A profile changed behind the overlay's back is drawn on the next redraw, toggles included.
-    Profile* current = app->settings().profiles.find(app->settings().profile_key);
+    Profile* current = app->settings().profiles.find(app->settings().profile_key());
     ASSERT_NE(current, nullptr);
     auto& [control, shape] = current->shapes.front();
     const auto glow_left = [&, name = control] {
