@@ -38,10 +38,12 @@ OverlayApp::OverlayApp(Options options)
       calibration_(settings_),
       pictures_(settings_.asset_dir()),
       editor_(settings_, pictures_),
-      audio_(settings_.asset_dir() / TRAINER_MEDIA_DIR,
-             [this](int delay_ms, std::function<void()> callback) {
-                 QTimer::singleShot(delay_ms, this, std::move(callback));
-             }),
+      audio_(
+          settings_.asset_dir() / TRAINER_MEDIA_DIR,
+          [this](int delay_ms, std::function<void()> callback) {
+              QTimer::singleShot(delay_ms, this, std::move(callback));
+          },
+          options.sound_player ? *options.sound_player : platform::system_sound_player()),
       media_(settings_.asset_dir() / TRAINER_MEDIA_DIR, wall_clock_seconds),
       session_(*this, wall_clock_seconds, [this] { return settings_.effective_mapping(); }),
       placement_(settings_, *this) {

@@ -41,6 +41,8 @@ public:
     struct Options {
         std::filesystem::path data_dir = executable_dir();
         bool play_boot = true;  // false: show the overlay at once (tests)
+        // Where the trainer's sounds go (it must outlive the app); the system's when null.
+        platform::SoundPlayer* sound_player = nullptr;
     };
 
     OverlayApp();

@@ -1,9 +1,8 @@
 // The trainer window driven as a user drives it: through the real application object and its
-// main loop, an SDL virtual pad, the shipped pictures, animations and sounds, and the MCI
-// command log of the mixer stand-in.
+// main loop, an SDL virtual pad, the shipped pictures, animations and sounds, and the log of
+// the sound player's calls.
 #include "trainer/ui/trainer_window.h"
 #include "overlay/ui/overlay_app.h"
-#include "platform/mci.h"
 #include "support/audio_support.h"
 #include "support/gui_app.h"
 #include "support/program_fixture.h"
@@ -65,18 +64,10 @@ void choose(const TrainerListBox& list, const QString& text) {
     QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, box.visualItemRect(found.first()).center());
 }
 
-// The MCI commands sent so far, as UTF-8, with the media folder's path cut down to file names.
-std::vector<std::string> mci_commands() {
+// The sound player's calls so far as text, the files cut down to their names.
+std::vector<std::string> sound_calls(const test::SoundCallLog& sounds) {
     std::vector<std::string> out;
-    for (const auto& command : platform::mci_command_log()) {
-        std::string text = *platform::wide_to_utf8(command);
-        const auto quote = text.find('"');
-        const auto slash = text.rfind('/');
-        if (quote != std::string::npos && slash != std::string::npos && slash > quote) {
-            text.erase(quote + 1, slash - quote);
-        }
-        out.push_back(text);
-    }
+    for (const auto& call : sounds.calls()) out.push_back(call.text(true));
     return out;
 }
 
@@ -89,7 +80,6 @@ protected:
     void SetUp() override {
         test::DiskOutput::instance();  // before the first sound opens the audio device
         test::gui_app();
-        platform::clear_mci_command_log();
     }
 
     // The shipped assets in the data folder, then the program with a pad attached.
@@ -166,10 +156,10 @@ TEST_F(TrainerWindowTest, OverlayButtonBootsTheTrainerThenTheIntroClosesUpThePan
     EXPECT_EQ(box(TrainerPanelId::Preview).top(), box(TrainerPanelId::Hero).bottom() + 1);
 
     // The mode's music from its start, and its announcement.
-    const auto commands = mci_commands();
+    const auto commands = sound_calls(sounds);
     EXPECT_TRUE(contains(commands, "close zorodivtrainer"));
-    EXPECT_TRUE(contains(commands, "open \"training-mode.mp3\" type mpegvideo alias zorodivtrainer"));
-    EXPECT_TRUE(contains(commands, "play zorodivtrainer repeat"));
+    EXPECT_TRUE(contains(commands, "open training-mode.mp3 as zorodivtrainer"));
+    EXPECT_TRUE(contains(commands, "play zorodivtrainer looping"));
     EXPECT_EQ(
         std::count_if(commands.begin(), commands.end(),
                       [](const std::string& c) { return c.find("chooseyourmode.mp3") != std::string::npos; }),
@@ -193,7 +183,7 @@ TEST_F(TrainerWindowTest, ListsCascadeAndRowsAndGameCardFollow) {
     EXPECT_EQ(window().game_card().title_label().text(), "Street Fighter II");
     EXPECT_FALSE(window().game_card().art_label().pixmap().isNull());
 
-    platform::clear_mci_command_log();
+    sounds.clear();
     choose(sidebar().list_box(TrainerList::Game), "Mortal Kombat 2");
     EXPECT_EQ(sidebar().list_box(TrainerList::Character).values().first(), "Scorpion");
     choose(sidebar().list_box(TrainerList::Character), "Sub-Zero");
@@ -223,8 +213,8 @@ TEST_F(TrainerWindowTest, ListsCascadeAndRowsAndGameCardFollow) {
     EXPECT_TRUE(art.width() <= 180 && art.height() <= 126 && (art.width() == 180 || art.height() == 126))
         << art.width() << " x " << art.height();
     // A new game keeps the music unless its track differs; a new mode announces itself.
-    const auto commands = mci_commands();
-    EXPECT_TRUE(contains(commands, "open \"fatality-menu.mp3\" type mpegvideo alias zorodivtrainer"));
+    const auto commands = sound_calls(sounds);
+    EXPECT_TRUE(contains(commands, "open fatality-menu.mp3 as zorodivtrainer"));
     EXPECT_EQ(std::count_if(
                   commands.begin(), commands.end(),
                   [](const std::string& c) { return c.find("chooseyourfatality.mp3") != std::string::npos; }),
@@ -342,7 +332,7 @@ TEST_F(TrainerWindowTest, ReturnButtonAndSystemCloseEndTheSameWay) {
         if (by_system) click(button(opened, QStringLiteral("Mute Music")));
         click(button(opened, QStringLiteral("Start Training")));
         app->window().hide();
-        platform::clear_mci_command_log();
+        sounds.clear();
 
         if (by_system) {
             opened.close();
@@ -355,7 +345,7 @@ TEST_F(TrainerWindowTest, ReturnButtonAndSystemCloseEndTheSameWay) {
         EXPECT_TRUE(app->window().isVisible()) << "the overlay is shown again";
         EXPECT_TRUE(app->window().windowFlags() & Qt::WindowStaysOnTopHint);
         // Music and effects stop first; the training-off cue is queued after them.
-        const auto commands = mci_commands();
+        const auto commands = sound_calls(sounds);
         ASSERT_GE(commands.size(), 4U);
         EXPECT_EQ(commands[0], "stop zorodivtrainer");
         EXPECT_EQ(commands[1], "close zorodivtrainer");
@@ -364,7 +354,7 @@ TEST_F(TrainerWindowTest, ReturnButtonAndSystemCloseEndTheSameWay) {
                         commands[i].rfind("close zorodivsfx", 0) == 0)
                 << commands[i];
         }
-        EXPECT_NE(commands[commands.size() - 2].find("\"trainingoff.mp3\""), std::string::npos);
+        EXPECT_EQ(commands[commands.size() - 2].rfind("open trainingoff.mp3 as zorodivsfx", 0), 0U);
         EXPECT_EQ(commands.back().rfind("play zorodivsfx", 0), 0U);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -376,7 +366,7 @@ TEST_F(TrainerWindowTest, ReturnButtonAndSystemCloseEndTheSameWay) {
     EXPECT_EQ(sidebar().list_box(TrainerList::Game).selected_text(), "Killer Instinct");
     EXPECT_EQ(sidebar().list_box(TrainerList::Mode).selected_text(), "Combos");
     EXPECT_EQ(reopened.music_text(), "Unmute Music");
-    EXPECT_FALSE(contains(mci_commands(), "play zorodivtrainer repeat")) << "muted music stays silent";
+    EXPECT_FALSE(contains(sound_calls(sounds), "play zorodivtrainer looping")) << "muted music stays silent";
 }
 
 TEST_F(TrainerWindowTest, MissingPicturesAnimationsAndMusicFallBack) {
@@ -392,7 +382,7 @@ TEST_F(TrainerWindowTest, MissingPicturesAnimationsAndMusicFallBack) {
     TrainerWindow& opened = open();
     EXPECT_EQ(opened.game_card().art_label().text(), ART_UNAVAILABLE);
     EXPECT_TRUE(opened.game_card().art_label().pixmap().isNull());
-    EXPECT_FALSE(contains(mci_commands(), "play zorodivtrainer repeat"));
+    EXPECT_FALSE(contains(sound_calls(sounds), "play zorodivtrainer looping"));
     EXPECT_EQ(app->trainer_audio().current_music_track(), std::nullopt);
 
     TrainerMoveRows& rows = opened.move_rows();
