@@ -81,10 +81,10 @@ void Canvas::set_resizable(bool resizable, int min_w, int min_h) {
     updateGeometry();
 }
 
-int Canvas::width() const {
+int Canvas::drawing_width() const {
     return size_.width();
 }
-int Canvas::height() const {
+int Canvas::drawing_height() const {
     return size_.height();
 }
 

@@ -41,8 +41,9 @@ public:
     // Lets a layout make the canvas larger than (or, down to the minimum, smaller than) the size
     // given by set_size; the drawing area then follows the widget and on_resize is called.
     void set_resizable(bool resizable, int min_w = 0, int min_h = 0);
-    int width() const;
-    int height() const;
+    // The drawing area's size (the widget's own size is QWidget::width() and height()).
+    int drawing_width() const;
+    int drawing_height() const;
     // palette::TRANSPARENT_COLOR paints nothing (fully transparent); any other colour is painted.
     void set_background(const QColor& color);
     QColor background() const { return background_; }

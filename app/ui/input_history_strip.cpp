@@ -63,13 +63,13 @@ int InputHistoryStrip::row_height() const {
 }
 
 int InputHistoryStrip::visible_rows() const {
-    return std::max(1, height() / row_height());
+    return std::max(1, drawing_height() / row_height());
 }
 
 void InputHistoryStrip::set_scale(double scale, int height, int width) {
     scale = std::clamp(scale, 0.4, 3.0);
     const int new_width = width > 0 ? width : static_cast<int>(std::lround(STRIP_WIDTH * scale));
-    const bool redraw = scale != scale_ || new_width != this->width();
+    const bool redraw = scale != scale_ || new_width != this->drawing_width();
     scale_ = scale;
     set_size(new_width, std::max(row_height(), height));
     // No history keeps more than MAX_LENGTH entries.
@@ -128,23 +128,23 @@ QPixmap InputHistoryStrip::row_picture(const HistoryEntry& entry, const Profile&
     const int row = row_height();
     const int font = font_points();
     const double pad = 4 * scale_;
-    QPixmap picture(width(), row);
+    QPixmap picture(drawing_width(), row);
     picture.fill(background());
     QPainter painter(&picture);
     if (mark != 0) {
         const QColor& colour = mark == 2 ? warning_ : accent_;
-        painter.fillRect(QRectF(0, 1, width(), row - 2), mixed(background(), colour, WASH));
+        painter.fillRect(QRectF(0, 1, drawing_width(), row - 2), mixed(background(), colour, WASH));
         painter.fillRect(QRectF(0, 1, std::max(2.0, 3 * scale_), row - 2), colour);
     }
     painter.setPen(QColor(SEPARATOR));
-    painter.drawLine(QPointF(pad, row - 0.5), QPointF(width() - pad, row - 0.5));
+    painter.drawLine(QPointF(pad, row - 0.5), QPointF(drawing_width() - pad, row - 0.5));
     const auto put = [&](const QPixmap& text, double x) {
         painter.drawPixmap(QPointF(x, (row - text.height()) / 2.0), text);
     };
     put(glyph(direction_glyph(entry.direction), QColor(palette::PANEL_FG), QStringLiteral("DejaVu Sans"),
               font + 1),
         pad + 4 * scale_);
-    const double count_left = width() - pad - 3 * (digit_glyphs_[0].width() - 1);
+    const double count_left = drawing_width() - pad - 3 * (digit_glyphs_[0].width() - 1);
     double x = pad + 20 * scale_;
     for (const std::string& control : entry.controls) {
         const QPixmap& label = glyph(control_label(profile, control), highlight_color(profile.key, control),
@@ -159,7 +159,7 @@ QPixmap InputHistoryStrip::row_picture(const HistoryEntry& entry, const Profile&
 // Where a count's digit stands in a row: ones, tens, hundreds from the right.
 QPointF InputHistoryStrip::digit_place(std::size_t place, double row_top) const {
     const double advance = digit_glyphs_[0].width() - 1;
-    return {width() - 4 * scale_ - static_cast<double>(place + 1) * advance,
+    return {drawing_width() - 4 * scale_ - static_cast<double>(place + 1) * advance,
             row_top + (row_height() - digit_glyphs_[0].height()) / 2.0};
 }
 
@@ -251,7 +251,7 @@ void InputHistoryStrip::show_history(const InputHistory& history, const Profile&
             held.frames = frames;
             if (count_changes) {
                 const int left = static_cast<int>(std::floor(digit_place(2, 0).x()));
-                viewport()->update(QRect(left, 0, width() - left, row_height()));
+                viewport()->update(QRect(left, 0, drawing_width() - left, row_height()));
             }
         }
         return;
@@ -287,7 +287,7 @@ void InputHistoryStrip::show_history(const InputHistory& history, const Profile&
     while (rows_.size() > rows - added) rows_.pop_back();
     for (std::size_t i = added; i-- > 0;) rows_.push_front(make_row(entries[i], profile, now));
     if (added < rows_.size()) rows_[added].frames = InputHistory::frames(entries[added], now);
-    viewport()->update(QRect(0, 0, width(), static_cast<int>(std::max(shown, rows_.size())) * row_height()));
+    viewport()->update(QRect(0, 0, drawing_width(), static_cast<int>(std::max(shown, rows_.size())) * row_height()));
 }
 
 }  // namespace zorodiv

@@ -294,8 +294,8 @@ void InstallerApp::browse_install_dir() {
 void InstallerApp::build_progress_segments() {
     canvas_->delete_all();
     segment_items_.clear();
-    const int width = std::max(canvas_->width(), BAR_MIN_WIDTH);
-    const int height = std::max(canvas_->height(), BAR_MIN_HEIGHT);
+    const int width = std::max(canvas_->drawing_width(), BAR_MIN_WIDTH);
+    const int height = std::max(canvas_->drawing_height(), BAR_MIN_HEIGHT);
     const int segment = bar_segment_width(width);
     Style style;
     style.outline_width = 1.0;

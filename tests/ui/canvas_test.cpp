@@ -407,8 +407,8 @@ TEST(CanvasResize, ResizableCanvasFollowsItsWidget) {
     canvas.resize(300, 180);
     canvas.show();
     QApplication::processEvents();
-    EXPECT_EQ(canvas.width(), 300);
-    EXPECT_EQ(canvas.height(), 180);
+    EXPECT_EQ(canvas.drawing_width(), 300);
+    EXPECT_EQ(canvas.drawing_height(), 180);
     EXPECT_EQ(reported, QSize(300, 180));
     EXPECT_EQ(canvas.snapshot().size(), QSize(300, 180));
 }

@@ -45,7 +45,7 @@ TEST(InputHistoryStrip, FittedRowsShowTheWholeLength) {
         InputHistoryStrip strip;
         strip.fit_rows(c.scale, c.height, c.rows);
         EXPECT_EQ(strip.row_height(), c.row) << c.scale << " " << c.rows;
-        EXPECT_EQ(strip.height(), c.strip_height) << c.scale << " " << c.rows;
+        EXPECT_EQ(strip.drawing_height(), c.strip_height) << c.scale << " " << c.rows;
         EXPECT_GE(strip.visible_rows(), static_cast<int>(c.rows)) << c.scale << " " << c.rows;
     }
 }

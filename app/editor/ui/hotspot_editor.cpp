@@ -426,12 +426,12 @@ void HotspotEditor::on_hotspot_editor_control_select() {
 EditorTransform HotspotEditor::hotspot_editor_transform() const {
     const Profile* profile = current_editor_profile();
     if (!editor_canvas_ || !profile) return {};
-    return editor_transform_for(*profile, editor_canvas_->width(), editor_canvas_->height());
+    return editor_transform_for(*profile, editor_canvas_->drawing_width(), editor_canvas_->drawing_height());
 }
 
 EditorView HotspotEditor::editor_view() const {
     if (!editor_canvas_) return {};
-    return {hotspot_editor_transform(), editor_canvas_->width(), editor_canvas_->height(), true};
+    return {hotspot_editor_transform(), editor_canvas_->drawing_width(), editor_canvas_->drawing_height(), true};
 }
 
 void HotspotEditor::clamp_editor_image_offsets(Profile& profile, const EditorTransform& t) const {
@@ -449,7 +449,7 @@ void HotspotEditor::draw_hotspot_editor() {
     const double s = t.s;
 
     canvas->delete_all();
-    canvas->create_rectangle(0, 0, canvas->width(), canvas->height(),
+    canvas->create_rectangle(0, 0, canvas->drawing_width(), canvas->drawing_height(),
                              Style{QColor(QString::fromLatin1(CANVAS_BG)), QColor(), 0.0});
 
     const double frame_w = profile->width * s;

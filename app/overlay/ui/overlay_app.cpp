@@ -384,8 +384,8 @@ void OverlayApp::load_profile_art() {
         InputHistoryStrip& strip = root_->history_strip();
         strip.fit_rows(settings_.scale_factor() / DEFAULT_SCALE, display_height_,
                        static_cast<std::size_t>(settings_.input_history_length()));
-        strip_width = strip.width();
-        strip_height = strip.height();
+        strip_width = strip.drawing_width();
+        strip_height = strip.drawing_height();
     }
     placement_.set_display_size(display_width_ + strip_width, std::max(display_height_, strip_height));
     placement_.position_window(true);

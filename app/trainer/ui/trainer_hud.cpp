@@ -351,7 +351,7 @@ void TrainerHud::set_history_shown(bool shown) {
         auto* strip = new InputHistoryStrip(canvas_->parentWidget());
         strip->setObjectName(QStringLiteral("trainerHudHistory"));
         strip->set_background(QColor(PANEL_BG));
-        strip->set_scale(1.0, HISTORY_HEIGHT, canvas_->width());
+        strip->set_scale(1.0, HISTORY_HEIGHT, canvas_->drawing_width());
         inner->setSpacing(HISTORY_GAP);
         inner->addWidget(strip);
         strip->show();

@@ -320,8 +320,8 @@ void TrainerStage::draw(const StageView& view) {
               {}};
     look.gallery_names.reserve(view.gallery.size());
     for (const StageTile& tile : view.gallery) look.gallery_names.push_back(tile.name);
-    look.preview_size = {canvas.width(), canvas.height()};
-    if (feed_) look.feed_size = {feed_->width(), feed_->height()};
+    look.preview_size = {canvas.drawing_width(), canvas.drawing_height()};
+    if (feed_) look.feed_size = {feed_->drawing_width(), feed_->drawing_height()};
     // A canvas emptied by someone else (or a feed strip that came or went) is rebuilt too.
     if (!look_ || *look_ != look || !canvas.exists(background_) || (feed_ && !feed_->exists(feed_line_))) {
         build(view, look);

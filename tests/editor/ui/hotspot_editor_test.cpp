@@ -117,8 +117,8 @@ TEST_F(HotspotEditorTest, OpensOnTheOverlayProfileWithTheFirstEntrySelected) {
 
     // The canvas is laid out and shows the picture, the group box with its handles and shapes.
     Canvas* canvas = editor->canvas();
-    EXPECT_GT(canvas->width(), 700);
-    EXPECT_GT(canvas->height(), 600);
+    EXPECT_GT(canvas->drawing_width(), 700);
+    EXPECT_GT(canvas->drawing_height(), 600);
     EXPECT_EQ(canvas->find_withtag("editor-image").size(), 1u);
     EXPECT_EQ(canvas->find_withtag("editor-group-highlight").size(), 2u);
     EXPECT_EQ(canvas->find_withtag("editor-handle").size(), 4u);
@@ -388,7 +388,7 @@ TEST_F(HotspotEditorTest, PictureDragMovesTheOnePictureItemAndStopsAtTheEdge) {
     // Far to the right at most a fifth of the picture stays on the canvas.
     move(QPointF(5000, 290));
     const double rendered = genesis().width * t.s;
-    EXPECT_NEAR(t.ox + genesis().image_offset_x * t.s, editor->canvas()->width() - 0.2 * rendered, t.s);
+    EXPECT_NEAR(t.ox + genesis().image_offset_x * t.s, editor->canvas()->drawing_width() - 0.2 * rendered, t.s);
     release(QPointF(5000, 290));
     EXPECT_EQ(rebuilds, 1);
 }

@@ -110,7 +110,7 @@ TEST_F(OverlayAppTest, CanvasSizeFollowsProfileAndScale) {
         app->load_profile_art();
         EXPECT_EQ(app->display_width(), c.width) << c.profile << " at " << c.scale;
         EXPECT_EQ(app->display_height(), c.height) << c.profile << " at " << c.scale;
-        EXPECT_EQ(app->canvas().width(), c.width);
+        EXPECT_EQ(app->canvas().drawing_width(), c.width);
         // The controller's width, or the panel's on narrow controllers.
         EXPECT_EQ(app->window().width(), std::max(c.width, app->window().panel_requested_width()) + 38);
         const int apm_width = std::max(86, static_cast<int>(c.width * 0.16));
@@ -321,7 +321,7 @@ TEST_F(OverlayAppTest, SeeThroughPartsShowTheDesktopWithoutACompositor) {
     OverlayWindow& window = app->window();
     ASSERT_FALSE(window.mask().isEmpty());
     Canvas& canvas = app->canvas();
-    const QPoint corner = canvas.mapToGlobal(QPoint(3, canvas.height() - 4));  // bottom-left, beside the body
+    const QPoint corner = canvas.mapToGlobal(QPoint(3, canvas.drawing_height() - 4));  // bottom-left, beside the body
     const QPoint panel_point = test::child<QComboBox>(window, "profile_combo")->mapToGlobal(QPoint(4, 4));
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     EXPECT_EQ(QColor(screen.pixel(corner)).name().toStdString(), "#3a7f5c") << "the desktop shows through";
@@ -515,7 +515,7 @@ TEST_F(OverlayAppTest, TheHistoryStripShowsItsWholeLengthBesideEveryController) 
                 EXPECT_TRUE(within.contains(QRect(strip.mapTo(&window, QPoint(0, 0)), strip.size()))) << where;
                 // The strip is never taller than the controller or its rows at their lowest, so
                 // a window whose controller fits the screen fits it with the strip too.
-                EXPECT_LE(strip.height(),
+                EXPECT_LE(strip.drawing_height(),
                           std::max(app->display_height(), length * InputHistoryStrip::MIN_ROW_HEIGHT))
                     << where;
                 if (12 + window.panel_requested_height() + 8 + app->display_height() <= screen.height())

@@ -211,7 +211,7 @@ TEST_F(StageCanvasTest, StretchedCanvasShowsTheStageCentredAndFilled) {
     preview->resize(800, 306);  // 170 and 28 to spare on each side
     feed->resize(600, 36);
     QCoreApplication::processEvents();
-    ASSERT_EQ(preview->width(), 800);
+    ASSERT_EQ(preview->drawing_width(), 800);
     StageView view = gallery_view();
     view.anim_tick = 60;
     QImage image = shot(view);

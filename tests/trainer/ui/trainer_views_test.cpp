@@ -80,7 +80,7 @@ TEST_F(TrainerViewsTest, HeadsUpWindowBesideTheTrainerWindowLitByThePad) {
     round(0, 0, false);
     EXPECT_EQ(count_colour(panel.snapshot(), halo, "#eef4ff"), unlit);
     // With the pad selected the device ring is on.
-    EXPECT_EQ(pixel_hex(panel.snapshot(), panel.width() - 24, 14), QColor(palette::VIDAVE_LIME).name());
+    EXPECT_EQ(pixel_hex(panel.snapshot(), panel.drawing_width() - 24, 14), QColor(palette::VIDAVE_LIME).name());
 
     // Closing takes the heads-up window and the resting place with it.
     app->trainer().close_trainer_window();
@@ -156,8 +156,8 @@ TEST_F(TrainerViewsTest, StageFromTheGalleryThroughTrainingToTheCompletionShake)
     window().resize(1920, 1080);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     app->tick();
-    ASSERT_GE(window().preview_canvas().width(), stage::PREVIEW_SIZE.width);
-    ASSERT_GE(window().preview_canvas().height(), stage::PREVIEW_SIZE.height);
+    ASSERT_GE(window().preview_canvas().drawing_width(), stage::PREVIEW_SIZE.width);
+    ASSERT_GE(window().preview_canvas().drawing_height(), stage::PREVIEW_SIZE.height);
     const TrainerStage* stage = views().stage();
     ASSERT_NE(stage, nullptr);
     EXPECT_EQ(stage->middle(), TrainerStage::Middle::Gallery);

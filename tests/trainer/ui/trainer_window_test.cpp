@@ -461,8 +461,8 @@ void expect_finished_look(TrainerWindow& window, const std::string& where) {
     EXPECT_EQ(box(TrainerPanelId::Details).top(), box(TrainerPanelId::Insights).bottom() + 1);
     EXPECT_EQ(box(TrainerPanelId::Details).bottom(), moves.bottom());
     EXPECT_EQ(box(TrainerPanelId::Details).right(), preview.right());
-    EXPECT_GE(window.preview_canvas().width(), PREVIEW_CANVAS_MIN_SIZE.width());
-    EXPECT_GE(window.preview_canvas().height(), PREVIEW_CANVAS_MIN_SIZE.height());
+    EXPECT_GE(window.preview_canvas().drawing_width(), PREVIEW_CANVAS_MIN_SIZE.width());
+    EXPECT_GE(window.preview_canvas().drawing_height(), PREVIEW_CANVAS_MIN_SIZE.height());
 
     const TrainerMoveRows& rows = window.move_rows();
     const QWidget* scroller = rows.parentWidget()->parentWidget();  // the viewport's scroll area
