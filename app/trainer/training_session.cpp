@@ -136,6 +136,7 @@ StepOutcome TrainingSession::process_token(std::string_view token, double now) {
     if (progress_ >= n) progress_ = 0;  // the move was changed under a running session
 
     StepOutcome outcome = StepOutcome::Advanced;
+    TrainingEvent event = TrainingEvent::StepAdvanced;
     if (token == sequence[progress_]) {
         ++progress_;
         if (progress_ >= n) {
@@ -151,7 +152,9 @@ StepOutcome TrainingSession::process_token(std::string_view token, double now) {
             }
             if (success_count_ >= GOAL) {
                 complete_session(now);
+                event = TrainingEvent::Completed;
             } else {
+                event = TrainingEvent::SuccessCounted;
                 status_text_ = selection_.move + " success " + std::to_string(success_count_) + "/" +
                                std::to_string(GOAL);
             }
@@ -162,13 +165,15 @@ StepOutcome TrainingSession::process_token(std::string_view token, double now) {
         // Starting the move again is a restart, not a failure.
         progress_ = 1;
         set_running_status(progress_, sequence[n > 1 ? 1 : 0]);
+        event = TrainingEvent::Restarted;
     } else {
         listener_.queue_effect(FAIL_SOUND, 0);
         progress_ = 0;
         set_running_status(progress_, sequence[0]);
         outcome = StepOutcome::Failed;
+        event = TrainingEvent::StepFailed;
     }
-    listener_.update_trainer_ui();
+    listener_.training_event(event);
     return outcome;
 }
 
@@ -184,7 +189,6 @@ void TrainingSession::complete_session(double now) {
     complete_until_ = now + COMPLETE_FLASH_SECONDS;
     shake_until_ = now + SHAKE_SECONDS;
     active_ = false;
-    announce_active_change();
 }
 
 void TrainingSession::set_running_status(std::size_t progress, std::string_view next) {
@@ -199,7 +203,7 @@ void TrainingSession::update_trainer_progress() {
         const TokenList& sequence = current_move_sequence(selection_);
         set_running_status(progress_, token_at(sequence, progress_ < sequence.size() ? progress_ : 0));
     }
-    listener_.update_trainer_ui();
+    listener_.training_event(TrainingEvent::PollTaken);
 }
 
 void TrainingSession::update_trainer_timer() {
@@ -210,10 +214,13 @@ void TrainingSession::update_trainer_timer() {
 // Actions per minute
 
 void TrainingSession::update_apm() {
+    const std::size_t count = actions_.age(clock_());
+    if (count == apm_count_) return;
+    apm_count_ = count;
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "APM %zu", actions_.age(clock_()));
+    std::snprintf(buffer, sizeof buffer, "APM %zu", count);
     apm_text_.assign(buffer);  // short enough to stay in the string's own storage
-    listener_.show_apm(apm_text_);
+    listener_.apm_changed(apm_text_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,8 +239,7 @@ void TrainingSession::start_session() {
     listener_.reset_preview_playback();
     listener_.queue_effect(TRAINING_ON_SOUND, 0);
     set_running_status(0, token_at(current_move_sequence(selection_), 0));
-    announce_active_change();
-    listener_.update_trainer_ui();
+    listener_.training_event(TrainingEvent::Started);
 }
 
 void TrainingSession::reset_training_session() {
@@ -241,8 +247,7 @@ void TrainingSession::reset_training_session() {
     listener_.reset_preview_playback();
     listener_.queue_effect(TRAINING_OFF_SOUND, 0);
     status_text_ = READY_STATUS;
-    announce_active_change();
-    listener_.update_trainer_ui();
+    listener_.training_event(TrainingEvent::Reset);
 }
 
 void TrainingSession::set_session_fields(bool active, double started_at) {
@@ -255,11 +260,6 @@ void TrainingSession::set_session_fields(bool active, double started_at) {
     started_at_ = started_at;
     popup_text_.clear();
     timer_text_ = IDLE_TIMER;
-}
-
-void TrainingSession::announce_active_change() {
-    listener_.load_profile_art();
-    listener_.render_trainer_move_rows();
 }
 
 void TrainingSession::select_move_and_train(const std::string& move_name) {

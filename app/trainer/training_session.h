@@ -1,8 +1,8 @@
 #pragma once
 // Move recognition and the training session: turns each poll of the controller into tokens,
 // counts actions per minute, follows the selected move's sequence and counts successful
-// repetitions toward the goal. Knows nothing of windows or audio; what it needs done there
-// goes through TrainingListener.
+// repetitions toward the goal. Knows nothing of windows or audio: it cues its sounds and tells
+// what happened through TrainingListener, and whoever shows the session reads it from there.
 #include "input/input_state.h"
 #include "model/profile.h"
 #include "trainer/library.h"
@@ -18,28 +18,39 @@
 
 namespace zorodiv {
 
-// What the session needs carried out by the windows and the audio. All calls come on the
-// thread that drives the session.
+// What happened to the session. Each is announced once the session's fields, texts and cues
+// are in place, so a listener reads the session as it now stands.
+enum class TrainingEvent {
+    Started,         // a session started, or a running one started again from zero
+    Reset,           // every session field went back to its initial value
+    StepAdvanced,    // the expected token came: the attempt moved one step on
+    Restarted,       // the move's first token came mid-attempt: a new attempt, not a failure
+    StepFailed,      // a wrong token: the attempt went back to its start
+    SuccessCounted,  // the move was completed once more, still short of the goal
+    Completed,       // the success that reached the goal: the session ended
+    PollTaken,       // one answered poll was taken in; past the success window the running status is back
+};
+
+// Started, Reset and Completed change trainer_active().
+constexpr bool changes_activity(TrainingEvent event) {
+    return event == TrainingEvent::Started || event == TrainingEvent::Reset || event == TrainingEvent::Completed;
+}
+
+// Who hears the session. All calls come on the thread that drives the session.
 class TrainingListener {
 public:
     virtual ~TrainingListener() = default;
+    // Cues, at the points where the session's rules call for them.
     // Plays a sound of the trainer media folder after delay_ms (at once when 0).
     virtual void queue_effect(const std::string& sound_name, int delay_ms) = 0;
-    // Starts the preview's success animation once.
+    // Starts the move animation's success playback once.
     virtual void play_preview_once() = 0;
-    // Returns the preview animation to its idle state.
+    // Returns the move animation's playback to its idle state.
     virtual void reset_preview_playback() = 0;
-    // Training started, stopped or completed: redraw the overlay so that its trainer hint
-    // follows trainer_active().
-    virtual void load_profile_art() = 0;
-    // Training started, stopped or completed: rebuild the move rows and their Start/Stop
-    // buttons (nothing to do while the trainer window is closed).
-    virtual void render_trainer_move_rows() = 0;
-    // Something shown by the trainer window changed (nothing to do while it is closed).
-    virtual void update_trainer_ui() = 0;
-    // The actions-per-minute text, on every update_apm(): shown by the overlay's APM item
-    // once drawn and by the trainer window's APM label while it is open.
-    virtual void show_apm(const std::string& apm_text) = 0;
+    // Something happened to the session (after the cues it called for).
+    virtual void training_event(TrainingEvent event) = 0;
+    // The actions-per-minute count changed; `apm_text` is "APM {count}".
+    virtual void apm_changed(const std::string& apm_text) = 0;
 };
 
 // What the tokens of one poll did to the move in training: nothing (no token, or no session),
@@ -99,9 +110,9 @@ public:
     // What the last record_input_events did to the move; lets a view mark the input that
     // advanced or broke it.
     StepOutcome last_step_outcome() const { return last_outcome_; }
-    // After the success window, shows the running status again; refreshes the trainer window.
+    // After the success window, shows the running status again; announces the poll taken in.
     void update_trainer_progress();
-    // Ages the action times and publishes "APM {count}".
+    // Ages the action times and sets "APM {count}", announced when it changed.
     void update_apm();
     // Stops a running session, or starts one; a forced start restarts a running session.
     void toggle_training(bool force_start = false);
@@ -143,8 +154,6 @@ private:
     void start_session();
     // Every session field to its starting value, with the given activity and start time.
     void set_session_fields(bool active, double started_at);
-    // The overlay art and the move rows follow trainer_active().
-    void announce_active_change();
 
     TrainingListener& listener_;
     Clock clock_;
@@ -155,6 +164,7 @@ private:
     std::uint32_t last_raw_mask_ = 0;
     ActionLog actions_;
     StepOutcome last_outcome_ = StepOutcome::None;
+    std::size_t apm_count_ = 0;
     std::string apm_text_ = "APM 0";
 
     bool active_ = false;

@@ -8,17 +8,19 @@
 namespace zorodiv {
 namespace {
 
-// Records every effect the session asks for, in order.
+// Records every cue and announcement of the session, in order.
 struct RecordingListener : TrainingListener {
     void queue_effect(const std::string& sound_name, int delay_ms) override {
         events.push_back("sound " + sound_name + " @" + std::to_string(delay_ms));
     }
     void play_preview_once() override { events.push_back("preview once"); }
     void reset_preview_playback() override { events.push_back("preview reset"); }
-    void load_profile_art() override { events.push_back("art"); }
-    void render_trainer_move_rows() override { events.push_back("rows"); }
-    void update_trainer_ui() override { events.push_back("ui"); }
-    void show_apm(const std::string& apm_text) override { events.push_back(apm_text); }
+    void training_event(TrainingEvent event) override {
+        static constexpr const char* NAMES[] = {"started",         "reset",     "advanced",   "restarted",
+                                                "failed",          "success",   "completed",  "poll"};
+        events.push_back(NAMES[static_cast<int>(event)]);
+    }
+    void apm_changed(const std::string& apm_text) override { events.push_back(apm_text); }
 
     std::vector<std::string> sounds() const {
         std::vector<std::string> out;
@@ -181,7 +183,7 @@ TEST_F(TrainingSessionTest, StartShowsTheFirstStepAndCuesTrainingOn) {
     EXPECT_EQ(session.trainer_timer_var(), "TIME 0.00s");
     EXPECT_EQ(session.training_started_at(), now);
     EXPECT_EQ(listener.events,
-              (std::vector<std::string>{"preview reset", "sound trainingon.mp3 @0", "art", "rows", "ui"}));
+              (std::vector<std::string>{"preview reset", "sound trainingon.mp3 @0", "started"}));
 }
 
 TEST_F(TrainingSessionTest, HadoukenRolledOnTheStickSucceeds) {
@@ -201,7 +203,7 @@ TEST_F(TrainingSessionTest, HadoukenRolledOnTheStickSucceeds) {
     EXPECT_EQ(session.trainer_progress(), 0u);
     EXPECT_DOUBLE_EQ(session.trainer_success_until(), now + 1.0);
     EXPECT_EQ(listener.events, (std::vector<std::string>{"preview once", "sound round-1.mp3 @0",
-                                                         "sound hadouken.mp3 @220", "ui"}));
+                                                         "sound hadouken.mp3 @220", "success"}));
 
     // The success text stays for the success window, then the running status returns.
     now += 0.5;
@@ -240,6 +242,22 @@ TEST_F(TrainingSessionTest, FirstTokenAgainRestartsInsteadOfFailing) {
     // Two buttons rising in one poll are taken in ascending bit order: A then B.
     poll(neutral(A_BIT | B_BIT));
     EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 2/6 next Down");
+}
+
+// Each recognised token is announced by what it did, after the cue it called for; the
+// actions-per-minute count is announced only when it changed.
+TEST_F(TrainingSessionTest, AnnouncesWhatEachTokenDidAndApmChanges) {
+    start();
+    poll(DOWN);
+    poll(DOWN_RIGHT);
+    poll(DOWN);
+    poll(LEFT);
+    poll(neutral());
+    session.update_trainer_progress();
+    session.update_apm();
+    session.update_apm();
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"advanced", "advanced", "restarted", "sound fail.mp3 @0",
+                                                         "failed", "poll", "APM 4"}));
 }
 
 // Each poll tells what its tokens did to the move, so a view can mark the input that broke it.
@@ -314,7 +332,7 @@ TEST_F(TrainingSessionTest, FourthSuccessCompletesTheSession) {
     EXPECT_DOUBLE_EQ(session.trainer_shake_until(), now + 0.55);
     EXPECT_EQ(listener.events,
               (std::vector<std::string>{"preview once", "sound round-4.mp3 @0", "sound hadouken.mp3 @220",
-                                        "sound success-chime.mp3 @420", "art", "rows", "ui"}));
+                                        "sound success-chime.mp3 @420", "completed"}));
 
     // Completed: tokens are still counted but no longer recognised; the texts stay.
     listener.events.clear();
@@ -366,7 +384,7 @@ TEST_F(TrainingSessionTest, ToggleStopsARunningSessionAndResetsEveryField) {
     EXPECT_EQ(session.trainer_status_var(), "Trainer ready");
     EXPECT_EQ(session.trainer_timer_var(), "TIME 0.00s");
     EXPECT_EQ(listener.events,
-              (std::vector<std::string>{"preview reset", "sound trainingoff.mp3 @0", "art", "rows", "ui"}));
+              (std::vector<std::string>{"preview reset", "sound trainingoff.mp3 @0", "reset"}));
     // A reset while idle still runs and cues.
     listener.events.clear();
     session.reset_training_session();

@@ -11,6 +11,7 @@
 #include "trainer/ui/trainer_selectors.h"
 #include "trainer/ui/trainer_sidebar.h"
 #include "trainer/ui/trainer_window.h"
+#include "trainer/ui/training_signals.h"
 #include "ui/boot_screen.h"
 #include "ui/palette.h"
 
@@ -46,7 +47,10 @@ std::string upper_ascii(std::string text) {
 }  // namespace
 
 TrainerController::TrainerController(TrainerServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {}
+    : QObject(parent), services_(std::move(services)) {
+    connect(&services_.events, &TrainingSignals::happened, this, &TrainerController::on_training_event);
+    connect(&services_.events, &TrainingSignals::apm_text_changed, this, &TrainerController::show_apm);
+}
 
 TrainerController::~TrainerController() {
     delete window_.data();
@@ -314,6 +318,11 @@ std::vector<RowMedia> TrainerController::trainer_row_media() const {
 
 // ---------------------------------------------------------------------------------------------
 // Refresh
+
+void TrainerController::on_training_event(TrainingEvent event) {
+    if (changes_activity(event)) render_trainer_move_rows();
+    update_trainer_ui();
+}
 
 QString TrainerController::device_text() const {
     if (services_.devices.empty()) return QStringLiteral("No controller detected");
