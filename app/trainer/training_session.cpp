@@ -23,6 +23,19 @@ constexpr ButtonTokenRow BUTTON_TOKENS[] = {
     {"cDown", "C-Down"}, {"cLeft", "C-Left"}, {"cRight", "C-Right"}, {"1", "1"},         {"2", "2"},
 };
 
+// Profiles none of whose controls gives the punch and kick tokens: the buttons their home ports
+// used for light punch ("A"), light kick ("B"), heavy punch ("X") and heavy kick ("Y"). Every
+// control not listed keeps its usual token.
+struct ProfileTokenRow {
+    std::string_view profile;
+    std::string_view control;
+    std::string_view token;
+};
+constexpr ProfileTokenRow PROFILE_BUTTON_TOKENS[] = {
+    {"ps1", "square", "A"}, {"ps1", "cross", "B"}, {"ps1", "r1", "X"}, {"ps1", "r2", "Y"},
+    {"gamegear", "1", "A"}, {"gamegear", "2", "B"},
+};
+
 // "TIME 3.07s" / "3.07": seconds with exactly two decimals, rounded from the binary value.
 std::string two_decimals(double seconds) {
     char buffer[64];
@@ -59,8 +72,12 @@ std::size_t ActionLog::age(double now) {
 // ---------------------------------------------------------------------------------------------
 // Tokens
 
-TrainingSession::TrainingSession(TrainingListener& listener, Clock clock, MappingSource effective_mapping)
-    : listener_(listener), clock_(std::move(clock)), effective_mapping_(std::move(effective_mapping)) {}
+TrainingSession::TrainingSession(TrainingListener& listener, Clock clock, MappingSource effective_mapping,
+                                 ProfileSource profile_key)
+    : listener_(listener),
+      clock_(std::move(clock)),
+      effective_mapping_(std::move(effective_mapping)),
+      profile_key_(std::move(profile_key)) {}
 
 std::optional<std::string_view> TrainingSession::get_direction_token(const InputState& state) {
     const bool up = InputInterpreter::direction_pressed(state, "up");
@@ -87,6 +104,13 @@ std::string TrainingSession::logical_button_token(std::string_view logical) {
     return token;
 }
 
+std::string TrainingSession::button_token(std::string_view profile_key, std::string_view logical) {
+    for (const auto& row : PROFILE_BUTTON_TOKENS) {
+        if (row.profile == profile_key && row.control == logical) return std::string(row.token);
+    }
+    return logical_button_token(logical);
+}
+
 void TrainingSession::record_input_events(const InputState& state) {
     const double now = clock_();
     last_outcome_ = StepOutcome::None;
@@ -103,6 +127,7 @@ void TrainingSession::record_input_events(const InputState& state) {
 
     // Button index -> control; when two controls share an index the later one wins.
     const ButtonMap mapping = effective_mapping_();
+    const std::string profile = profile_key_ ? profile_key_() : std::string();
     std::array<const std::string*, MASK_BITS> control_of_bit{};
     for (const auto& [control, index] : mapping) {
         if (index >= 0 && index < MASK_BITS) control_of_bit[static_cast<std::size_t>(index)] = &control;
@@ -110,7 +135,7 @@ void TrainingSession::record_input_events(const InputState& state) {
     for (int bit = 0; bit < MASK_BITS; ++bit) {
         const std::string* control = control_of_bit[static_cast<std::size_t>(bit)];
         if ((rising >> bit & 1U) != 0 && control != nullptr) {
-            record_action(logical_button_token(*control), now);
+            record_action(button_token(profile, *control), now);
         }
     }
 }

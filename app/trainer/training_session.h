@@ -79,6 +79,7 @@ class TrainingSession {
 public:
     using Clock = std::function<double()>;             // wall-clock seconds
     using MappingSource = std::function<ButtonMap()>;  // the effective button mapping
+    using ProfileSource = std::function<std::string()>;  // the selected profile's key
 
     static constexpr int GOAL = 4;
     static constexpr double SUCCESS_WINDOW_SECONDS = 1.0;
@@ -91,7 +92,8 @@ public:
     static constexpr const char* COMPLETE_POPUP = "TRAINING COMPLETE";
     static constexpr const char* IDLE_TIMER = "TIME 0.00s";
 
-    TrainingSession(TrainingListener& listener, Clock clock, MappingSource effective_mapping);
+    TrainingSession(TrainingListener& listener, Clock clock, MappingSource effective_mapping,
+                    ProfileSource profile_key = {});
 
     // The selection that the session trains; the selectors change it directly.
     TrainerSelection& selection() { return selection_; }
@@ -101,9 +103,14 @@ public:
     static std::optional<std::string_view> get_direction_token(const InputState& state);
     // The token of a logical control: "cross" -> "X", "cUp" -> "C-Up", "a" -> "A".
     static std::string logical_button_token(std::string_view logical);
+    // The token of a control of the given profile. Profiles without controls that give the
+    // punch and kick tokens ("A", "B") read them from the buttons the home ports used for them
+    // (PlayStation: square "A", cross "B"; Game Gear: 1 "A", 2 "B"); otherwise as above.
+    static std::string button_token(std::string_view profile_key, std::string_view logical);
 
     // One poll: a token for a changed direction, then one per newly pressed mapped button in
-    // ascending bit order; each counts as an action and goes to process_trainer_token.
+    // ascending bit order (button_token of the selected profile); each counts as an action and
+    // goes to process_trainer_token.
     void record_input_events(const InputState& state);
     // Advances the recognition by one token (ignored unless a session runs).
     void process_trainer_token(std::string_view token);
@@ -158,6 +165,7 @@ private:
     TrainingListener& listener_;
     Clock clock_;
     MappingSource effective_mapping_;
+    ProfileSource profile_key_;
     TrainerSelection selection_ = TrainerSelection::initial();
 
     std::optional<std::string_view> last_direction_;  // points at a static token literal

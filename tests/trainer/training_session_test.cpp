@@ -147,6 +147,25 @@ TEST(ButtonToken, NamesControls) {
     }
 }
 
+TEST(ButtonToken, ProfilesWithoutPunchAndKickTakeThemFromTheirHomeButtons) {
+    struct Case {
+        const char* profile;
+        const char* control;
+        const char* token;
+    };
+    const Case cases[] = {
+        {"ps1", "square", "A"},   {"ps1", "cross", "B"},    {"ps1", "r1", "X"},       {"ps1", "r2", "Y"},
+        {"ps1", "circle", "O"},   {"ps1", "triangle", "T"}, {"ps1", "l1", "L1"},      {"ps1", "start", "Start"},
+        {"gamegear", "1", "A"},   {"gamegear", "2", "B"},   {"gamegear", "start", "Start"},
+        // Profiles that have the tokens keep the usual table.
+        {"genesis", "a", "A"},    {"genesis", "x", "X"},    {"snes", "b", "B"},       {"saturn", "l", "L"},
+        {"n64", "cUp", "C-Up"},   {"gameboy", "a", "A"},    {"", "cross", "X"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TrainingSession::button_token(c.profile, c.control), c.token) << c.profile << " " << c.control;
+    }
+}
+
 TEST_F(TrainingSessionTest, DirectionsCountOnceEachChangeAndNeutralRearms) {
     for (int i = 0; i < 5; ++i) poll(DOWN);
     EXPECT_EQ(session.action_count(), 1u);
@@ -292,6 +311,24 @@ TEST_F(TrainingSessionTest, EachPollTellsWhetherItAdvancedOrFailedTheMove) {
         EXPECT_EQ(session.last_step_outcome(), step.outcome) << step.what;
     }
     EXPECT_EQ(session.trainer_success_count(), 1);
+}
+
+// The PlayStation and Game Gear pads have no "a" or "b" control; their home buttons give the
+// punch and kick tokens, so their moves can be completed.
+TEST_F(TrainingSessionTest, EveryProfileCanCompleteAMove) {
+    std::string profile_key = "ps1";
+    TrainingSession pad_session(listener, [this] { return now; }, [this] { return mapping; },
+                                [&] { return profile_key; });
+    for (const auto& [key, map] : {std::pair<std::string, ButtonMap>{"ps1", {{"cross", 0}, {"square", 2}}},
+                                   std::pair<std::string, ButtonMap>{"gamegear", {{"1", 0}, {"2", 1}}}}) {
+        profile_key = key;
+        mapping = map;
+        pad_session.toggle_training(true);
+        const std::uint32_t punch = key == "ps1" ? C_BIT : A_BIT;
+        for (const InputState& state : {DOWN, DOWN_RIGHT, RIGHT, stick(1.0, 0.0, punch), neutral()})
+            pad_session.record_input_events(state);
+        EXPECT_EQ(pad_session.trainer_success_count(), 1) << key;
+    }
 }
 
 TEST_F(TrainingSessionTest, LaterControlWinsASharedButton) {

@@ -44,7 +44,9 @@ OverlayApp::OverlayApp(Options options)
              }),
       media_(settings_.asset_dir() / TRAINER_MEDIA_DIR, wall_clock_seconds),
       training_events_(audio_, media_),
-      session_(training_events_, wall_clock_seconds, [this] { return settings_.effective_mapping(); }),
+      session_(
+          training_events_, wall_clock_seconds, [this] { return settings_.effective_mapping(); },
+          [this] { return settings_.profile_key; }),
       placement_(settings_, *this) {
     set_up_pixel_memory();  // main() did it already; a program made of this object alone has it too
     platform::startup_trace("members made");

@@ -106,5 +106,36 @@ TEST_F(TrainerFlowTest, HadoukenFourTimesCompletesWithSoundsPlayed) {
     EXPECT_GE(test::first_sound(samples), 0) << "the cues are heard in the mixed output";
 }
 
+// The PlayStation pad has no "a" or "b": its square gives the punch, so Hadouken completes.
+TEST_F(TrainerFlowTest, PlayStationPadCompletesHadoukenFourTimes) {
+    QStringList labels;
+    for (const Profile& profile : app->settings().profiles) labels << QString::fromStdString(profile.label);
+    app->window().set_profiles(labels, static_cast<int>(app->settings().profiles.index_of("ps1")));
+    app->on_profile_change();
+    ASSERT_EQ(app->settings().profile_key, "ps1");
+    int square = -1;
+    for (const auto& [control, index] : app->settings().effective_mapping())
+        if (control == "square") square = index;
+    ASSERT_GE(square, 0);
+    const auto step = [&](Sint16 x, Sint16 y, bool punch = false) {
+        pad->set_axis(0, x);
+        pad->set_axis(1, y);
+        pad->set_button(square, punch);
+        app->tick();
+    };
+    TrainingSession& session = app->training();
+    session.toggle_training();
+    for (int success = 1; success <= 4; ++success) {
+        step(0, test::FULL_AXIS);
+        step(test::FULL_AXIS, test::FULL_AXIS);
+        step(test::FULL_AXIS, 0);
+        step(test::FULL_AXIS, 0, true);
+        step(0, 0);
+        EXPECT_EQ(session.trainer_success_count(), success);
+    }
+    EXPECT_FALSE(session.trainer_active());
+    EXPECT_TRUE(session.trainer_status_var().starts_with("Hadouken complete in ")) << session.trainer_status_var();
+}
+
 }  // namespace
 }  // namespace zorodiv
