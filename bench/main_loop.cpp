@@ -27,8 +27,8 @@ void BM_InputRound(benchmark::State& bench) {
     test::TempDir dir;
     Settings settings(dir.path());
     settings.load();
-    settings.profile_key = "genesis";
-    settings.device_id = device->id;
+    settings.set_profile_key("genesis");
+    settings.set_device_id(device->id);
     InputInterpreter interpreter;
     Calibration calibration(settings);
     calibration.toggle_calibration();
@@ -37,9 +37,9 @@ void BM_InputRound(benchmark::State& bench) {
     pad.set_buttons((1u << 0) | (1u << 9));  // held: no rising bit after the first round
     std::size_t pressed = 0;
     for (auto _ : bench) {
-        const std::optional<InputState> raw = joysticks.poll(settings.device_id);
+        const std::optional<InputState> raw = joysticks.poll(settings.device_id());
         if (!raw) throw std::runtime_error("virtual pad did not answer");
-        const InputState state = interpreter.prepare_state(*raw, settings.device_id);
+        const InputState state = interpreter.prepare_state(*raw, settings.device_id());
         benchmark::DoNotOptimize(calibration.process_calibration(state));
         const ButtonMap mapping = settings.effective_mapping();
         for (const auto& [control, shape] : settings.profile().shapes) {

@@ -316,12 +316,12 @@ int main(int argc, char** argv) {
                 t, r, proc_field_mib("/proc/self/smaps_rollup", "Anonymous:"), heap_in_use_mib(),
                 heap_free_mib(), mapped_blocks_mib(), arena_count(), thread_count(), end_fds,
                 app.trainer_media().decode_count(), app.pictures().image_count(), mci_log_size().first,
-                mci_log_size().second, app.settings().profile_key.c_str());
+                mci_log_size().second, app.settings().profile_key().c_str());
             std::fflush(stdout);
         }
         if (static_cast<int>(t / 60) > minute) {
             minute = static_cast<int>(t / 60);
-            const std::string& shown = app.settings().profile_key;
+            const std::string& shown = app.settings().profile_key();
             std::printf("  %3d min  RSS %7.1f MiB  heap in use %7.1f MiB  fds %d  logged %d  (%s)\n", minute,
                         r, heap_in_use_mib(), end_fds, logged_problems.load(), shown.c_str());
             if (t >= warm_up) {

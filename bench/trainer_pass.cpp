@@ -77,10 +77,10 @@ int main(int argc, char** argv) {
     test::TempDir dir;
     Settings settings(dir.path());
     settings.load();
-    settings.profile_key = "genesis";
+    settings.set_profile_key("genesis");
     for (const auto& device : joysticks.list_devices())
-        if (device.name == "Zorodiv Trainer Bench Pad") settings.device_id = device.id;
-    if (!settings.device_id) throw std::runtime_error("virtual pad not listed");
+        if (device.name == "Zorodiv Trainer Bench Pad") settings.set_device_id(device.id);
+    if (!settings.device_id()) throw std::runtime_error("virtual pad not listed");
     InputInterpreter interpreter;
 
     const std::filesystem::path assets = std::filesystem::path(ZORODIV_SOURCE_DIR) / "assets";
@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
     };
     const auto pass = [&] {
         media.collect_finished_media();
-        if (auto raw = joysticks.poll(settings.device_id)) {
-            last_state = interpreter.prepare_state(*raw, settings.device_id);
+        if (auto raw = joysticks.poll(settings.device_id())) {
+            last_state = interpreter.prepare_state(*raw, settings.device_id());
             session.record_input_events(*last_state);
             hud.apply_state(*last_state, mapping);
             session.update_trainer_progress();

@@ -1,6 +1,7 @@
 #pragma once
 // The worker thread's reports to the installer window and the queue that carries them.
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,12 +26,23 @@ struct InstallMessage {
     static InstallMessage failure(std::string text) { return {Kind::Error, 0, {}, {}, std::move(text)}; }
 };
 
-// First-in first-out, safe to push from one thread while another drains.
+// First-in first-out, safe to push from one thread while another drains. A listener hears of
+// every push, on the pushing thread, so the window drains when there is something to drain.
 class MessageQueue {
 public:
     void push(InstallMessage message) {
+        std::function<void()> notify;
+        {
+            std::lock_guard lock(mutex_);
+            messages_.push_back(std::move(message));
+            notify = notify_;
+        }
+        if (notify) notify();
+    }
+    // The listener, called after each push; an empty function removes it.
+    void set_listener(std::function<void()> notify) {
         std::lock_guard lock(mutex_);
-        messages_.push_back(std::move(message));
+        notify_ = std::move(notify);
     }
     // Everything queued so far, in the order sent; never waits for more.
     std::vector<InstallMessage> take_all() {
@@ -44,6 +56,7 @@ public:
 private:
     std::mutex mutex_;
     std::deque<InstallMessage> messages_;
+    std::function<void()> notify_;
 };
 
 }  // namespace zorodiv::installer

@@ -1,5 +1,6 @@
 #include "installer/install_paths.h"
 
+#include "installer/install_folder.h"
 #include "installer/installer_constants.h"
 
 #include <cerrno>
@@ -85,12 +86,14 @@ LauncherDirs windows_launcher_dirs(const EnvLookup& env, const fs::path& home) {
             roaming / "Microsoft" / "Internet Explorer" / "Quick Launch" / "User Pinned" / "TaskBar"};
 }
 
+fs::path xdg_data_home(const EnvLookup& env, const fs::path& home) {
+    if (auto value = env("XDG_DATA_HOME"); value && from_utf8(*value).is_absolute()) return from_utf8(*value);
+    return home / ".local" / "share";
+}
+
 LauncherDirs freedesktop_launcher_dirs(const EnvLookup& env, const fs::path& home,
                                        const std::optional<fs::path>& desktop) {
-    fs::path data_home = home / ".local" / "share";
-    if (auto value = env("XDG_DATA_HOME"); value && from_utf8(*value).is_absolute())
-        data_home = from_utf8(*value);
-    return {data_home / "applications", desktop.value_or(home / "Desktop"), {}};
+    return {xdg_data_home(env, home) / "applications", desktop.value_or(home / "Desktop"), {}};
 }
 
 #ifdef _WIN32
@@ -140,11 +143,40 @@ std::optional<fs::path> xdg_desktop_dir(const EnvLookup& env, const fs::path& ho
 }
 #endif
 
-InstallPaths derive_install_paths(const EnvLookup& env, const fs::path& home) {
-    const fs::path local = env_dir(env, "LOCALAPPDATA", home / "AppData" / "Local");
+fs::path windows_install_dir(const EnvLookup& env, const fs::path& home) {
+    return env_dir(env, "LOCALAPPDATA", home / "AppData" / "Local") / "Programs" / from_utf8(INSTALL_SUBDIR);
+}
 
+namespace {
+
+// An installation of ours, with or without a manifest.
+bool holds_installation(const fs::path& dir) {
+    try {
+        const FolderKind kind = inspect_install_folder(dir).kind;
+        return kind == FolderKind::Installation || kind == FolderKind::EarlyLayout;
+    } catch (const fs::filesystem_error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+fs::path default_install_dir(const EnvLookup& env, const fs::path& home) {
+#ifdef _WIN32
+    return windows_install_dir(env, home);
+#else
+    const fs::path dir = xdg_data_home(env, home) / from_utf8(INSTALL_SUBDIR);
+    // Earlier versions installed into the Windows-style folder here too; such an installation
+    // is updated where it is rather than doubled.
+    const fs::path earlier = windows_install_dir(env, home);
+    if (!holds_installation(dir) && holds_installation(earlier)) return earlier;
+    return dir;
+#endif
+}
+
+InstallPaths derive_install_paths(const EnvLookup& env, const fs::path& home) {
     InstallPaths paths;
-    paths.install_dir = local / "Programs" / from_utf8(INSTALL_SUBDIR);
+    paths.install_dir = default_install_dir(env, home);
     paths.exe_path = exe_path_in(paths.install_dir);
     paths.icon_path = icon_path_in(paths.install_dir);
 #ifdef _WIN32

@@ -42,10 +42,20 @@ struct InstallPaths {
     std::filesystem::path icon_path;
 };
 
-// Derives the per-user install paths: the install folder from LOCALAPPDATA, the launcher folders
-// the platform's way (windows_launcher_dirs or freedesktop_launcher_dirs). An unset variable
-// falls back to the matching folder under home. Variable values are used only as folder paths.
+// Derives the per-user install paths: the install folder from default_install_dir, the launcher
+// folders the platform's way (windows_launcher_dirs or freedesktop_launcher_dirs). An unset
+// variable falls back to the matching folder under home. Variable values are used only as
+// folder paths.
 InstallPaths derive_install_paths(const EnvLookup& env, const std::filesystem::path& home);
+
+// The install folder offered first: on Windows %LOCALAPPDATA%/Programs/Zorodiv; elsewhere
+// $XDG_DATA_HOME/Zorodiv (home/.local/share/Zorodiv), unless only the Windows-style folder
+// under home holds an installation, which earlier versions made there.
+std::filesystem::path default_install_dir(const EnvLookup& env, const std::filesystem::path& home);
+// %LOCALAPPDATA%/Programs/Zorodiv, LOCALAPPDATA falling back to home/AppData/Local.
+std::filesystem::path windows_install_dir(const EnvLookup& env, const std::filesystem::path& home);
+// $XDG_DATA_HOME when it is an absolute path, else home/.local/share.
+std::filesystem::path xdg_data_home(const EnvLookup& env, const std::filesystem::path& home);
 
 // The executable and launcher icon inside an install folder.
 std::filesystem::path exe_path_in(const std::filesystem::path& install_dir);

@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -67,8 +68,11 @@ bool keeps(const std::string& name, const fs::path& file, const InstallFolder& c
         if (listed == nullptr) return true;  // not ours
         return is_user_data(name) && !file_matches(file, *listed);
     }
-    // An installation from before the manifest is ours throughout, except what the user changed
-    // of the settings and profiles.
+    // Without a manifest nothing tells which files an earlier installer put there: only what
+    // the new payload holds itself is replaced (unless the user changed it: settings and
+    // profiles); everything else may be the user's and stays.
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(shipped, ec))) return true;
     return is_user_data(name) && !same_content(file, shipped);
 }
 
@@ -87,6 +91,54 @@ void copy_into_stage(const fs::path& from, const fs::file_status& status, const 
     fs::copy_file(from, to);
     fs::last_write_time(to, fs::last_write_time(from));
 }
+
+// Megabytes for a message, rounded up.
+std::string megabytes(std::uintmax_t bytes) {
+    return std::to_string((bytes + 1024 * 1024 - 1) / (1024 * 1024)) + " MB";
+}
+
+// The folder itself if it exists, else its nearest existing ancestor.
+fs::path nearest_existing(const fs::path& dir) {
+    fs::path existing = dir;
+    std::error_code ec;
+    while (!existing.empty() && !fs::exists(existing, ec) && existing.has_relative_path())
+        existing = existing.parent_path();
+    return existing;
+}
+
+std::uintmax_t free_space(const fs::path& dir) {
+    std::error_code ec;
+    const fs::space_info info = fs::space(nearest_existing(dir), ec);
+    return ec ? static_cast<std::uintmax_t>(-1) : info.available;  // unknown: let the writes tell
+}
+
+// The folders create_directories makes for a path; those still empty are removed again unless
+// the installation succeeded, so a refused installation leaves no empty folder behind.
+class CreatedFolders {
+public:
+    explicit CreatedFolders(const fs::path& dir) {
+        std::error_code ec;
+        for (fs::path missing = dir;
+             !missing.empty() && missing.has_relative_path() && !fs::exists(fs::symlink_status(missing, ec));
+             missing = missing.parent_path())
+            missing_.push_back(missing);
+    }
+    ~CreatedFolders() {
+        if (kept_) return;
+        std::error_code ec;
+        for (const fs::path& folder : missing_) {  // deepest first
+            if (!fs::is_directory(fs::symlink_status(folder, ec)) || !fs::is_empty(folder, ec)) break;
+            fs::remove(folder, ec);
+        }
+    }
+    CreatedFolders(const CreatedFolders&) = delete;
+    CreatedFolders& operator=(const CreatedFolders&) = delete;
+    void keep() { kept_ = true; }
+
+private:
+    std::vector<fs::path> missing_;
+    bool kept_ = false;
+};
 
 }  // namespace
 
@@ -198,10 +250,22 @@ void InstallWorker::refuse_unless_replaceable(const InstallFolder& current) cons
     }
 }
 
+void InstallWorker::check_free_space(const fs::path& parent, const PayloadSize& size) const {
+    // Each file takes at least a block of its own.
+    const std::uintmax_t needed = size.bytes + size.entries * 4096;
+    const std::uintmax_t available = free_space_probe_ ? free_space_probe_(parent) : free_space(parent);
+    if (available < needed)
+        throw InstallError("There is not enough free space for the installation: " + utf8(parent) +
+                           ". It needs " + megabytes(needed) + "; " + megabytes(available) +
+                           " are free. Nothing was changed.");
+}
+
 void InstallWorker::install() {
     const fs::path& dir = paths_.install_dir;
     if (!fs::exists(payload_)) throw PayloadError("Missing installer payload: " + utf8(payload_));
     if (!is_zip_archive(payload_)) throw PayloadError("Bundled payload is invalid: " + utf8(payload_));
+    // Hostile names and kinds of entry are refused, and the size taken, before anything is made.
+    const PayloadSize size = payload_size(payload_);
 
     send_progress(8, "Preparing installation folders...", location_text("Install location", dir));
     if (auto reason = refused_location(dir, protected_.home, protected_.installer_dir))
@@ -212,6 +276,8 @@ void InstallWorker::install() {
     refuse_unless_replaceable(current);
 
     const fs::path parent = dir.parent_path();
+    check_free_space(parent, size);
+    CreatedFolders created(parent);  // outlives the staging area, which is removed first
     std::optional<StagingArea> area;
     explain_failure(HOLDING_FOLDER, "create the install folder", parent, [&] {
         fs::create_directories(parent);
@@ -230,6 +296,7 @@ void InstallWorker::install() {
     send_progress(56, "Replacing existing installation if needed...");
     write_new_files(stage, current);
     swap_into_place(*area, stage, current.kind != FolderKind::Missing);
+    created.keep();
 
     send_progress(74, "Creating Start Menu and desktop shortcuts...");
     create_shortcuts();

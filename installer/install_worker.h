@@ -6,8 +6,10 @@
 #include "installer/install_folder.h"
 #include "installer/install_message.h"
 #include "installer/install_paths.h"
+#include "installer/payload.h"
 #include "installer/shortcuts.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -47,11 +49,17 @@ public:
 
     // Called at each swap point; a test throws from it to fail the installation there.
     void set_swap_hook(std::function<void(SwapPoint)> hook) { swap_hook_ = std::move(hook); }
+    // Answers the free space in a folder (or its nearest existing ancestor) instead of the
+    // file system; a test makes a small disk of it.
+    void set_free_space_probe(std::function<std::uintmax_t(const std::filesystem::path&)> probe) {
+        free_space_probe_ = std::move(probe);
+    }
 
 private:
     void install();
     void send_progress(int value, std::string status, std::optional<std::string> detail = std::nullopt);
     void refuse_unless_replaceable(const InstallFolder& current) const;
+    void check_free_space(const std::filesystem::path& parent, const PayloadSize& size) const;
     void write_new_files(const std::filesystem::path& stage, const InstallFolder& current) const;
     void swap_into_place(StagingArea& area, const std::filesystem::path& stage, bool replaces);
 
@@ -61,13 +69,15 @@ private:
     MessageQueue& queue_;
     std::unique_ptr<ShortcutWriter> shortcuts_;
     std::function<void(SwapPoint)> swap_hook_;
+    std::function<std::uintmax_t(const std::filesystem::path&)> free_space_probe_;
 };
 
 // The support note's text, CR LF line ends.
 std::string support_note_text();
 
 // The files of an earlier installation that a new one keeps: everything the old manifest does
-// not list, and the settings and profiles the user changed. old_dir is the earlier
+// not list (without a manifest: everything the new payload does not hold), and the settings and
+// profiles the user changed. old_dir is the earlier
 // installation, stage the unpacked new one; kept files are copied into stage, replacing the
 // shipped ones. Throws InstallError or std::filesystem::filesystem_error.
 void carry_over_user_files(const std::filesystem::path& old_dir, const InstallFolder& current,

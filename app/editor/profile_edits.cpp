@@ -55,19 +55,19 @@ std::string profile_write_error(const Settings& settings, const Profile& profile
 ProfileEdits::ProfileEdits(Settings& settings)
     : settings_(settings),
       default_profile_data_(default_profile_data()),
-      profile_key_(settings.profile_key) {}
+      profile_key_(settings.profile_key()) {}
 
 // --- profile and selection ------------------------------------------------------------------
 
 void ProfileEdits::start_on_overlay_profile() {
-    profile_key_ = settings_.profiles.contains(settings_.profile_key) || settings_.profiles.empty()
-                       ? settings_.profile_key
+    profile_key_ = settings_.profiles.contains(settings_.profile_key()) || settings_.profiles.empty()
+                       ? settings_.profile_key()
                        : settings_.profiles.at(0).key;
 }
 
 const Profile* ProfileEdits::profile() const {
     if (const Profile* edited = settings_.profiles.find(profile_key_)) return edited;
-    if (const Profile* overlay = settings_.profiles.find(settings_.profile_key)) return overlay;
+    if (const Profile* overlay = settings_.profiles.find(settings_.profile_key())) return overlay;
     return settings_.profiles.empty() ? nullptr : &settings_.profiles.at(0);
 }
 

@@ -21,7 +21,7 @@ CalibrationTexts same_text(std::string text, CalibrationTone tone) {
 }  // namespace
 
 std::optional<CalibrationTexts> Calibration::toggle_calibration() {
-    if (!settings_.device_id) {
+    if (!settings_.device_id()) {
         return same_text("Connect a controller before calibrating.", CalibrationTone::Error);
     }
     if (session_) {

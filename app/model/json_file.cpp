@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string_view>
+#include <system_error>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <vector>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -18,6 +22,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -26,13 +31,19 @@ namespace zorodiv {
 
 namespace {
 
-// Deeper input is treated as invalid: it is no settings or profile file, and the reader and
-// writer recurse once per level.
-constexpr int kMaxDepth = 512;
+// A size in the words of a message: "4 MB", "256 KB", "100 bytes".
+std::string size_text(std::uintmax_t bytes) {
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return std::to_string(bytes / (1024 * 1024)) + " MB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KB";
+    return std::to_string(bytes) + " bytes";
+}
 
-// True when the brackets outside strings never nest deeper than kMaxDepth.
-bool nesting_within_limit(std::string_view text) {
-    int depth = 0;
+// Why the text exceeds the limits, judged from its brackets and commas outside strings before
+// anything is parsed (the parser and the writer recurse once per level, and an ordered object
+// looks its keys up one by one); empty when it stays within them.
+std::string limit_problem(std::string_view text, const JsonLimits& limits) {
+    std::vector<std::size_t> members;  // commas seen in each open container
     bool in_string = false;
     bool escaped = false;
     for (const char c : text) {
@@ -47,12 +58,17 @@ bool nesting_within_limit(std::string_view text) {
         } else if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return false;
+            if (static_cast<int>(members.size()) >= limits.max_depth)
+                return "nested deeper than " + std::to_string(limits.max_depth) + " levels";
+            members.push_back(0);
         } else if (c == ']' || c == '}') {
-            --depth;
+            if (!members.empty()) members.pop_back();
+        } else if (c == ',' && !members.empty()) {
+            if (++members.back() >= limits.max_members)
+                return "more than " + std::to_string(limits.max_members) + " entries in one list or object";
         }
     }
-    return true;
+    return {};
 }
 
 // --- The written form ---
@@ -256,7 +272,123 @@ void append_value(std::string& out, const Json& value, int level) {
     }
 }
 
+// --- What lies at a path ---
+
+#ifndef _WIN32
+// The kind of a file that is not a regular one, as a message phrase.
+std::string kind_problem(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder, not a file";
+    if (S_ISFIFO(mode)) return "a named pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+    if (S_ISSOCK(mode)) return "a socket, not a file";
+    return "not a regular file";
+}
+#endif
+
+// The system's words for an error number, as a message phrase.
+std::string error_problem(int error, const std::filesystem::path& folder) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return "the folder " + folder.string() + " is read-only";
+        case ENOSPC:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+            return "the disk is full";
+        case ENOENT:
+            return "the folder " + folder.string() + " does not exist";
+        default:
+            return std::generic_category().message(error);
+    }
+}
+
+// Reads the whole of a regular file, at most max_bytes; a special file is never opened.
+// On failure returns nullopt and says why.
+std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::uintmax_t max_bytes,
+                                             std::string& problem) {
+    const std::string too_large = "larger than " + size_text(max_bytes);
+#ifdef _WIN32
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::is_regular_file(status)) {
+        problem = std::filesystem::is_directory(status) ? "a folder, not a file" : "not a regular file";
+        return std::nullopt;
+    }
+    if (std::filesystem::file_size(path, ec) > max_bytes) {
+        problem = too_large;
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        problem = "it cannot be opened";
+        return std::nullopt;
+    }
+    std::string text;
+    text.resize(static_cast<std::size_t>(max_bytes) + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        problem = "it cannot be read";
+        return std::nullopt;
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+#else
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0) {
+        problem =
+            errno == ELOOP ? "a link that leads round in a circle" : std::generic_category().message(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        problem = kind_problem(before.st_mode);
+        return std::nullopt;
+    }
+    if (static_cast<std::uintmax_t>(before.st_size) > max_bytes) {
+        problem = too_large;
+        return std::nullopt;
+    }
+    // Non-blocking and checked again once open: should the name have been swapped for a pipe
+    // meanwhile, the open neither waits for a writer nor is the pipe read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        problem = "it cannot be opened (" + std::generic_category().message(errno) + ")";
+        return std::nullopt;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != before.st_ino ||
+        opened.st_dev != before.st_dev) {
+        ::close(fd);
+        problem = "it changed while it was read";
+        return std::nullopt;
+    }
+    std::string text;
+    text.resize(static_cast<std::size_t>(max_bytes) + 1);
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            problem = "it cannot be read (" + std::generic_category().message(errno) + ")";
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+#endif
+    if (text.size() > max_bytes) {  // it grew after the size was checked
+        problem = too_large;
+        return std::nullopt;
+    }
+    return text;
+}
+
 // --- Atomic replacement ---
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
 
 // The file a save goes to: a symbolic link is written through to its target, so the link
 // stays a link.
@@ -271,27 +403,49 @@ std::filesystem::path save_target(const std::filesystem::path& path) {
     return target;
 }
 
-// Writes `text` to a new file of a name no one else uses, beside `target`, with the
-// permissions of the file it will replace. Returns the temporary name, or nothing.
-std::optional<std::filesystem::path> write_temporary(const std::filesystem::path& target,
-                                                     const std::string& text) {
-    static std::atomic<unsigned> counter{0};
 #ifdef _WIN32
-    const unsigned long process = GetCurrentProcessId();
+unsigned long current_process() {
+    return GetCurrentProcessId();
+}
+bool process_runs(unsigned long process) {
+    const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+    if (handle == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(handle, &code) && code == STILL_ACTIVE;
+    CloseHandle(handle);
+    return running;
+}
 #else
-    const unsigned long process = static_cast<unsigned long>(getpid());
+unsigned long current_process() {
+    return static_cast<unsigned long>(getpid());
+}
+bool process_runs(unsigned long process) {
+    if (process == 0 || process > static_cast<unsigned long>(std::numeric_limits<pid_t>::max())) return false;
+    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
+}
 #endif
+
+// Writes `text` to a new file of a name no one else uses, beside `target`, with the
+// permissions of the file it will replace. Returns the temporary name, or nothing with the
+// error number in `error`.
+std::optional<std::filesystem::path> write_temporary(const std::filesystem::path& target,
+                                                     const std::string& text, int& error) {
+    static std::atomic<unsigned> counter{0};
+    const unsigned long process = current_process();
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::filesystem::path temp = target;
-        temp += ".tmp-" + std::to_string(process) + "-" + std::to_string(counter++);
+        temp += std::string(kTemporaryMark) + std::to_string(process) + "-" + std::to_string(counter++);
 #ifdef _WIN32
         // CREATE_NEW rather than fopen's "x" mode: msvcrt.dll ignores that letter and would
         // truncate a file that already has the name.
         const HANDLE file =
             CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+            const DWORD code = GetLastError();
+            if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
+            error = code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL ? ENOSPC
+                    : code == ERROR_PATH_NOT_FOUND                            ? ENOENT
+                                                                              : EACCES;
             return std::nullopt;
         }
         bool ok = true;
@@ -302,9 +456,11 @@ std::optional<std::filesystem::path> write_temporary(const std::filesystem::path
             ok = WriteFile(file, text.data() + written, chunk, &n, nullptr) && n > 0;
             written += n;
         }
+        if (!ok) error = ENOSPC;
         // On disk before the rename makes it the file: a power cut leaves old or new, never empty.
         ok = ok && FlushFileBuffers(file);
         ok = CloseHandle(file) && ok;
+        if (!ok && error == 0) error = EIO;
 #else
         struct stat existing {};
         const bool replacing = ::stat(target.c_str(), &existing) == 0;
@@ -312,58 +468,118 @@ std::optional<std::filesystem::path> write_temporary(const std::filesystem::path
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
+            error = errno;
             return std::nullopt;
         }
         // The creation mode passes through the umask; the replaced file's mode is kept exactly.
         bool ok = !replacing || ::fchmod(fd, mode) == 0;
+        if (!ok) error = errno;
         std::size_t written = 0;
         while (ok && written < text.size()) {
             const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
             if (n < 0 && errno == EINTR) continue;
             ok = n > 0;
-            if (ok) written += static_cast<std::size_t>(n);
+            if (ok)
+                written += static_cast<std::size_t>(n);
+            else
+                error = n < 0 ? errno : ENOSPC;
         }
         // On disk before the rename makes it the file: a power cut leaves old or new, never empty.
-        ok = ok && ::fsync(fd) == 0;
-        ok = ::close(fd) == 0 && ok;
+        if (ok && ::fsync(fd) != 0) ok = false, error = errno;
+        if (::close(fd) != 0 && ok) ok = false, error = errno;
 #endif
         if (ok) return temp;
         std::error_code ec;
         std::filesystem::remove(temp, ec);
         return std::nullopt;
     }
+    error = EEXIST;
     return std::nullopt;
 }
 
-bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+// Moves from over to; 0 or the error number.
+int replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
 #ifdef _WIN32
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
+               ? 0
+               : EACCES;
 #else
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    return !ec;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 #endif
+}
+
+// The writer process of a temporary's name "<name>.json.tmp-<process>-<counter>", or nullopt
+// when the name is no temporary of ours.
+std::optional<unsigned long> temporary_owner(const std::string& name) {
+    const auto mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark < 5 || name.compare(mark - 5, 5, ".json") != 0) return std::nullopt;
+    const std::string_view rest = std::string_view(name).substr(mark + kTemporaryMark.size());
+    const auto dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size()) return std::nullopt;
+    const auto digits = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return std::nullopt;
+    unsigned long process = 0;
+    const auto parsed = std::from_chars(rest.data(), rest.data() + dash, process);
+    if (parsed.ec != std::errc()) return std::nullopt;
+    return process;
 }
 
 }  // namespace
 
-std::optional<Json> read_json(const std::filesystem::path& path) {
+std::optional<std::string> special_file_problem(const std::filesystem::path& path) {
+#ifdef _WIN32
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    // The parser would skip a byte-order mark; such a file is not taken as JSON here.
-    if (text.starts_with("\xEF\xBB\xBF")) return std::nullopt;
-    if (!nesting_within_limit(text)) return std::nullopt;
-    try {
-        Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-        if (value.is_discarded()) return std::nullopt;
-        return value;
-    } catch (const Json::exception&) {
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return std::nullopt;
+    return std::filesystem::is_directory(status) ? "a folder, not a file" : "not a regular file";
+#else
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ELOOP) return "a link that leads round in a circle";
         return std::nullopt;
     }
+    if (S_ISREG(info.st_mode)) return std::nullopt;
+    return kind_problem(info.st_mode);
+#endif
+}
+
+JsonRead read_json_file(const std::filesystem::path& path, const JsonLimits& limits) {
+    JsonRead read;
+    std::error_code ec;
+    read.exists = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    if (!read.exists) return read;
+    if (!std::filesystem::exists(path, ec) && !ec) {
+        read.problem = "a link to a file that does not exist";
+        return read;
+    }
+    const std::optional<std::string> text = read_regular_file(path, limits.max_bytes, read.problem);
+    if (!text) return read;
+    // The parser would skip a byte-order mark; such a file is not taken as JSON here.
+    if (text->starts_with("\xEF\xBB\xBF")) {
+        read.problem = "it starts with a byte-order mark";
+        return read;
+    }
+    if (std::string problem = limit_problem(*text, limits); !problem.empty()) {
+        read.problem = std::move(problem);
+        return read;
+    }
+    try {
+        Json value = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+        if (value.is_discarded()) {
+            read.problem = "not valid JSON";
+            return read;
+        }
+        read.value = std::move(value);
+    } catch (const Json::exception&) {
+        read.problem = "not valid JSON";
+    }
+    return read;
+}
+
+std::optional<Json> read_json(const std::filesystem::path& path) {
+    return read_json_file(path).value;
 }
 
 Json read_json(const std::filesystem::path& path, const Json& fallback) {
@@ -377,14 +593,46 @@ std::string format_json(const Json& value) {
     return out;
 }
 
-bool write_json(const std::filesystem::path& path, const Json& value) {
+std::string write_json_file(const std::filesystem::path& path, const Json& value) {
     const std::filesystem::path target = save_target(path);
-    const std::optional<std::filesystem::path> temp = write_temporary(target, format_json(value));
-    if (!temp) return false;
-    if (replace_file(*temp, target)) return true;
+    // Only a regular file is replaced; a pipe, device, socket or folder stays what it is.
+    if (std::optional<std::string> problem = special_file_problem(target)) return *problem;
     std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) return "a link that leads round in a circle";
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    int error = 0;
+    const std::optional<std::filesystem::path> temp = write_temporary(target, format_json(value), error);
+    if (!temp) return error_problem(error, folder);
+    error = replace_file(*temp, target);
+    if (error == 0) return {};
     std::filesystem::remove(*temp, ec);
-    return false;
+    return error_problem(error, folder);
+}
+
+bool write_json(const std::filesystem::path& path, const Json& value) {
+    return write_json_file(path, value).empty();
+}
+
+int remove_stale_temporaries(const std::filesystem::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name;
+        try {
+            name = it->path().filename().string();
+        } catch (const std::exception&) {
+            continue;  // a name that is not valid in this locale
+        }
+        const std::optional<unsigned long> owner = temporary_owner(name);
+        if (!owner) continue;
+        std::error_code status_ec;
+        if (!it->is_regular_file(status_ec) || it->is_symlink(status_ec)) continue;
+        // A save of ours that runs right now in another instance keeps its temporary.
+        if (*owner != current_process() && process_runs(*owner)) continue;
+        std::error_code remove_ec;
+        if (std::filesystem::remove(it->path(), remove_ec)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace zorodiv

@@ -1,5 +1,7 @@
 #include "model/profile.h"
 
+#include "model/json_file.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -254,6 +256,8 @@ Profile profile_from_dict(const Json& map, const std::optional<std::string>& fal
     }
     if (const Json* shapes = member(map, "shapes")) {
         if (!shapes->is_object()) fail("shapes", "not an object");
+        if (shapes->size() > MAX_PROFILE_SHAPES)
+            fail("shapes", "more than " + std::to_string(MAX_PROFILE_SHAPES) + " of them");
         profile.shapes.reserve(shapes->size());
         for (const auto& [control, shape] : shapes->items()) {
             profile.shapes.emplace_back(control, shape_from_dict(shape));
@@ -270,6 +274,45 @@ Profile profile_from_dict(const Json& map, const std::optional<std::string>& fal
     profile.image_offset_x = real_member(map, "image_offset_x", 0.0);
     profile.image_offset_y = real_member(map, "image_offset_y", 0.0);
     return profile;
+}
+
+ProfileFileRead read_profile_file(const std::filesystem::path& file, const std::string& fallback_key) {
+    // Far above any real profile, far below what would keep the program from starting.
+    constexpr JsonLimits limits{MAX_PROFILE_FILE_BYTES, 64, 1024};
+    JsonRead read = read_json_file(file, limits);
+    if (!read.value) return {std::nullopt, read.problem.empty() ? "it does not exist" : read.problem};
+    const Json& value = *read.value;
+    if (!value.is_object()) return {std::nullopt, "not a JSON object"};
+    if (value.empty()) return {std::nullopt, "an empty object"};
+    try {
+        Profile profile = profile_from_dict(value, fallback_key);
+        // Sizes no window can take are as broken as a wrong type.
+        for (const auto& [name, size] :
+             {std::pair{"width", profile.width}, std::pair{"height", profile.height},
+              std::pair{"display_width", profile.display_width}}) {
+            if (size <= 0 || size > MAX_PROFILE_SIZE)
+                return {std::nullopt,
+                        std::string(name) + ": not between 1 and " + std::to_string(MAX_PROFILE_SIZE)};
+        }
+        profile.image_scale = std::isfinite(profile.image_scale)
+                                  ? std::clamp(profile.image_scale, MIN_IMAGE_SCALE, MAX_IMAGE_SCALE)
+                                  : 1.0;
+        return {std::move(profile), {}};
+    } catch (const ProfileFormatError& e) {
+        return {std::nullopt, e.what()};
+    }
+}
+
+std::string skipped_profiles_text(const std::vector<SkippedProfileFile>& skipped) {
+    if (skipped.empty()) return {};
+    if (skipped.size() == 1)
+        return "Profile file " + skipped[0].name + " was skipped: " + skipped[0].problem + ".";
+    std::string text = std::to_string(skipped.size()) + " profile files were skipped: ";
+    for (std::size_t i = 0; i < skipped.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += skipped[i].name + " (" + skipped[i].problem + ")";
+    }
+    return text + ".";
 }
 
 // --- The built-in table ---

@@ -2,6 +2,7 @@
 // Controller profiles: hotspot shapes, button mappings and the built-in table.
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -91,10 +92,38 @@ inline constexpr double MIN_IMAGE_SCALE = 0.35;
 inline constexpr double MAX_IMAGE_SCALE = 2.5;
 // The largest frame or display size a profile file may give, in pixels.
 inline constexpr int MAX_PROFILE_SIZE = 8192;
+// The most shapes a profile may have (a controller has a few dozen controls at most).
+inline constexpr std::size_t MAX_PROFILE_SHAPES = 256;
+// The largest profile file that is read at all (the built-in ones are about 2 KB).
+inline constexpr std::uintmax_t MAX_PROFILE_FILE_BYTES = 256 * 1024;
 
 struct ProfileFormatError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// What reading one profile file gave: the profile, or why the file is skipped.
+struct ProfileFileRead {
+    std::optional<Profile> profile;
+    // A short phrase for a message ("not valid JSON", "larger than 256 KB", "width: not a whole
+    // number"); empty when the profile was read.
+    std::string problem;
+};
+
+// Reads a profile file: a regular file of at most MAX_PROFILE_FILE_BYTES, shallow JSON, one
+// non-empty object that converts with profile_from_dict (fallback_key is the key when the
+// file gives none), with sizes a window can take; the picture scale is kept in its range.
+ProfileFileRead read_profile_file(const std::filesystem::path& file, const std::string& fallback_key);
+
+struct SkippedProfileFile {
+    std::string name;  // the file name, "snes.json"
+    std::string problem;
+    bool operator==(const SkippedProfileFile&) const = default;
+};
+
+// One status line naming skipped profile files and why: "Profile file snes.json was skipped:
+// not valid JSON." or "2 profile files were skipped: a.json (not valid JSON), b.json (...)."
+// Empty when nothing was skipped.
+std::string skipped_profiles_text(const std::vector<SkippedProfileFile>& skipped);
 
 // The seven built-in profiles: genesis, snes, n64, ps1, gameboy, gamegear, saturn.
 ProfileTable builtin_profiles();

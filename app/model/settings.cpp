@@ -3,6 +3,7 @@
 #include "model/json_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -108,41 +109,155 @@ bool is_plain_file_name(std::string_view key) {
     return key.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }
 
+// Why a write failed, in words for the status line. `error` is errno right after the write.
+std::string write_problem(const fs::path& file, int error) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (fs::is_directory(status)) return "config.json is a folder";
+    if (fs::exists(status) && !fs::is_regular_file(status)) return "config.json is not a plain file";
+    switch (error) {
+        case EROFS:
+            return "the drive is read-only";
+        case EACCES:
+        case EPERM:
+            return "the data folder is read-only";
+        case ENOSPC:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+            return "the disk is full";
+        default:
+            return "config.json cannot be written";
+    }
+}
+
 }  // namespace
 
 Settings::Settings(std::filesystem::path data_dir)
-    : config(fallback_config()), profiles(builtin_profiles()), data_dir_(std::move(data_dir)) {}
+    : profiles(builtin_profiles()), data_dir_(std::move(data_dir)), config_(fallback_config()) {}
+
+struct Settings::Subscription::Slot {
+    Listener listener;
+};
+
+Settings::Subscription& Settings::Subscription::operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+        reset();
+        slot_ = std::move(other.slot_);
+    }
+    return *this;
+}
+
+void Settings::Subscription::reset() {
+    if (slot_) slot_->listener = nullptr;
+    slot_.reset();
+}
+
+Settings::Subscription Settings::subscribe(Listener listener) {
+    auto slot = std::make_shared<Subscription::Slot>(Subscription::Slot{std::move(listener)});
+    listeners_.push_back(slot);
+    return Subscription(std::move(slot));
+}
+
+void Settings::announce(Change change) {
+    std::erase_if(listeners_, [](const auto& slot) { return !slot->listener; });
+    // A listener may subscribe or unsubscribe others while it is told.
+    const auto slots = listeners_;
+    for (const auto& slot : slots) {
+        if (slot->listener) slot->listener(change);
+    }
+}
+
+Settings::Batch::Batch(Settings& settings) : settings_(settings) {
+    ++settings_.batch_depth_;
+}
+
+Settings::Batch::~Batch() {
+    if (--settings_.batch_depth_ == 0 && write_) settings_.save_config();
+}
+
+void Settings::save_when_due() {
+    if (batch_depth_ == 0) save_config();
+}
+
+void Settings::set_profile_key(std::string key) {
+    const bool changed = key != profile_key_;
+    profile_key_ = std::move(key);
+    if (changed) announce(Change::profile);
+    save_when_due();
+}
+
+void Settings::set_device_id(std::optional<int> id) {
+    const bool changed = id != device_id_;
+    device_id_ = id;
+    if (changed) announce(Change::device);
+    save_when_due();
+}
+
+void Settings::set_scale_factor(double scale) {
+    const bool changed = scale != scale_factor_;
+    scale_factor_ = scale;
+    if (changed) announce(Change::scale);
+    save_when_due();
+}
+
+void Settings::set_position(std::optional<int> x, std::optional<int> y) {
+    const bool changed = x != user_x_ || y != user_y_;
+    user_x_ = x;
+    user_y_ = y;
+    if (changed) announce(Change::position);
+    save_when_due();
+}
+
+void Settings::set_input_history(bool shown, int length) {
+    const bool changed = shown != input_history_ || length != input_history_length_;
+    input_history_ = shown;
+    input_history_length_ = length;
+    if (changed) announce(Change::input_history);
+    save_when_due();
+}
 
 void Settings::load() {
     std::error_code ec;
+    // Saves killed midway leave their temporaries; nothing else removes them.
+    remove_stale_temporaries(data_dir_);
+    remove_stale_temporaries(profile_dir());
     const std::optional<Json> read = read_json(config_path());
     config_unreadable_ = fs::exists(fs::symlink_status(config_path(), ec)) && (!read || !read->is_object());
-    config = read && read->is_object() ? *read : fallback_config();
+    config_ = read && read->is_object() ? *read : fallback_config();
     profiles = builtin_profiles();
 
     // Chosen against the built-in table: a key known only from a file is not restored.
-    const Json* saved_profile = member(config, "profile");
-    profile_key = saved_profile && saved_profile->is_string() ? saved_profile->get<std::string>() : "genesis";
-    if (!profiles.contains(profile_key)) profile_key = "genesis";
+    const Json* saved_profile = member(config_, "profile");
+    profile_key_ = saved_profile && saved_profile->is_string() ? saved_profile->get<std::string>() : "genesis";
+    if (!profiles.contains(profile_key_)) profile_key_ = "genesis";
 
-    device_id = whole_number(member(config, "device_id"), /*truncate=*/false);
-    const Json* scale = member(config, "scale");
-    scale_factor = DEFAULT_SCALE;
+    device_id_ = whole_number(member(config_, "device_id"), /*truncate=*/false);
+    const Json* scale = member(config_, "scale");
+    scale_factor_ = DEFAULT_SCALE;
     if (scale && scale->is_number()) {
         const double value = scale->get<double>();
-        // Zero, negative and non-finite factors give the default size.
-        if (std::isfinite(value) && value > 0.0) scale_factor = value;
+        // Zero, negative and non-finite factors give the default size. Any other factor is
+        // kept in the range the wheel and the grip reach: a window many screens wide cannot be
+        // seen, moved or closed.
+        if (std::isfinite(value) && value > 0.0) {
+            scale_factor_ = std::clamp(value, MIN_SCALE, MAX_SCALE);
+            if (scale_factor_ != value) {
+                std::fprintf(stderr, "zorodiv: the scale %g in %s is outside %g .. %g; using %g\n", value,
+                             path_utf8(config_path()).c_str(), MIN_SCALE, MAX_SCALE, scale_factor_);
+            }
+        }
     }
-    user_x = whole_number(member(config, "pos_x"), /*truncate=*/true);
-    user_y = whole_number(member(config, "pos_y"), /*truncate=*/true);
-    const Json* history = member(config, "input_history");
-    input_history = history && history->is_boolean() && history->get<bool>();
-    input_history_length = std::clamp(
-        whole_number(member(config, "input_history_length"), /*truncate=*/true).value_or(16), 4, 32);
+    user_x_ = whole_number(member(config_, "pos_x"), /*truncate=*/true);
+    user_y_ = whole_number(member(config_, "pos_y"), /*truncate=*/true);
+    const Json* history = member(config_, "input_history");
+    input_history_ = history && history->is_boolean() && history->get<bool>();
+    input_history_length_ = std::clamp(
+        whole_number(member(config_, "input_history_length"), /*truncate=*/true).value_or(16), 4, 32);
 
     ensure_profile_json_defaults();
     reload_profiles_from_json();
-    if (!profiles.contains(profile_key) && !profiles.empty()) profile_key = profiles.at(0).key;
+    if (!profiles.contains(profile_key_) && !profiles.empty()) profile_key_ = profiles.at(0).key;
 }
 
 void Settings::ensure_profile_json_defaults() {
@@ -174,20 +289,14 @@ void Settings::reload_profiles_from_json() {
     std::sort(files.begin(), files.end());
 
     ProfileTable loaded;
+    skipped_profile_files.clear();
     for (const auto& [name, file] : files) {
-        const std::optional<Json> value = read_json(file);
-        if (!value || !value->is_object() || value->empty()) continue;
-        try {
-            Profile profile = profile_from_dict(*value, path_utf8(file.stem()));
-            // Sizes no window can take are as broken as a wrong type.
-            const auto usable = [](int size) { return size > 0 && size <= MAX_PROFILE_SIZE; };
-            if (!usable(profile.width) || !usable(profile.height) || !usable(profile.display_width)) continue;
-            profile.image_scale = std::isfinite(profile.image_scale)
-                                      ? std::clamp(profile.image_scale, MIN_IMAGE_SCALE, MAX_IMAGE_SCALE)
-                                      : 1.0;
-            loaded.put(std::move(profile));
-        } catch (const ProfileFormatError&) {
-            // A broken profile file is left out.
+        ProfileFileRead read = read_profile_file(file, path_utf8(file.stem()));
+        if (read.profile) {
+            loaded.put(std::move(*read.profile));
+        } else {
+            // A broken profile file is left out; the overlay says which and why.
+            skipped_profile_files.push_back({name, read.problem});
         }
     }
     if (!loaded.empty()) profiles = std::move(loaded);
@@ -198,11 +307,12 @@ bool Settings::save_profile_json(const Profile& profile) {
     std::error_code ec;
     fs::create_directories(profile_dir(), ec);
     const fs::path file = profile_dir() / utf8_path(profile.key + ".json");
-    if (fs::exists(fs::symlink_status(file, ec)) && !read_json(file)) keep_unreadable(file);
+    // An unreadable file that cannot be kept aside is not replaced: it may hold the user's shapes.
+    if (fs::exists(file, ec) && !read_json(file) && keep_unreadable(file).empty()) return false;
     return write_json(file, profile_to_dict(profile));
 }
 
-void Settings::keep_unreadable(const fs::path& file) {
+fs::path Settings::keep_unreadable(const fs::path& file) {
     std::error_code ec;
     fs::path kept = file;
     kept += ".broken";
@@ -217,21 +327,22 @@ void Settings::keep_unreadable(const fs::path& file) {
     if (ec) {
         std::fprintf(stderr, "zorodiv: could not keep the unreadable %s: %s\n", path_utf8(file).c_str(),
                      ec.message().c_str());
-    } else {
-        std::fprintf(stderr, "zorodiv: %s could not be read; kept as %s\n", path_utf8(file).c_str(),
-                     path_utf8(kept).c_str());
+        return {};
     }
+    std::fprintf(stderr, "zorodiv: %s could not be read; kept as %s\n", path_utf8(file).c_str(),
+                 path_utf8(kept).c_str());
+    return kept;
 }
 
 const Profile& Settings::profile() const {
-    if (const Profile* selected = profiles.find(profile_key)) return *selected;
+    if (const Profile* selected = profiles.find(profile_key_)) return *selected;
     if (!profiles.empty()) return profiles.at(0);
     static const Profile none;
     return none;
 }
 
 std::string Settings::mapping_key() const {
-    return profile_key + "::" + (device_id ? std::to_string(*device_id) : std::string("none"));
+    return profile_key_ + "::" + (device_id_ ? std::to_string(*device_id_) : std::string("none"));
 }
 
 namespace {
@@ -265,8 +376,8 @@ ButtonMap Settings::effective_mapping() const {
     }
     // With no device selected there is never a saved calibration. A saved entry that is no
     // usable number leaves the control on its default button.
-    if (device_id) {
-        const Json* saved = member(config, "mappings");
+    if (device_id_) {
+        const Json* saved = member(config_, "mappings");
         saved = saved ? member(*saved, mapping_key()) : nullptr;
         if (saved && saved->is_object()) {
             for (const auto& [control, button] : saved->items()) {
@@ -281,31 +392,62 @@ ButtonMap Settings::effective_mapping() const {
 }
 
 bool Settings::save_mapping(const Json& mapping) {
-    if (!config.is_object()) config = fallback_config();
-    Json& mappings = config["mappings"];
+    if (!config_.is_object()) config_ = fallback_config();
+    Json& mappings = config_["mappings"];
     if (!mappings.is_object()) mappings = Json::object();
     mappings[mapping_key()] = mapping;
+    announce(Change::mappings);
+    if (batch_depth_ > 0) return true;
     return save_config();
 }
 
 bool Settings::save_config() {
-    if (!config.is_object()) config = fallback_config();
-    config["profile"] = profile_key;
-    config["device_id"] = optional_json(device_id);
-    config["scale"] = scale_factor;
-    config["dpad_source"] = "axis";
-    config["pos_x"] = optional_json(user_x);
-    config["pos_y"] = optional_json(user_y);
+    if (!config_.is_object()) config_ = fallback_config();
+    config_["profile"] = profile_key_;
+    config_["device_id"] = optional_json(device_id_);
+    config_["scale"] = scale_factor_;
+    config_["dpad_source"] = "axis";
+    config_["pos_x"] = optional_json(user_x_);
+    config_["pos_y"] = optional_json(user_y_);
     // Written once the user has turned the strip on, so the file keeps its old form until then.
-    if (input_history || config.contains("input_history")) {
-        config["input_history"] = input_history;
-        config["input_history_length"] = input_history_length;
+    if (input_history_ || config_.contains("input_history")) {
+        config_["input_history"] = input_history_;
+        config_["input_history_length"] = input_history_length_;
     }
-    if (config_unreadable_) {
-        keep_unreadable(config_path());
-        config_unreadable_ = false;
+
+    bool written = false;
+    int error = 0;
+    std::string problem;
+    std::error_code ec;
+    // An unreadable file is replaced only once it is kept; what it holds (calibrations) is
+    // never lost to a save. A dangling link holds nothing to keep.
+    if (config_unreadable_ && fs::exists(config_path(), ec)) {
+        kept_broken_file_ = keep_unreadable(config_path());
+        if (kept_broken_file_.empty()) {
+            problem = fs::is_regular_file(config_path(), ec) ? "the unreadable config.json could not be kept aside"
+                                                             : write_problem(config_path(), 0);
+        }
     }
-    return write_json(config_path(), config);
+    if (problem.empty()) {
+        errno = 0;
+        written = write_json(config_path(), config_);
+        error = errno;
+        if (!written) problem = write_problem(config_path(), error);
+    }
+
+    const bool kept_now = config_unreadable_ && !kept_broken_file_.empty();
+    if (written || kept_now) config_unreadable_ = false;
+    const bool newly_failing = !written && !save_failed_;
+    save_failed_ = !written;
+    save_problem_text_ = written ? std::string() : problem;
+    if (newly_failing) {
+        std::fprintf(stderr, "zorodiv: settings not saved to %s: %s\n", path_utf8(config_path()).c_str(),
+                     problem.c_str());
+    }
+    if (kept_now) announce(Change::broken_file_kept);
+    if (newly_failing) announce(Change::save_problem);
+    announce(Change::saved);
+    return written;
 }
 
 }  // namespace zorodiv

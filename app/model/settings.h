@@ -3,10 +3,13 @@
 #include "model/profile.h"
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorodiv {
 
@@ -26,11 +29,66 @@ std::string path_utf8(const std::filesystem::path& path);
 std::filesystem::path resource_path(const std::filesystem::path& data_dir,
                                     std::initializer_list<std::string> parts);
 
+// The wheel's and the grip's range of the scale factor; a factor read from the file is kept in it.
+inline constexpr double MIN_SCALE = 0.55;
+inline constexpr double MAX_SCALE = 2.25;
+
 // The user's settings and the profile table, with the operations that read and write them.
-// The live values (profile_key, device_id, scale_factor, user_x, user_y) are the truth while
-// the program runs; save_config() copies them into `config` and writes config.json whole.
+//
+// The live values (profile key, device, scale, position, input history) are the truth while
+// the program runs and change only through their setters. Saving has one policy: every set
+// writes config.json whole at once, even when the value stays the same (a refresh of the
+// devices or the end of a drag is a save). Sets made while a Batch is open are written once,
+// when the outermost Batch ends. Listeners hear of each value that really changed, before the
+// write, and of the outcome of writes; views subscribe instead of being told by each caller.
 class Settings {
 public:
+    // What a listener is told.
+    enum class Change {
+        profile,           // profile_key()
+        device,            // device_id()
+        scale,             // scale_factor()
+        position,          // user_x(), user_y()
+        input_history,     // input_history(), input_history_length()
+        mappings,          // a calibration was stored
+        saved,             // a write of config.json ran; save_failed() tells whether it failed
+        save_problem,      // a write failed after working ones (or the first): save_problem_text()
+        broken_file_kept,  // the unreadable config.json was kept aside: kept_broken_file()
+    };
+    using Listener = std::function<void(Change)>;
+
+    // Unsubscribes when destroyed; it may outlive the settings.
+    class Subscription {
+    public:
+        Subscription() = default;
+        Subscription(Subscription&&) noexcept = default;
+        Subscription& operator=(Subscription&& other) noexcept;
+        ~Subscription() { reset(); }
+        void reset();
+
+    private:
+        friend class Settings;
+        struct Slot;
+        explicit Subscription(std::shared_ptr<Slot> slot) : slot_(std::move(slot)) {}
+        std::shared_ptr<Slot> slot_;
+    };
+
+    // Holds the writes of every set made during its life back until it ends: one gesture or
+    // one user action is one save. Batches nest; the outermost one writes.
+    class Batch {
+    public:
+        explicit Batch(Settings& settings);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Ends without writing, when the program goes away in the middle of a gesture.
+        void discard() { write_ = false; }
+
+    private:
+        Settings& settings_;
+        bool write_ = true;
+    };
+
     explicit Settings(std::filesystem::path data_dir);
 
     const std::filesystem::path& data_dir() const { return data_dir_; }
@@ -41,11 +99,14 @@ public:
     // Start-up: reads config.json (fallback content when missing or not an object), picks the
     // profile key against the built-in table, sets device, scale and position fields; then
     // writes missing profile files, reloads the profiles from them and re-checks the key.
+    // A scale outside MIN_SCALE..MAX_SCALE is brought into it (said on stderr). Listeners are
+    // not told: whoever loads draws afterwards.
     void load();
 
     // Writes every missing built-in profile file; existing files are never replaced.
     void ensure_profile_json_defaults();
     // Replaces `profiles` with the profile files in name order; keeps them when none loads.
+    // The files it skipped are in skipped_profile_files.
     void reload_profiles_from_json();
     // Writes "{key}.json"; false when the write fails or the key is no plain file name.
     bool save_profile_json(const Profile& profile);
@@ -56,31 +117,70 @@ public:
     // Default mapping overlaid by the saved calibration of the selected device. Entries whose
     // button is no whole number in 0..INT_MAX are left out. No file access: cheap per round.
     ButtonMap effective_mapping() const;
-    // Stores a calibration under mapping_key(), replacing any earlier one, and saves.
+
+    // --- the live values ---------------------------------------------------------------------
+    const Json& config() const { return config_; }
+    const std::string& profile_key() const { return profile_key_; }
+    std::optional<int> device_id() const { return device_id_; }
+    double scale_factor() const { return scale_factor_; }
+    std::optional<int> user_x() const { return user_x_; }
+    std::optional<int> user_y() const { return user_y_; }
+    // The overlay's input history strip: off unless the user turns it on, and its length.
+    bool input_history() const { return input_history_; }
+    int input_history_length() const { return input_history_length_; }
+
+    void set_profile_key(std::string key);
+    void set_device_id(std::optional<int> id);
+    void set_scale_factor(double scale);
+    void set_position(std::optional<int> x, std::optional<int> y);
+    void set_input_history(bool shown, int length);
+    // Stores a calibration under mapping_key(), replacing any earlier one, and saves; false
+    // when the write failed.
     bool save_mapping(const Json& mapping);
-    // Copies the live values into `config` and writes config.json; false when the write fails
-    // (the old file stays whole and the values stay in memory).
+
+    // Copies the live values into the file's object and writes config.json now; false when the
+    // write fails (the old file stays whole and the values stay in memory). The setters call it.
     bool save_config();
 
-    Json config;
+    // Whether the last write failed, and why, in words for the user.
+    bool save_failed() const { return save_failed_; }
+    const std::string& save_problem_text() const { return save_problem_text_; }
+    // Where the unreadable config.json was kept, once it was.
+    const std::filesystem::path& kept_broken_file() const { return kept_broken_file_; }
+
+    [[nodiscard]] Subscription subscribe(Listener listener);
+
     ProfileTable profiles;
-    std::string profile_key = "genesis";
-    std::optional<int> device_id;
-    double scale_factor = DEFAULT_SCALE;
-    std::optional<int> user_x;
-    std::optional<int> user_y;
-    // The overlay's input history strip: off unless the user turns it on, and its length.
-    bool input_history = false;
-    int input_history_length = 16;
+    // The profile files the last reload skipped, and why.
+    std::vector<SkippedProfileFile> skipped_profile_files;
 
 private:
     // Before a write replaces a file that exists but could not be read, the file is kept
     // beside itself ("config.json.broken", or with a time stamp when that name is taken), so
-    // the user can still recover its calibrations or shapes.
-    static void keep_unreadable(const std::filesystem::path& file);
+    // the user can still recover its calibrations or shapes. Returns where, or an empty path
+    // when the copy failed.
+    static std::filesystem::path keep_unreadable(const std::filesystem::path& file);
+
+    void announce(Change change);
+    // The write the setters ask for: now, or when the outermost Batch ends.
+    void save_when_due();
 
     std::filesystem::path data_dir_;
+    Json config_;
+    std::string profile_key_ = "genesis";
+    std::optional<int> device_id_;
+    double scale_factor_ = DEFAULT_SCALE;
+    std::optional<int> user_x_;
+    std::optional<int> user_y_;
+    bool input_history_ = false;
+    int input_history_length_ = 16;
+
     bool config_unreadable_ = false;  // config.json exists but could not be read at load
+    bool save_failed_ = false;
+    std::string save_problem_text_;
+    std::filesystem::path kept_broken_file_;
+    int batch_depth_ = 0;
+    std::vector<std::shared_ptr<Subscription::Slot>> listeners_;
 };
 
 }  // namespace zorodiv

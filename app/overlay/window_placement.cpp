@@ -11,8 +11,12 @@ WindowPlacement::WindowPlacement(Settings& settings, Host& host) : settings_(set
     reset_from_settings();
 }
 
+WindowPlacement::~WindowPlacement() {
+    if (gesture_) gesture_->discard();
+}
+
 void WindowPlacement::reset_from_settings() {
-    current_y_ = settings_.user_y ? static_cast<double>(*settings_.user_y) : WINDOW_MARGIN;
+    current_y_ = settings_.user_y() ? static_cast<double>(*settings_.user_y()) : WINDOW_MARGIN;
     target_y_ = current_y_;
 }
 
@@ -29,11 +33,11 @@ void WindowPlacement::position_window(bool initial) {
     const int width = content_width + HANDLE_WIDTH + WINDOW_MARGIN;
     const int panel_height = is_collapsed_ ? 0 : host_.panel_requested_height() + 8;
     const int height = display_height_ + panel_height;
-    expanded_x_ = settings_.user_x ? *settings_.user_x : host_.screen_width() - width - WINDOW_MARGIN;
+    expanded_x_ = settings_.user_x() ? *settings_.user_x() : host_.screen_width() - width - WINDOW_MARGIN;
     collapsed_x_ = expanded_x_;
     if (initial) {
         current_x_ = target_x_ = expanded_x_;
-        current_y_ = target_y_ = settings_.user_y ? *settings_.user_y : WINDOW_MARGIN;
+        current_y_ = target_y_ = settings_.user_y() ? *settings_.user_y() : WINDOW_MARGIN;
     }
     host_.set_window_geometry(width, height, static_cast<int>(current_x_), static_cast<int>(current_y_));
 }
@@ -62,11 +66,11 @@ void WindowPlacement::toggle_slide() {
 
 void WindowPlacement::snap_to_top_right() {
     const int width = window_width_or(display_width_ + HANDLE_WIDTH + WINDOW_MARGIN);
-    settings_.user_x = host_.screen_width() - width - WINDOW_MARGIN;
-    settings_.user_y = SNAP_TOP;
+    const int x = host_.screen_width() - width - WINDOW_MARGIN;
+    settings_.set_position(x, SNAP_TOP);
     current_y_ = target_y_ = SNAP_TOP;
     if (!is_collapsed_) {
-        current_x_ = target_x_ = *settings_.user_x;
+        current_x_ = target_x_ = x;
     }
     position_window(false);
 }
@@ -86,6 +90,7 @@ void WindowPlacement::animate_slide() {
 
 void WindowPlacement::start_drag(int mouse_x, int mouse_y) {
     drag_origin_ = DragOrigin{mouse_x, mouse_y, current_x_, current_y_};
+    if (!gesture_) gesture_.emplace(settings_);
 }
 
 void WindowPlacement::on_drag(int mouse_x, int mouse_y) {
@@ -96,14 +101,13 @@ void WindowPlacement::on_drag(int mouse_x, int mouse_y) {
     const int y = static_cast<int>(std::max(0.0, drag_origin_->start_y + dy));
     current_x_ = target_x_ = x;
     current_y_ = target_y_ = y;
-    settings_.user_x = x;
-    settings_.user_y = y;
+    settings_.set_position(x, y);
     position_window(false);
 }
 
 void WindowPlacement::end_drag() {
     drag_origin_.reset();
-    host_.save_config();
+    if (!resize_origin_) gesture_.reset();
 }
 
 double WindowPlacement::stepped_scale(double scale, double step) {
@@ -111,25 +115,25 @@ double WindowPlacement::stepped_scale(double scale, double step) {
 }
 
 void WindowPlacement::on_mousewheel_resize(int delta) {
-    settings_.scale_factor = stepped_scale(settings_.scale_factor, delta > 0 ? 0.08 : -0.08);
+    settings_.set_scale_factor(stepped_scale(settings_.scale_factor(), delta > 0 ? 0.08 : -0.08));
     host_.rebuild_art();
-    host_.save_config();
 }
 
 void WindowPlacement::start_resize(int mouse_x) {
-    resize_origin_ = ResizeOrigin{mouse_x, settings_.scale_factor};
+    resize_origin_ = ResizeOrigin{mouse_x, settings_.scale_factor()};
+    if (!gesture_) gesture_.emplace(settings_);
 }
 
 void WindowPlacement::on_resize_drag(int mouse_x) {
     if (!resize_origin_) return;
     const int dx = mouse_x - resize_origin_->mouse_x;
-    settings_.scale_factor = stepped_scale(resize_origin_->start_scale, dx / 400.0);
+    settings_.set_scale_factor(stepped_scale(resize_origin_->start_scale, dx / 400.0));
     host_.rebuild_art();
 }
 
 void WindowPlacement::end_resize() {
     resize_origin_.reset();
-    host_.save_config();
+    if (!drag_origin_) gesture_.reset();
 }
 
 }  // namespace zorodiv

@@ -2,16 +2,14 @@
 // Where the overlay window sits and how large it is: docking at the top right, hiding and
 // showing the panel, the slide animation, dragging by the controller, and resizing by the
 // mouse wheel and the grip. Pure logic; the window itself is reached through `Host`.
+#include "model/settings.h"
+
 #include <optional>
 
 namespace zorodiv {
 
-class Settings;
-
 inline constexpr int HANDLE_WIDTH = 26;
 inline constexpr int WINDOW_MARGIN = 12;
-inline constexpr double MIN_SCALE = 0.55;
-inline constexpr double MAX_SCALE = 2.25;
 inline constexpr int SNAP_TOP = 0;
 
 class WindowPlacement {
@@ -28,10 +26,10 @@ public:
         virtual void set_window_geometry(int width, int height, int x, int y) = 0;
         virtual void set_panel_shown(bool shown) = 0;  // also sets the handle's glyph
         virtual void rebuild_art() = 0;                // redraw the controller at the new scale
-        virtual void save_config() = 0;
     };
 
     WindowPlacement(Settings& settings, Host& host);
+    ~WindowPlacement();  // a gesture cut short by the program's end is not saved
 
     // Reads the saved top position; call once the settings are loaded.
     void reset_from_settings();
@@ -92,6 +90,8 @@ private:
     bool is_collapsed_ = false;
     std::optional<DragOrigin> drag_origin_;
     std::optional<ResizeOrigin> resize_origin_;
+    // A drag or a grip drag is saved once, at its release.
+    std::optional<Settings::Batch> gesture_;
 };
 
 }  // namespace zorodiv

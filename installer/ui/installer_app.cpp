@@ -28,7 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int ANIMATE_MS = 90;
-constexpr int DRAIN_MS = 120;
 constexpr int REBUILD_DELAY_MS = 10;
 constexpr std::array<const char*, 4> FILLED_COLORS = {"#2f78ff", "#3797ff", "#48bcff", "#64dbff"};
 constexpr const char* FILLED_OUTLINE = "#76deff";
@@ -99,14 +98,16 @@ InstallerApp::InstallerApp(fs::path own_dir, EnvLookup env)
     animate_timer_.setSingleShot(true);
     connect(&animate_timer_, &QTimer::timeout, this, [this] { animate_progress_bar(); });
     animate_timer_.start(ANIMATE_MS);
-    drain_timer_.setSingleShot(true);
-    connect(&drain_timer_, &QTimer::timeout, this, [this] { process_messages(); });
-    drain_timer_.start(DRAIN_MS);
+    // The worker's reports arrive as they are sent, not on a polling timer.
+    connect(this, &InstallerApp::messages_arrived, this, &InstallerApp::process_messages,
+            Qt::QueuedConnection);
+    queue_.set_listener([this] { emit messages_arrived(); });
     rebuild_timer_.setSingleShot(true);
     connect(&rebuild_timer_, &QTimer::timeout, this, [this] { build_progress_segments(); });
 }
 
 InstallerApp::~InstallerApp() {
+    queue_.set_listener({});
     join_worker();
 }
 
@@ -366,7 +367,6 @@ void InstallerApp::process_messages() {
                 break;
         }
     }
-    drain_timer_.start(DRAIN_MS);
 }
 
 // --- installing ----------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
 // The installer window: the picture, the install location, the Install / Cancel / Launch
 // buttons, the animated segmented progress bar, the status and detail lines, and the result
-// dialogs. The installation runs on a worker thread that reports through the message queue,
-// drained here every 120 ms.
+// dialogs. The installation runs on a worker thread that reports through the message queue;
+// each report signals the window, which drains the queue on its own thread.
 #include "installer/install_message.h"
 #include "installer/install_paths.h"
 
@@ -70,6 +70,10 @@ public:
     // The result dialog on screen, if any.
     QDialog* result_dialog() const { return result_dialog_; }
 
+signals:
+    // Emitted on the worker thread when it has queued a report; handled on the window's thread.
+    void messages_arrived();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -117,7 +121,6 @@ private:
     QPointer<QDialog> result_dialog_;
 
     QTimer animate_timer_;
-    QTimer drain_timer_;
     QTimer rebuild_timer_;
 };
 

@@ -22,7 +22,7 @@ class CalibrationTest : public ::testing::Test {
 protected:
     CalibrationTest() {
         settings.load();
-        settings.device_id = 0;
+        settings.set_device_id(0);
     }
 
     std::optional<CalibrationTexts> feed(std::uint32_t mask) {
@@ -114,7 +114,7 @@ TEST_F(CalibrationTest, CancelKeepsTheEarlierSavedMapping) {
 }
 
 TEST_F(CalibrationTest, N64PromptsUseCapitals) {
-    settings.profile_key = "n64";
+    settings.set_profile_key("n64");
     EXPECT_EQ(calibration.toggle_calibration()->status,
               "Calibration started. Press the physical A button now.");
     press(0);
@@ -124,7 +124,7 @@ TEST_F(CalibrationTest, N64PromptsUseCapitals) {
 }
 
 TEST_F(CalibrationTest, NoDeviceStartsNothing) {
-    settings.device_id.reset();
+    settings.set_device_id(std::nullopt);
     EXPECT_EQ(calibration.toggle_calibration(),
               texts("Connect a controller before calibrating.", "Connect a controller before calibrating.",
                     ERROR_TONE));
@@ -135,12 +135,12 @@ TEST_F(CalibrationTest, NoDeviceStartsNothing) {
 TEST_F(CalibrationTest, LosingTheDeviceDoesNotCancel) {
     calibration.toggle_calibration();
     press(3);
-    settings.device_id.reset();
+    settings.set_device_id(std::nullopt);
     EXPECT_EQ(calibration.toggle_calibration()->status, "Connect a controller before calibrating.");
     EXPECT_TRUE(calibration.running());
     EXPECT_EQ(calibration.overlay_caption(), std::string("Cancel"));
 
-    settings.device_id = 1;  // another device: same step, saved under its key
+    settings.set_device_id(1);  // another device: same step, saved under its key
     EXPECT_EQ(press(0)->status, "Saved B to button 0. Press C next.");
     for (int bit : {1, 4, 5, 2, 9}) press(bit);
     EXPECT_EQ(saved_on_disk("genesis::1")["a"], 3);
@@ -152,7 +152,7 @@ TEST_F(CalibrationTest, ProfileWithoutButtonsRefusesToStart) {
     blank.key = "blank";
     blank.label = "Blank";
     settings.profiles.put(blank);
-    settings.profile_key = "blank";
+    settings.set_profile_key("blank");
     EXPECT_EQ(calibration.toggle_calibration(),
               texts("This profile has no buttons to calibrate.", "This profile has no buttons to calibrate.",
                     ERROR_TONE));
@@ -162,12 +162,12 @@ TEST_F(CalibrationTest, ProfileWithoutButtonsRefusesToStart) {
 TEST_F(CalibrationTest, ProfileChangedUnderARunningCalibration) {
     calibration.toggle_calibration();
     press(0);
-    settings.profile_key = "snes";  // asked from the new profile at the same step
+    settings.set_profile_key("snes");  // asked from the new profile at the same step
     EXPECT_EQ(press(1)->status, "Saved A to button 1. Press Y next.");
     press(2);
     press(3);
 
-    settings.profile_key = "gamegear";  // only three controls: step 4 is past its end
+    settings.set_profile_key("gamegear");  // only three controls: step 4 is past its end
     EXPECT_FALSE(feed(0));
     EXPECT_EQ(feed(1u << 6),
               texts("Calibration ended: this profile has no more buttons to map.",
@@ -179,6 +179,7 @@ TEST_F(CalibrationTest, ProfileChangedUnderARunningCalibration) {
 }
 
 TEST_F(CalibrationTest, UnwritableSettingsAreNotReportedAsSaved) {
+    std::filesystem::remove(settings.config_path());  // written when the fixture chose the device
     std::filesystem::create_directory(settings.config_path());  // config.json cannot be written
     calibration.toggle_calibration();
     std::optional<CalibrationTexts> last;

@@ -4,11 +4,13 @@
 #include "installer/install_manifest.h"
 #include "installer/install_worker.h"
 #include "installer/installer_constants.h"
+#include "installer/payload.h"
 #include "installer/shortcuts.h"
 #include "support/installer_env.h"
 #include "support/test_support.h"
 #include "support/zip_writer.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -78,11 +80,14 @@ protected:
 };
 
 TEST_F(WorkerTest, PathsComeFromTheUserFolders) {
-    EXPECT_EQ(paths_.install_dir, temp_ / "Local" / "Programs" / "Zorodiv");
+    // The user's data folder, as the freedesktop rules name it.
+    EXPECT_EQ(paths_.install_dir, temp_ / "data" / "Zorodiv");
     EXPECT_EQ(paths_.exe_path, paths_.install_dir / EXE_NAME);
     // Unset variables fall back to the same folders under home.
     const EnvLookup unset = [](const char*) { return std::nullopt; };
-    EXPECT_EQ(derive_install_paths(unset, "/h").install_dir, fs::path("/h/AppData/Local/Programs/Zorodiv"));
+    EXPECT_EQ(derive_install_paths(unset, "/h").install_dir, fs::path("/h/.local/share/Zorodiv"));
+    EXPECT_EQ(windows_install_dir(process_environment(), home_), temp_ / "Local" / "Programs" / "Zorodiv");
+    EXPECT_EQ(windows_install_dir(unset, "/h"), fs::path("/h/AppData/Local/Programs/Zorodiv"));
 
     const LauncherDirs windows = windows_launcher_dirs(process_environment(), home_);
     EXPECT_EQ(windows.menu,
@@ -112,6 +117,26 @@ TEST_F(WorkerTest, DesktopFolderComesFromTheUsersSettings) {
     test::write_file(temp_ / "config" / "user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
     EXPECT_EQ(xdg_desktop_dir(process_environment(), home_), home_ / "Schreibtisch");
     EXPECT_EQ(derive_install_paths(process_environment(), home_).desktop_dir, home_ / "Schreibtisch");
+}
+
+// An installation that an earlier version made in the Windows-style folder is offered for the
+// update, unless the data folder holds one too; a folder of other files there is no reason.
+TEST_F(WorkerTest, OffersAnInstallationInTheEarlierPlace) {
+    const fs::path earlier = temp_ / "Local" / "Programs" / "Zorodiv";
+    const fs::path current = temp_ / "data" / "Zorodiv";
+    test::write_file(earlier / "notes.txt", "not a program folder");
+    EXPECT_EQ(default_install_dir(process_environment(), home_), current);
+
+    test::write_zip(payload_, test::program_entries());
+    install_at(earlier);
+    fs::remove(earlier / "notes.txt");
+    expect_installed();
+    EXPECT_EQ(default_install_dir(process_environment(), home_), earlier);
+    EXPECT_EQ(derive_install_paths(process_environment(), home_).exe_path, earlier / EXE_NAME);
+
+    install_at(current);
+    expect_installed();
+    EXPECT_EQ(default_install_dir(process_environment(), home_), current);
 }
 
 TEST_F(WorkerTest, InstallDirFromTypedText) {
@@ -376,13 +401,16 @@ TEST_F(WorkerTest, ReinstallKeepsTheUsersFiles) {
     EXPECT_EQ(test::read_file(dir / "notes.txt"), "my combo notes");
 }
 
-// A folder laid out by an installer from before the manifest is recognised and updated the
-// same way: the user's changed settings and profiles stay, the rest is replaced.
+// A folder laid out by an installer from before the manifest is recognised and updated: what
+// the new payload holds is replaced, except the settings and profiles the user changed; with
+// no manifest to tell the old program's files from the user's, everything else stays.
 TEST_F(WorkerTest, ReplacesAnInstallationFromBeforeTheManifest) {
     const fs::path& dir = paths_.install_dir;
     test::write_file(paths_.exe_path, "old program");
     fs::permissions(paths_.exe_path, fs::perms::owner_exec, fs::perm_options::add);
     test::write_file(dir / "assets" / "stale.png", "old");
+    test::write_file(dir / "assets" / "my-skin.png", "the user's own skin");
+    test::write_file(dir / "assets" / "snes.png", "the old picture");
     test::write_file(dir / "assets" / "controller-profiles" / "snes.json", "{\"edited\": true}");
     test::write_file(dir / "assets" / "controller-profiles" / "genesis.json", "{\"v\": 2}");
     test::write_file(dir / "config.json", "{\"scale\": 1.5}");
@@ -390,13 +418,21 @@ TEST_F(WorkerTest, ReplacesAnInstallationFromBeforeTheManifest) {
     test::write_file(dir / "Vidave Support.txt", "old note");
     test::write_zip(payload_, version_two());
     expect_installed();
-    EXPECT_FALSE(fs::exists(dir / "assets" / "stale.png"));
+    EXPECT_EQ(test::read_file(dir / "assets" / "stale.png"), "old");
+    EXPECT_EQ(test::read_file(dir / "assets" / "my-skin.png"), "the user's own skin");
+    EXPECT_EQ(test::read_file(dir / "assets" / "snes.png"), "not really a picture");
     EXPECT_EQ(test::read_file(paths_.exe_path), "#!/bin/sh\n# version two\nexit 0\n");
     EXPECT_EQ(test::read_file(dir / "config.json"), "{\"scale\": 1.5}");
     EXPECT_EQ(test::read_file(dir / "config.json.broken"), "{\"scale\": ");
     EXPECT_EQ(test::read_file(dir / "assets" / "controller-profiles" / "snes.json"), "{\"edited\": true}");
     EXPECT_EQ(test::read_file(dir / "assets" / "controller-profiles" / "genesis.json"), "{\"v\": 2}");
-    EXPECT_TRUE(read_manifest(dir));
+    // The kept files are not listed as shipped: the next update keeps them as well.
+    const auto manifest = read_manifest(dir);
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->find("assets/my-skin.png"), nullptr);
+    EXPECT_NE(manifest->find("assets/snes.png"), nullptr);
+    expect_installed();
+    EXPECT_EQ(test::read_file(dir / "assets" / "my-skin.png"), "the user's own skin");
 }
 
 TEST_F(WorkerTest, InstallsIntoAnEmptyFolder) {
@@ -457,7 +493,7 @@ TEST_F(WorkerTest, MissingPayloadFailsOnceAndCreatesNothing) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].kind, Kind::Error);
     EXPECT_EQ(messages[0].error, "Missing installer payload: " + payload_.string());
-    EXPECT_FALSE(fs::exists(temp_ / "Local"));
+    EXPECT_FALSE(fs::exists(paths_.install_dir.parent_path()));
 }
 
 TEST_F(WorkerTest, PayloadThatIsNotAZipFails) {
@@ -517,6 +553,116 @@ TEST_F(WorkerTest, DesktopFailureFailsTheInstallation) {
     EXPECT_EQ(text.rfind("Could not create the shortcut: " + paths_.desktop_dir.string() + " (", 0), 0u)
         << text;
     EXPECT_TRUE(fs::is_regular_file(paths_.exe_path));  // what was done stays done
+}
+
+// Payloads refused for what they hold say why in the payload's words, leave an earlier
+// installation as it was and leave no folder behind where there was none: the install folder
+// here lies below folders that do not exist yet.
+TEST_F(WorkerTest, RefusedPayloadsChangeNothing) {
+    install_at(temp_ / "new" / "apps" / "Zorodiv");
+    std::string bomb(64 * 1024 * 1024, '\0');  // deflates to some 64 KB
+    struct Case {
+        const char* label;
+        ZipEntry entry;
+        const char* message;  // follows "The installer's payload is damaged; download the installer again. ("
+    };
+    const std::vector<Case> cases = {
+        {"a character device",
+         {"assets/null", {}, {}, false, S_IFCHR | 0666},
+         "it holds a device, pipe or socket"},
+        {"a block device",
+         {"assets/disk", {}, {}, false, S_IFBLK | 0660},
+         "it holds a device, pipe or socket"},
+        {"a socket", {"assets/socket", {}, {}, false, S_IFSOCK | 0755}, "it holds a device, pipe or socket"},
+        {"data far past its stated size",
+         {"assets/big.bin", bomb, {}, false, 0, 100},
+         "assets/big.bin states 100 bytes and holds more"},
+        {"data short of its stated size", {"assets/short.bin", "abc", {}, false, 0, 5}, "assets/short.bin: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto entries = test::program_entries();
+        entries.push_back(c.entry);
+        test::write_zip(payload_, entries);
+        const auto before = test::tree_snapshot(temp_.path());
+        const std::string text = failure();
+        EXPECT_EQ(text.rfind("The installer's payload is damaged; download the installer again. (", 0), 0u)
+            << text;
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        EXPECT_EQ(test::tree_snapshot(temp_.path()), before);
+        EXPECT_FALSE(fs::exists(temp_ / "new"));
+    }
+}
+
+// No file comes out set-user-id, set-group-id or sticky, even for root.
+TEST_F(WorkerTest, FilesGetPlainPermissions) {
+    auto entries = test::program_entries();
+    entries.push_back({"assets/tool", "#!/bin/sh\n", {}, false, S_IFREG | 04755});
+    entries.push_back({"assets/group-tool", "#!/bin/sh\n", {}, false, S_IFREG | 02755});
+    entries.push_back({"assets/shared/", {}, {}, true, S_IFDIR | 01777});
+    // The archive library reads a named pipe entry as an empty file; it never becomes a pipe.
+    entries.push_back({"assets/pipe", {}, {}, false, S_IFIFO | 0644});
+    test::write_zip(payload_, entries);
+    expect_installed();
+    EXPECT_FALSE(fs::is_fifo(fs::symlink_status(paths_.install_dir / "assets" / "pipe")));
+    struct stat info {};
+    for (const char* name : {"assets/tool", "assets/group-tool", "assets/shared"}) {
+        ASSERT_EQ(::stat((paths_.install_dir / name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 07000, 0u) << name;
+        EXPECT_NE(info.st_mode & S_IXUSR, 0u) << name;
+    }
+}
+
+// The unpacked size is weighed against the free space before anything is written.
+TEST_F(WorkerTest, TooLittleFreeSpaceIsSaidBeforeAnythingIsWritten) {
+    install_at(temp_ / "new" / "Zorodiv");
+    auto entries = test::program_entries();
+    entries.push_back({"assets/movie.bin", std::string(3 * 1024 * 1024, 'm'), {}, false});
+    test::write_zip(payload_, entries);
+    MessageQueue queue;
+    InstallWorker worker(paths_, payload_, {home_, installer_dir_}, queue);
+    std::vector<fs::path> asked;
+    worker.set_free_space_probe([&](const fs::path& dir) {
+        asked.push_back(dir);
+        return std::uintmax_t{2 * 1024 * 1024};
+    });
+    worker.run();
+    const auto messages = queue.take_all();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().kind, Kind::Error);
+    EXPECT_EQ(messages.back().error,
+              "There is not enough free space for the installation: " + (temp_ / "new").string() +
+                  ". It needs 4 MB; 2 MB are free. Nothing was changed.");
+    EXPECT_EQ(asked, std::vector<fs::path>{temp_ / "new"});
+    EXPECT_FALSE(fs::exists(temp_ / "new"));
+
+    // With the space the same payload installs.
+    worker.set_free_space_probe([](const fs::path&) { return std::uintmax_t{5 * 1024 * 1024}; });
+    worker.run();
+    EXPECT_EQ(queue.take_all().back().kind, Kind::Done);
+}
+
+// A payload whose executable is missing is refused after unpacking: the folders made for it go
+// again.
+TEST_F(WorkerTest, PayloadWithoutTheProgramLeavesNoFolderBehind) {
+    install_at(temp_ / "new" / "apps" / "Zorodiv");
+    auto entries = test::program_entries();
+    entries.erase(entries.begin());
+    test::write_zip(payload_, entries);
+    EXPECT_EQ(failure(), "The bundled application executable was not found after extraction.");
+    EXPECT_FALSE(fs::exists(temp_ / "new"));
+}
+
+// A program entry whose name was damaged in transit is told as damage, not as a missing program.
+TEST_F(WorkerTest, DamagedEntryNameIsToldAsDamage) {
+    test::write_zip(payload_, test::program_entries());
+    std::string bytes = test::read_file(payload_);
+    ASSERT_EQ(bytes.substr(30, 7), "Zorodiv");  // the first entry's own header holds its name here
+    bytes[31] = 'O';
+    test::write_file(payload_, bytes);
+    EXPECT_EQ(failure(), damaged_payload_text("an entry's name differs from its name in the archive's "
+                                              "directory: Zorodiv / ZOrodiv"));
+    EXPECT_FALSE(fs::exists(paths_.install_dir.parent_path()));
 }
 
 }  // namespace

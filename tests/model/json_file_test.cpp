@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <limits>
 
 #include <random>
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -148,6 +153,161 @@ TEST(WriteJson, FailureLeavesTargetAndRemovesTemporary) {
         std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
         1);
 }
+
+// Files over the limits are refused from their text, before the parser sees them, with the
+// limit in the reason.
+TEST(ReadJson, RefusesFilesOverTheLimitsWithAReason) {
+    TempDir dir;
+    const JsonLimits limits{1024, 8, 16};
+    std::string many = "[";
+    for (int i = 0; i < 17; ++i) many += (i ? ",1" : "1");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* problem;  // empty: read
+    };
+    const Case cases[] = {
+        {"fits", "{\"a\": [[[[[[[1]]]]]]], \"b\": \"" + std::string(900, 'x') + "\"}", ""},
+        {"large", "[\"" + std::string(1100, 'x') + "\"]", "larger than 1 KB"},
+        {"deep", std::string(9, '[') + std::string(9, ']'), "nested deeper than 8 levels"},
+        {"brackets in text", "[\"" + std::string(40, '[') + "\"]", ""},
+        {"members", many + "]", "more than 16 entries in one list or object"},
+        {"sixteen members", many.substr(0, many.size() - 2) + "]", ""},
+        {"invalid", "{\"a\": }", "not valid JSON"},
+        {"bom", "\xEF\xBB\xBF{}", "it starts with a byte-order mark"},
+    };
+    for (const Case& c : cases) {
+        write_file(dir / c.name, c.bytes);
+        const JsonRead read = read_json_file(dir / c.name, limits);
+        EXPECT_TRUE(read.exists) << c.name;
+        EXPECT_EQ(read.problem, c.problem) << c.name;
+        EXPECT_EQ(read.value.has_value(), std::string(c.problem).empty()) << c.name;
+    }
+    const JsonRead missing = read_json_file(dir / "missing.json");
+    EXPECT_FALSE(missing.exists);
+    EXPECT_TRUE(missing.problem.empty());
+}
+
+#ifndef _WIN32
+// A unix socket bound at path (closed again; the socket file stays).
+void make_socket(const std::filesystem::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(fd);
+}
+
+// What a JSON file name may turn out to be besides a file: each made in a temporary folder, both
+// in place and behind a link. A character device is made where root may make one.
+struct SpecialFile {
+    const char* label;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* problem;
+    std::filesystem::file_type type;
+};
+
+std::vector<SpecialFile> special_files() {
+    namespace fs = std::filesystem;
+    std::vector<SpecialFile> kinds = {
+        {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "a named pipe, not a file", fs::file_type::fifo},
+        {"socket", [](const fs::path& p) { make_socket(p); }, "a socket, not a file", fs::file_type::socket},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "a folder, not a file",
+         fs::file_type::directory},
+    };
+    if (::geteuid() == 0)  // a private null device: nothing of the system's is at stake
+        kinds.push_back(
+            {"device",
+             [](const fs::path& p) { ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 3)), 0); },
+             "a device, not a file", fs::file_type::character});
+    return kinds;
+}
+
+// A save never replaces a pipe, device, socket or folder, whether config.json is one or links
+// to one, and says what is there; a read never opens one (a pipe without a writer would block
+// this test for ever).
+TEST(JsonFiles, NeverReadNorReplaceSpecialFiles) {
+    namespace fs = std::filesystem;
+    for (const SpecialFile& kind : special_files()) {
+        for (const bool linked : {false, true}) {
+            SCOPED_TRACE(std::string(kind.label) + (linked ? " behind a link" : ""));
+            TempDir dir;
+            const fs::path config = dir / "config.json";
+            const fs::path target = linked ? dir / "target" : config;
+            kind.make(target);
+            if (linked) fs::create_symlink("target", config);
+
+            const JsonRead read = read_json_file(config);
+            EXPECT_TRUE(read.exists);
+            EXPECT_FALSE(read.value);
+            EXPECT_EQ(read.problem, kind.problem);
+            EXPECT_EQ(special_file_problem(config), std::optional<std::string>(kind.problem));
+
+            EXPECT_EQ(write_json_file(config, Json{{"a", 1}}), kind.problem);
+            EXPECT_FALSE(write_json(config, Json{{"a", 1}}));
+            EXPECT_EQ(fs::symlink_status(target).type(), kind.type);
+            EXPECT_EQ(fs::is_symlink(config), linked);
+            // No temporary is left beside it.
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+                      linked ? 2 : 1);
+        }
+    }
+    // A link that leads nowhere still gets its file; a loop of links gets nothing.
+    TempDir dir;
+    fs::create_symlink("real.json", dir / "config.json");
+    EXPECT_EQ(write_json_file(dir / "config.json", Json::object()), "");
+    EXPECT_EQ(read_file(dir / "real.json"), "{}");
+    fs::create_symlink("b.json", dir / "a.json");
+    fs::create_symlink("a.json", dir / "b.json");
+    EXPECT_EQ(write_json_file(dir / "a.json", Json::object()), "a link that leads round in a circle");
+    EXPECT_EQ(read_json_file(dir / "a.json").problem, "a link that leads round in a circle");
+    EXPECT_TRUE(fs::is_symlink(dir / "a.json"));
+}
+
+// A folder the user may not write: the reason names it, and the file stays as it was. Root
+// writes anyway; this runs as an unprivileged user.
+TEST(JsonFiles, ReadOnlyFolderIsNamedInTheReason) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    TempDir dir;
+    const auto config = dir / "data" / "config.json";
+    write_file(config, "{}");
+    ::chmod((dir / "data").c_str(), 0555);
+    EXPECT_EQ(write_json_file(config, Json{{"a", 1}}),
+              "the folder " + (dir / "data").string() + " is read-only");
+    ::chmod((dir / "data").c_str(), 0755);
+    EXPECT_EQ(read_file(config), "{}");
+}
+
+// Temporaries of saves that were killed are removed; those of a save still running in another
+// process, and files that only look alike, stay.
+TEST(JsonFiles, RemovesStaleTemporariesOfOurOwn) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone);
+    const std::string self = std::to_string(::getpid());
+    const std::vector<std::string> stale = {"config.json.tmp-" + dead + "-0",
+                                            "genesis.json.tmp-" + dead + "-17",
+                                            "config.json.tmp-" + self + "-3"};
+    const std::vector<std::string> kept = {"config.json.tmp-1-2",  // process 1 runs
+                                           "notes.txt.tmp-" + dead + "-0", "config.json.tmp-" + dead,
+                                           "config.json.tmp-" + dead + "-x", "config.json.tmp-" + dead + "-"};
+    for (const auto& name : stale) write_file(dir / name, "{\"half");
+    for (const auto& name : kept) write_file(dir / name, "{\"half");
+    fs::create_directory(dir / ("profile.json.tmp-" + dead + "-1"));
+    EXPECT_EQ(remove_stale_temporaries(dir.path()), 3);
+    for (const auto& name : stale) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir / ("profile.json.tmp-" + dead + "-1")));
+    EXPECT_EQ(remove_stale_temporaries(dir / "missing"), 0);
+}
+#endif
 
 #ifndef _WIN32
 TEST(WriteJson, KeepsPermissionsLinksAndIgnoresStaleTemporaries) {

@@ -1,10 +1,16 @@
 #include "model/profile.h"
 #include "model/json_file.h"
+#include "model/settings.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace zorodiv {
 namespace {
@@ -183,6 +189,97 @@ TEST(ProfileTable, PutReplacesInPlaceOrAppends) {
     pad.key = "pad";
     table.put(pad);
     EXPECT_EQ(table.index_of("pad"), 7);
+}
+
+// A genesis.json with `shapes` shapes, in the file form, as a user or a tool might write it.
+std::string profile_file_with_shapes(int shapes) {
+    Json map = profile_to_dict(*builtin_profiles().find("genesis"));
+    Json& table = map["shapes"];
+    table = Json::object();
+    // Built as text: the ordered map takes quadratic time to insert this many keys.
+    std::string text = format_json(map);
+    std::string rows;
+    for (int i = 0; i < shapes; ++i) {
+        if (i > 0) rows += ",\r\n";
+        rows += "    \"s" + std::to_string(i) +
+                "\": {\"kind\": \"oval\", \"x\": 1.0, \"y\": 2.0, \"w\": 3.0, \"h\": 4.0, \"label\": \"S\"}";
+    }
+    const std::string empty = "\"shapes\": {}";
+    text.replace(text.find(empty), empty.size(), "\"shapes\": {\r\n" + rows + "\r\n  }");
+    return text;
+}
+
+// Each way a profile file can be broken skips it with a reason a user can act on; the limits
+// are checked before the file is parsed, so a huge file costs no time.
+TEST(ReadProfileFile, SkipsBrokenFilesWithAReason) {
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* problem;  // empty: the profile loads
+    };
+    const Case cases[] = {
+        {"fine.json", profile_file_with_shapes(200), ""},
+        {"huge.json", profile_file_with_shapes(400000), "larger than 256 KB"},
+        {"many.json", profile_file_with_shapes(300), "shapes: more than 256 of them"},
+        {"members.json",
+         [] {
+             std::string list = "{\"extra\": [0";
+             for (int i = 1; i < 1100; ++i) list += ",0";
+             return list + "]}";
+         }(),
+         "more than 1024 entries in one list or object"},
+        {"deep.json", "{\"extra\": " + std::string(70, '[') + std::string(70, ']') + "}",
+         "nested deeper than 64 levels"},
+        {"text.json", "{\"key\": \"pad\",", "not valid JSON"},
+        {"list.json", "[1, 2]", "not a JSON object"},
+        {"empty.json", "{}", "an empty object"},
+        {"width.json", "{\"width\": \"wide\"}", "width: not a whole number"},
+        {"zero.json", "{\"height\": 0}", "height: not between 1 and 8192"},
+    };
+    for (const Case& c : cases) {
+        test::write_file(dir / c.name, c.text);
+        const ProfileFileRead read = read_profile_file(dir / c.name, "pad");
+        EXPECT_EQ(read.problem, c.problem) << c.name;
+        EXPECT_EQ(read.profile.has_value(), std::string(c.problem).empty()) << c.name;
+    }
+    EXPECT_EQ(read_profile_file(dir / "fine.json", "pad").profile->shapes.size(), 200u);
+    EXPECT_EQ(read_profile_file(dir / "missing.json", "pad").problem, "it does not exist");
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0644), 0);
+    EXPECT_EQ(read_profile_file(dir / "pipe.json", "pad").problem, "a named pipe, not a file");
+#endif
+}
+
+TEST(ReadProfileFile, SkippedFilesInOneStatusLine) {
+    EXPECT_EQ(skipped_profiles_text({}), "");
+    EXPECT_EQ(skipped_profiles_text({{"snes.json", "not valid JSON"}}),
+              "Profile file snes.json was skipped: not valid JSON.");
+    EXPECT_EQ(skipped_profiles_text({{"a.json", "not valid JSON"}, {"b.json", "larger than 256 KB"}}),
+              "2 profile files were skipped: a.json (not valid JSON), b.json (larger than 256 KB).");
+}
+
+// At start the program sweeps away what killed saves left and loads the profiles it can; the
+// skipped ones are listed with their reasons, and the rest load as usual.
+TEST(ReadProfileFile, StartUpListsSkippedFilesAndSweepsTemporaries) {
+    test::TempDir dir;
+    Settings settings(dir.path());
+    test::write_file(settings.profile_dir() / "genesis.json", profile_file_with_shapes(400000));
+    test::write_file(settings.profile_dir() / "snes.json", "{\"width\": [");
+    test::write_file(dir / "config.json", "{\"profile\": \"genesis\"}");
+    test::write_file(dir / "config.json.tmp-999999999-4", "{\"prof");
+    test::write_file(settings.profile_dir() / "snes.json.tmp-999999999-5", "{");
+    settings.load();
+    const std::vector<SkippedProfileFile> skipped = {{"genesis.json", "larger than 256 KB"},
+                                                     {"snes.json", "not valid JSON"}};
+    EXPECT_EQ(settings.skipped_profile_files, skipped);
+    EXPECT_FALSE(settings.profiles.contains("genesis"));
+    EXPECT_TRUE(settings.profiles.contains("n64"));
+    EXPECT_EQ(settings.profiles.size(), 5u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "config.json.tmp-999999999-4"));
+    EXPECT_FALSE(std::filesystem::exists(settings.profile_dir() / "snes.json.tmp-999999999-5"));
+    // The broken files are left as they are.
+    EXPECT_EQ(test::read_file(settings.profile_dir() / "snes.json"), "{\"width\": [");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 #ifndef _WIN32
@@ -72,11 +74,11 @@ TEST(Settings, FirstStartWritesProfilesAndFreshConfig) {
     // Profiles now come from the files, in file-name order.
     EXPECT_EQ(keys_of(first.settings.profiles),
               (std::vector<std::string>{"gameboy", "gamegear", "genesis", "n64", "ps1", "saturn", "snes"}));
-    EXPECT_EQ(first.settings.profile_key, "genesis");
-    EXPECT_FALSE(first.settings.device_id);
-    EXPECT_EQ(first.settings.scale_factor, 0.82);
+    EXPECT_EQ(first.settings.profile_key(), "genesis");
+    EXPECT_FALSE(first.settings.device_id());
+    EXPECT_EQ(first.settings.scale_factor(), 0.82);
 
-    first.settings.device_id = 3;
+    first.settings.set_device_id(3);
     ASSERT_TRUE(first.settings.save_config());
     EXPECT_EQ(read_file(first.settings.config_path()),
               "{\r\n  \"profile\": \"genesis\",\r\n  \"device_id\": 3,\r\n  \"mappings\": {},\r\n"
@@ -88,14 +90,14 @@ TEST(Settings, UnknownKeysKeepTheirPlaceThroughSaves) {
     Loaded loaded(R"({"zeta": [1, {"k": "v"}], "profile": "snes", "pos_y": 7, "extra": "é",
                       "mappings": {"snes::1": {"b": 4}}})");
     auto& s = loaded.settings;
-    EXPECT_EQ(s.profile_key, "snes");
-    s.scale_factor = 1.25;
-    s.user_x = -40;
+    EXPECT_EQ(s.profile_key(), "snes");
+    s.set_scale_factor(1.25);
+    s.set_position(-40, s.user_y());
     ASSERT_TRUE(s.save_config());
     const std::vector<std::string> order{"zeta",      "profile", "pos_y",       "extra", "mappings",
                                          "device_id", "scale",   "dpad_source", "pos_x"};
     EXPECT_EQ(keys_of(loaded.saved()), order);
-    s.device_id = 1;
+    s.set_device_id(1);
     ASSERT_TRUE(s.save_mapping(Json{{"b", 2}}));
     const Json saved = loaded.saved();
     EXPECT_EQ(keys_of(saved), order);
@@ -111,10 +113,10 @@ TEST(Settings, UnusableConfigGivesFallbackAndIsReplacedBySave) {
                            "\"text\""};
     for (const char* text : cases) {
         Loaded loaded(text);
-        EXPECT_EQ(loaded.settings.config, Json::parse(R"({"profile": "genesis", "device_id": null,
+        EXPECT_EQ(loaded.settings.config(), Json::parse(R"({"profile": "genesis", "device_id": null,
                                                           "mappings": {}})"))
             << text;
-        EXPECT_EQ(loaded.settings.profile_key, "genesis");
+        EXPECT_EQ(loaded.settings.profile_key(), "genesis");
         ASSERT_TRUE(loaded.settings.save_config());
         EXPECT_EQ(read_file(loaded.settings.config_path()).substr(0, 3), "{\r\n") << text;
         // The unreadable file is kept for the user, once.
@@ -157,27 +159,27 @@ TEST(Settings, DataFolderNamedBeyondAscii) {
     write_file(dir / "config.json", R"({"profile": "snes", "sca)");
     Settings first(dir);
     first.load();
-    first.scale_factor = 1.25;
+    first.set_scale_factor(1.25);
     ASSERT_TRUE(first.save_config());
     EXPECT_EQ(read_file(dir / "config.json.broken"), R"({"profile": "snes", "sca)");
     EXPECT_TRUE(fs::is_regular_file(dir / "assets" / "controller-profiles" / "snes.json"));
 
     Settings again(dir);
     again.load();
-    EXPECT_EQ(again.scale_factor, 1.25);
+    EXPECT_EQ(again.scale_factor(), 1.25);
     EXPECT_EQ(keys_of(again.profiles).size(), kFactoryKeys.size());
 }
 
 TEST(Settings, InputHistoryIsOffInOlderFilesAndKeptOnceChosen) {
     Loaded older(R"({"profile": "snes"})");
-    EXPECT_FALSE(older.settings.input_history);
+    EXPECT_FALSE(older.settings.input_history());
     ASSERT_TRUE(older.settings.save_config());
     EXPECT_FALSE(older.saved().contains("input_history")) << "the file keeps its form until the user chooses";
 
     Loaded chosen(R"({"input_history": true, "input_history_length": 99})");
-    EXPECT_TRUE(chosen.settings.input_history);
-    EXPECT_EQ(chosen.settings.input_history_length, 32);
-    chosen.settings.input_history = false;
+    EXPECT_TRUE(chosen.settings.input_history());
+    EXPECT_EQ(chosen.settings.input_history_length(), 32);
+    chosen.settings.set_input_history(false, chosen.settings.input_history_length());
     ASSERT_TRUE(chosen.settings.save_config());
     EXPECT_EQ(chosen.saved()["input_history"], false);
 }
@@ -250,8 +252,8 @@ TEST(Settings, WrongTypesAtEachKeyAreIgnored) {
         {R"({"scale": 0})", "genesis", {}, 0.82, {}, {}},
         {R"({"scale": null})", "genesis", {}, 0.82, {}, {}},
         {R"({"scale": true})", "genesis", {}, 0.82, {}, {}},
-        {R"({"scale": 1e300})", "genesis", {}, 1e300, {}, {}},  // not clamped when read
-        {R"({"scale": 3})", "genesis", {}, 3.0, {}, {}},
+        {R"({"scale": 1e300})", "genesis", {}, 2.25, {}, {}},  // kept in the wheel's range
+        {R"({"scale": 3})", "genesis", {}, 2.25, {}, {}},
         {R"({"pos_x": 100.7, "pos_y": -5.5})", "genesis", {}, 0.82, 100, -5},
         {R"({"pos_x": 1e300, "pos_y": "12"})", "genesis", {}, 0.82, {}, {}},
         {R"({"pos_x": 3000000000, "pos_y": [1]})", "genesis", {}, 0.82, {}, {}},
@@ -262,21 +264,44 @@ TEST(Settings, WrongTypesAtEachKeyAreIgnored) {
     for (const auto& c : cases) {
         Loaded loaded(c.config);
         const auto& s = loaded.settings;
-        EXPECT_EQ(s.profile_key, c.profile) << c.config;
-        EXPECT_EQ(s.device_id, c.device) << c.config;
-        EXPECT_EQ(s.scale_factor, c.scale) << c.config;
-        EXPECT_EQ(s.user_x, c.x) << c.config;
-        EXPECT_EQ(s.user_y, c.y) << c.config;
-        if (s.profile_key == "genesis") {
+        EXPECT_EQ(s.profile_key(), c.profile) << c.config;
+        EXPECT_EQ(s.device_id(), c.device) << c.config;
+        EXPECT_EQ(s.scale_factor(), c.scale) << c.config;
+        EXPECT_EQ(s.user_x(), c.x) << c.config;
+        EXPECT_EQ(s.user_y(), c.y) << c.config;
+        if (s.profile_key() == "genesis") {
             EXPECT_EQ(s.effective_mapping(), genesis_default) << c.config;
         }
         // The bad value stays until a save writes the live value over it.
         const Json original = Json::parse(c.config);
-        EXPECT_EQ(keys_of(s.config).front(), original.begin().key()) << c.config;
+        EXPECT_EQ(keys_of(s.config()).front(), original.begin().key()) << c.config;
         ASSERT_TRUE(loaded.settings.save_config());
         const Json saved = loaded.saved();
         EXPECT_EQ(saved["profile"], c.profile);
         EXPECT_EQ(saved["pos_x"], c.x ? Json(*c.x) : Json(nullptr));
+    }
+}
+
+// A factor no wheel step reaches made a window too large to see, move or close, and was written
+// back at every start.
+TEST(Settings, ScaleFromTheFileIsKeptInTheWheelRangeAndSaidOnce) {
+    struct Case {
+        const char* scale;
+        double loaded;
+        bool said;
+    };
+    const Case cases[] = {
+        {"100", 2.25, true}, {"1e308", 2.25, true}, {"2.3", 2.25, true}, {"0.1", 0.55, true},
+        {"2.25", 2.25, false}, {"0.55", 0.55, false}, {"1.3", 1.3, false}, {"0", 0.82, false},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        Loaded loaded(std::string(R"({"scale": )") + c.scale + "}");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(loaded.settings.scale_factor(), c.loaded) << c.scale;
+        EXPECT_EQ(said.find("outside 0.55 .. 2.25") != std::string::npos, c.said) << c.scale << ": " << said;
+        ASSERT_TRUE(loaded.settings.save_config());
+        EXPECT_EQ(loaded.saved()["scale"], c.loaded) << c.scale;
     }
 }
 
@@ -288,7 +313,7 @@ TEST(Settings, SavedProfileKeyIsCheckedAgainstBuiltinsThenFiles) {
         Settings s(dir.path());
         s.load();
         EXPECT_TRUE(s.profiles.contains("custom"));
-        EXPECT_EQ(s.profile_key, "genesis");
+        EXPECT_EQ(s.profile_key(), "genesis");
     }
     {
         TempDir dir;
@@ -298,7 +323,7 @@ TEST(Settings, SavedProfileKeyIsCheckedAgainstBuiltinsThenFiles) {
         EXPECT_EQ(read_file(s.profile_dir() / "genesis.json"), "{broken");  // not repaired
         EXPECT_FALSE(s.profiles.contains("genesis"));
         EXPECT_EQ(s.profiles.size(), 6u);
-        EXPECT_EQ(s.profile_key, "gameboy");
+        EXPECT_EQ(s.profile_key(), "gameboy");
         EXPECT_EQ(s.profile().key, "gameboy");
     }
 }
@@ -337,9 +362,9 @@ TEST(Settings, EffectiveMappingOverlaysSavedCalibrationOfTheDevice) {
     EXPECT_EQ(s.effective_mapping(),
               (ButtonMap{{"a", 3}, {"b", 1}, {"c", 5}, {"x", 2}, {"y", 3}, {"z", 4}, {"start", 9}}));
     const ButtonMap genesis_default{{"a", 0}, {"b", 1}, {"c", 5}, {"x", 2}, {"y", 3}, {"z", 4}, {"start", 9}};
-    s.device_id = 1;
+    s.set_device_id(1);
     EXPECT_EQ(s.effective_mapping(), genesis_default);
-    s.device_id.reset();
+    s.set_device_id(std::nullopt);
     EXPECT_EQ(s.effective_mapping(), genesis_default);
 }
 
@@ -352,7 +377,7 @@ TEST(Settings, EffectiveMappingLeavesOutUnusableButtonsAndKeepsDefaultsForUnusab
                "mappings": {"pad::2": {"b": "no", "g": 7, "a": 1, "h": null}}})");
     Settings s(dir.path());
     s.load();
-    s.profile_key = "pad";  // a key known only from a file is not restored at start
+    s.set_profile_key("pad");  // a key known only from a file is not restored at start
     // A button of 32 or more stays: the input layer never sees it pressed. A saved entry that
     // is no usable number leaves the control on its default ("b", "h").
     EXPECT_EQ(s.effective_mapping(), (ButtonMap{{"a", 1}, {"b", 40}, {"d", 2}, {"h", 6}, {"g", 7}}));
@@ -384,6 +409,159 @@ TEST(Settings, SaveProfileJsonRefusesKeysThatLeaveTheFolder) {
     EXPECT_FALSE(fs::exists(dir / "config.json"));
 }
 
+// Records what listeners are told.
+struct Heard {
+    explicit Heard(Settings& settings)
+        : subscription(settings.subscribe([this](Settings::Change change) { changes.push_back(change); })) {}
+    std::vector<Settings::Change> values() const {
+        std::vector<Settings::Change> out;
+        for (const auto change : changes)
+            if (change != Settings::Change::saved) out.push_back(change);
+        return out;
+    }
+    int saves() const { return static_cast<int>(std::count(changes.begin(), changes.end(), Settings::Change::saved)); }
+
+    std::vector<Settings::Change> changes;
+    Settings::Subscription subscription;
+};
+
+TEST(SettingsChanges, EverySetSavesAndOnlyRealChangesAreAnnounced) {
+    using C = Settings::Change;
+    Loaded loaded;
+    Settings& s = loaded.settings;
+    Heard heard(s);
+    struct Step {
+        std::function<void()> set;
+        std::vector<C> told;
+    };
+    const Step steps[] = {
+        {[&] { s.set_profile_key("snes"); }, {C::profile}},
+        {[&] { s.set_profile_key("snes"); }, {}},
+        {[&] { s.set_device_id(2); }, {C::device}},
+        {[&] { s.set_device_id(2); }, {}},
+        {[&] { s.set_scale_factor(1.3); }, {C::scale}},
+        {[&] { s.set_position(40, 50); }, {C::position}},
+        {[&] { s.set_position(40, std::nullopt); }, {C::position}},
+        {[&] { s.set_input_history(true, 16); }, {C::input_history}},
+        {[&] { s.set_input_history(true, 20); }, {C::input_history}},
+        {[&] { s.save_mapping(Json{{"a", 1}}); }, {C::mappings}},
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+        heard.changes.clear();
+        step.set();
+        EXPECT_EQ(heard.values(), step.told) << "step " << index;
+        EXPECT_EQ(heard.saves(), 1) << "step " << index << ": a set is a save, even of the same value";
+        ++index;
+    }
+    const Json saved = loaded.saved();
+    EXPECT_EQ(saved["profile"], "snes");
+    EXPECT_EQ(saved["device_id"], 2);
+    EXPECT_EQ(saved["scale"], 1.3);
+    EXPECT_EQ(saved["pos_x"], 40);
+    EXPECT_EQ(saved["pos_y"], nullptr);
+    EXPECT_EQ(saved["input_history_length"], 20);
+    EXPECT_EQ(saved["mappings"]["snes::2"], (Json{{"a", 1}}));
+
+    heard.subscription.reset();
+    heard.changes.clear();
+    s.set_scale_factor(1.4);
+    EXPECT_TRUE(heard.changes.empty()) << "an ended subscription hears nothing";
+}
+
+TEST(SettingsChanges, ABatchWritesOnceWhenTheOutermostEnds) {
+    Loaded loaded;
+    Settings& s = loaded.settings;
+    Heard heard(s);
+    {
+        Settings::Batch gesture(s);
+        s.set_position(10, 20);
+        {
+            Settings::Batch inner(s);
+            s.set_position(11, 21);
+            s.set_scale_factor(1.1);
+        }
+        EXPECT_EQ(heard.saves(), 0) << "the inner end writes nothing";
+        EXPECT_EQ(heard.values(), (std::vector{Settings::Change::position, Settings::Change::position,
+                                               Settings::Change::scale}))
+            << "changes are told at once";
+        EXPECT_FALSE(fs::exists(s.config_path()));
+    }
+    EXPECT_EQ(heard.saves(), 1);
+    EXPECT_EQ(loaded.saved()["pos_x"], 11);
+    {
+        Settings::Batch nothing_set(s);  // a press and release without motion is still a save
+    }
+    EXPECT_EQ(heard.saves(), 2);
+    {
+        Settings::Batch cut_short(s);
+        s.set_position(99, 99);
+        cut_short.discard();
+    }
+    EXPECT_EQ(heard.saves(), 2);
+    EXPECT_EQ(loaded.saved()["pos_x"], 11);
+}
+
+TEST(SettingsChanges, AListenerMayEndItsOwnSubscriptionWhileTold) {
+    Loaded loaded;
+    Settings::Subscription once;
+    int told = 0;
+    once = loaded.settings.subscribe([&](Settings::Change) {
+        ++told;
+        once.reset();
+    });
+    Heard other(loaded.settings);
+    loaded.settings.set_device_id(1);
+    loaded.settings.set_device_id(2);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(other.values().size(), 2u);
+}
+
+TEST(SettingsChanges, ABrokenFileIsToldOnceWhenKept) {
+    for (const char* name : {"config.json.broken", "config.json.broken-"}) {
+        Loaded loaded;
+        write_file(loaded.dir / "config.json", "{\"mappings\": {\"genesis::0\": ");
+        if (std::string(name) == "config.json.broken-") write_file(loaded.dir / "config.json.broken", "older");
+        Settings s(loaded.dir.path());
+        s.load();
+        Heard heard(s);
+        ASSERT_TRUE(s.save_config());
+        ASSERT_TRUE(s.save_config());
+        EXPECT_EQ(std::count(heard.changes.begin(), heard.changes.end(), Settings::Change::broken_file_kept), 1);
+        EXPECT_EQ(path_utf8(s.kept_broken_file().filename()).rfind(name, 0), 0u) << name;
+        EXPECT_EQ(read_file(s.kept_broken_file()), "{\"mappings\": {\"genesis::0\": ");
+    }
+}
+
+// config.json a folder: every save fails. The user hears it once, not at every wheel step, and
+// again when saving fails anew after it worked.
+TEST(SettingsChanges, AFailingSaveIsToldOnceAndAgainAfterItWorked) {
+    Loaded loaded;
+    Settings& s = loaded.settings;
+    fs::create_directory(s.config_path());
+    Heard heard(s);
+    const auto problems = [&] {
+        return std::count(heard.changes.begin(), heard.changes.end(), Settings::Change::save_problem);
+    };
+    testing::internal::CaptureStderr();
+    for (int step = 0; step < 3; ++step) s.set_scale_factor(1.0 + step / 10.0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(problems(), 1);
+    EXPECT_TRUE(s.save_failed());
+    EXPECT_EQ(s.save_problem_text(), "config.json is a folder");
+    EXPECT_EQ(said.find("not saved"), said.rfind("not saved")) << "said once on stderr: " << said;
+    EXPECT_TRUE(fs::is_directory(s.config_path())) << "the folder is left alone";
+
+    fs::remove(s.config_path());
+    s.set_scale_factor(1.5);
+    EXPECT_FALSE(s.save_failed());
+    EXPECT_EQ(loaded.saved()["scale"], 1.5);
+    fs::remove(s.config_path());
+    fs::create_directories(s.config_path() / "not empty");
+    s.set_scale_factor(1.6);
+    EXPECT_EQ(problems(), 2);
+}
+
 #ifndef _WIN32
 // Drops the effective user for the scope when running as root, so that folder permissions apply.
 class WithoutRoot {
@@ -411,19 +589,67 @@ TEST(Settings, FailedSaveKeepsOldFileAndLiveValues) {
     {
         WithoutRoot unprivileged;
         if (!unprivileged.ok()) GTEST_SKIP() << "cannot drop root";
-        s.scale_factor = 1.6;
-        s.device_id = 2;
+        s.set_scale_factor(1.6);
+        s.set_device_id(2);
         EXPECT_FALSE(s.save_config());
         EXPECT_FALSE(s.save_mapping(Json{{"b", 3}}));
     }
     chmod(loaded.dir.path().c_str(), 0755);
     EXPECT_EQ(read_file(s.config_path()), before);
-    EXPECT_EQ(s.scale_factor, 1.6);
+    EXPECT_EQ(s.scale_factor(), 1.6);
     EXPECT_EQ(s.effective_mapping().front(), (std::pair<std::string, int>{"b", 3}));
     EXPECT_EQ(std::distance(fs::directory_iterator(loaded.dir.path()), fs::directory_iterator()),
               2);  // config.json and assets: no temporary left behind
     ASSERT_TRUE(s.save_config());
     EXPECT_EQ(loaded.saved()["scale"], 1.6);
+}
+
+TEST(SettingsChanges, AReadOnlyDataFolderIsToldOnce) {
+    Loaded loaded(R"({"profile": "snes"})");
+    Settings& s = loaded.settings;
+    Heard heard(s);
+    chmod(loaded.dir.path().c_str(), 0555);
+    {
+        WithoutRoot unprivileged;
+        if (!unprivileged.ok()) GTEST_SKIP() << "cannot drop root";
+        s.set_scale_factor(1.1);
+        s.set_scale_factor(1.2);
+    }
+    chmod(loaded.dir.path().c_str(), 0755);
+    EXPECT_EQ(std::count(heard.changes.begin(), heard.changes.end(), Settings::Change::save_problem), 1);
+    EXPECT_EQ(s.save_problem_text(), "the data folder is read-only");
+}
+
+// A config.json the program may not read cannot be copied aside either: it is then not replaced
+// (it may hold every calibration), and the user is told that nothing is saved.
+TEST(SettingsChanges, AnUnreadableFileThatCannotBeKeptIsNotReplaced) {
+    TempDir dir;
+    const std::string text = R"({"mappings": {"genesis::0": {"a": 3}}})";
+    write_file(dir / "config.json", text);
+    chmod(dir.path().c_str(), 0777);
+    chmod((dir / "config.json").c_str(), 0600);
+    const fs::path profile = dir / "assets" / "controller-profiles" / "snes.json";
+    write_file(profile, "{\"shapes\": ");
+    for (const fs::path& folder : {dir / "assets", profile.parent_path()}) chmod(folder.c_str(), 0777);
+    chmod(profile.c_str(), 0600);
+    bool saved = true;
+    bool profile_saved = true;
+    std::string problem;
+    {
+        WithoutRoot unprivileged;
+        if (!unprivileged.ok()) GTEST_SKIP() << "cannot drop root";
+        Settings s(dir.path());
+        s.load();
+        saved = s.save_config();
+        problem = s.save_problem_text();
+        profile_saved = s.save_profile_json(*builtin_profiles().find("snes"));
+    }
+    chmod(dir.path().c_str(), 0755);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(problem, "the unreadable config.json could not be kept aside");
+    EXPECT_EQ(read_file(dir / "config.json"), text);
+    EXPECT_FALSE(profile_saved);
+    EXPECT_EQ(read_file(profile), "{\"shapes\": ");
 }
 #endif
 

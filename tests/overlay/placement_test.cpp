@@ -29,7 +29,6 @@ struct FakeWindow : WindowPlacement::Host {
     }
     void set_panel_shown(bool shown) override { panel_shown = shown; }
     void rebuild_art() override { ++rebuilds; }
-    void save_config() override { ++saves; }
 };
 
 class PlacementTest : public ::testing::Test {
@@ -38,6 +37,9 @@ protected:
     Settings settings{dir.path()};
     FakeWindow window;
     WindowPlacement placement{settings, window};
+    Settings::Subscription saves = settings.subscribe([this](Settings::Change change) {
+        if (change == Settings::Change::saved) ++window.saves;
+    });
 
     void SetUp() override {
         placement.set_display_size(385, 257);  // genesis at 0.82
@@ -70,8 +72,7 @@ TEST_F(PlacementTest, ANarrowControllerWidensTheWindowToThePanel) {
 }
 
 TEST_F(PlacementTest, SavedPositionKeepsTopLeftCorner) {
-    settings.user_x = 100;
-    settings.user_y = 50;
+    settings.set_position(100, 50);
     placement.set_display_size(500, 300);
     placement.position_window(true);
     EXPECT_EQ(window.x, 100);
@@ -84,8 +85,8 @@ TEST_F(PlacementTest, DragFollowsPointerButNotAboveTheScreen) {
     placement.on_drag(1300, 50);
     EXPECT_EQ(window.x, 1185);
     EXPECT_EQ(window.y, 0) << "12 - 50 stops at the top edge";
-    EXPECT_EQ(settings.user_x, 1185);
-    EXPECT_EQ(settings.user_y, 0);
+    EXPECT_EQ(settings.user_x(), 1185);
+    EXPECT_EQ(settings.user_y(), 0);
     EXPECT_EQ(window.saves, 0);
     placement.end_drag();
     EXPECT_EQ(window.saves, 1);
@@ -147,31 +148,31 @@ TEST(ScaleSteps, WheelAndGripRoundAndClamp) {
 }
 
 TEST_F(PlacementTest, WheelStepsFromDefaultScaleRebuildAndSave) {
-    settings.scale_factor = 0.82;
+    ASSERT_DOUBLE_EQ(settings.scale_factor(), 0.82);
     double expected = 0.82;
     for (int notch = 0; notch < 20; ++notch) {
         placement.on_mousewheel_resize(120);
         expected = std::min(2.25, round2(expected + 0.08));
-        EXPECT_DOUBLE_EQ(settings.scale_factor, expected);
+        EXPECT_DOUBLE_EQ(settings.scale_factor(), expected);
     }
-    EXPECT_DOUBLE_EQ(settings.scale_factor, 2.25);
+    EXPECT_DOUBLE_EQ(settings.scale_factor(), 2.25);
     placement.on_mousewheel_resize(0);  // a delta of 0 counts as a step down
-    EXPECT_DOUBLE_EQ(settings.scale_factor, 2.17);
+    EXPECT_DOUBLE_EQ(settings.scale_factor(), 2.17);
     EXPECT_EQ(window.rebuilds, 21);
     EXPECT_EQ(window.saves, 21);
 }
 
 TEST_F(PlacementTest, GripCountsOnlyHorizontalMotionFromThePress) {
-    settings.scale_factor = 0.82;
+    ASSERT_DOUBLE_EQ(settings.scale_factor(), 0.82);
     placement.start_resize(500);
     placement.on_resize_drag(520);
     placement.on_resize_drag(540);
-    EXPECT_DOUBLE_EQ(settings.scale_factor, 0.92);
+    EXPECT_DOUBLE_EQ(settings.scale_factor(), 0.92);
     EXPECT_EQ(window.saves, 0);
     placement.end_resize();
     EXPECT_EQ(window.saves, 1);
     placement.on_resize_drag(900);
-    EXPECT_DOUBLE_EQ(settings.scale_factor, 0.92) << "no grip drag in progress";
+    EXPECT_DOUBLE_EQ(settings.scale_factor(), 0.92) << "no grip drag in progress";
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ OverlayApp::OverlayApp(Options options)
       training_events_(audio_, media_),
       session_(
           training_events_, wall_clock_seconds, [this] { return settings_.effective_mapping(); },
-          [this] { return settings_.profile_key; }),
+          [this] { return settings_.profile_key(); }),
       placement_(settings_, *this) {
     set_up_pixel_memory();  // main() did it already; a program made of this object alone has it too
     platform::startup_trace("members made");
@@ -69,14 +69,9 @@ OverlayApp::OverlayApp(Options options)
     connect(root_, &OverlayWindow::resize_dragged, this,
             [this](QPoint p) { placement_.on_resize_drag(p.x()); });
     connect(root_, &OverlayWindow::resize_ended, this, [this] { placement_.end_resize(); });
-    connect(root_, &OverlayWindow::input_history_changed, this, [this](bool shown, int length) {
-        settings_.input_history = shown;
-        settings_.input_history_length = length;
-        history_.set_length(static_cast<std::size_t>(length));
-        root_->set_input_history(shown, length);
-        load_profile_art();
-        settings_.save_config();
-    });
+    connect(root_, &OverlayWindow::input_history_changed, this,
+            [this](bool shown, int length) { settings_.set_input_history(shown, length); });
+    settings_changes_ = settings_.subscribe([this](Settings::Change change) { on_settings_changed(change); });
     connect(root_, &OverlayWindow::trainer_clicked, this, [this] { trainer_->launch_trainer_mode(); });
     root_->hide();
     boot_ = std::make_unique<BootScreen>(settings_.asset_dir(), root_);
@@ -97,6 +92,9 @@ OverlayApp::OverlayApp(Options options)
     enable_taskbar_window();
     platform::startup_trace("native window");
     refresh_devices();
+    // Said once, over the device line: a profile missing from the list has a reason.
+    if (!settings_.skipped_profile_files.empty())
+        set_status(QString::fromStdString(skipped_profiles_text(settings_.skipped_profile_files)));
     platform::startup_trace("devices listed");
     defer_profile_picture_ = options.play_boot;
     load_profile_art();  // sizes and draws the controller, then places the window
@@ -174,8 +172,33 @@ void OverlayApp::build_ui() {
     canvas->on_wheel = [this](int delta, const PointerEvent&) { placement_.on_mousewheel_resize(delta); };
     root_->build_ui(canvas);
     refresh_profile_selectors();
-    history_.set_length(static_cast<std::size_t>(settings_.input_history_length));
-    root_->set_input_history(settings_.input_history, settings_.input_history_length);
+    history_.set_length(static_cast<std::size_t>(settings_.input_history_length()));
+    root_->set_input_history(settings_.input_history(), settings_.input_history_length());
+}
+
+// The overlay follows the settings it shows, whoever changed them, and tells the user once
+// when they cannot be kept.
+void OverlayApp::on_settings_changed(Settings::Change change) {
+    switch (change) {
+        case Settings::Change::profile:
+            load_profile_art();
+            break;
+        case Settings::Change::input_history:
+            history_.set_length(static_cast<std::size_t>(settings_.input_history_length()));
+            if (root_) root_->set_input_history(settings_.input_history(), settings_.input_history_length());
+            load_profile_art();
+            break;
+        case Settings::Change::broken_file_kept:
+            set_status(QStringLiteral("Settings could not be read and were reset; the old file is kept as %1.")
+                           .arg(QString::fromStdString(path_utf8(settings_.kept_broken_file().filename()))));
+            break;
+        case Settings::Change::save_problem:
+            set_status(QStringLiteral("Settings cannot be saved: %1. Changes are lost at exit.")
+                           .arg(QString::fromStdString(settings_.save_problem_text())));
+            break;
+        default:
+            break;
+    }
 }
 
 // The trainer window asks for what belongs to the application through these.
@@ -211,7 +234,7 @@ void OverlayApp::connect_training() {
 
 void OverlayApp::refresh_profile_selectors() {
     if (!root_) return;
-    const int current = settings_.profiles.index_of(settings_.profile_key);
+    const int current = settings_.profiles.index_of(settings_.profile_key());
     root_->set_profiles(profile_labels(), current);
     if (trainer_) trainer_->show_profiles(profile_labels(), current);
 }
@@ -253,53 +276,49 @@ void OverlayApp::enable_taskbar_window() {
 }
 
 void OverlayApp::refresh_devices() {
+    const Settings::Batch saved_at_end(settings_);  // every refresh saves, once
     devices_ = manager_.list_devices();
     const QStringList labels = device_labels();
     if (devices_.empty()) {
-        settings_.device_id.reset();
+        settings_.set_device_id(std::nullopt);
         root_->set_devices(labels, 0);
         set_status(QStringLiteral("No controller detected. Connect one and click Refresh."));
         if (trainer_) trainer_->show_devices({}, -1, root_->device_text());
-        settings_.save_config();
         return;
     }
     auto listed = std::find_if(devices_.begin(), devices_.end(), [&](const DeviceInfo& d) {
-        return settings_.device_id && d.id == *settings_.device_id;
+        return settings_.device_id() && d.id == *settings_.device_id();
     });
     if (listed == devices_.end()) {
         listed = devices_.begin();
-        settings_.device_id = listed->id;
+        settings_.set_device_id(listed->id);
     }
     root_->set_devices(labels, static_cast<int>(listed - devices_.begin()));
     set_status(QStringLiteral("Using %1. Click Calibrate to map this profile.").arg(root_->device_text()));
     if (trainer_) trainer_->show_devices(labels, root_->device_index(), root_->device_text());
-    settings_.save_config();
 }
 
 void OverlayApp::on_profile_change() {
     const int index = root_->profile_index();
     if (index < 0 || index >= static_cast<int>(settings_.profiles.size())) return;
+    const Settings::Batch saved_at_end(settings_);
     const Profile& chosen = settings_.profiles.at(static_cast<std::size_t>(index));
-    settings_.profile_key = chosen.key;
-    settings_.config["profile"] = chosen.key;
-    load_profile_art();
-    trainer_->show_profiles(profile_labels(), index);
+    settings_.set_profile_key(chosen.key);  // the views redraw on hearing of it
     set_status(QStringLiteral("%1 selected. Calibrate for best accuracy.")
                    .arg(QString::fromStdString(chosen.label)));
     placement_.snap_to_top_right();
     placement_.collapse_menu();
-    settings_.save_config();
 }
 
 void OverlayApp::on_device_change() {
     const int index = root_->device_index();
     if (index < 0 || index >= static_cast<int>(devices_.size())) return;
-    settings_.device_id = devices_[static_cast<std::size_t>(index)].id;
+    const Settings::Batch saved_at_end(settings_);
+    settings_.set_device_id(devices_[static_cast<std::size_t>(index)].id);
     trainer_->show_devices(device_labels(), index, root_->device_text());
     set_status(QStringLiteral("Using %1. Calibration is saved per controller.").arg(root_->device_text()));
     placement_.snap_to_top_right();
     placement_.collapse_menu();
-    settings_.save_config();
 }
 
 void OverlayApp::toggle_calibration() {
@@ -322,8 +341,8 @@ void OverlayApp::tick() {
     if (!root_) return;
     ++rounds_;
     // One round: poll, prepare, calibration, input events and trainer, highlights, refresh...
-    if (auto state = manager_.poll(settings_.device_id)) {
-        const InputState prepared = interpreter_.prepare_state(*state, settings_.device_id);
+    if (auto state = manager_.poll(settings_.device_id())) {
+        const InputState prepared = interpreter_.prepare_state(*state, settings_.device_id());
         last_state_ = prepared;
         if (calibration_.running()) apply_calibration_texts(calibration_.process_calibration(prepared));
         session_.record_input_events(prepared);
@@ -360,7 +379,7 @@ void OverlayApp::show_move_box_text(const std::string& text) {
 void OverlayApp::load_profile_art() {
     const Profile& profile = settings_.profile();
     const double width = profile.width > 0 ? profile.width : 1;
-    scale_ = profile.display_width * settings_.scale_factor / width * std::max(0.2, profile.image_scale);
+    scale_ = profile.display_width * settings_.scale_factor() / width * std::max(0.2, profile.image_scale);
     display_width_ = static_cast<int>(profile.width * scale_);
     display_height_ = static_cast<int>(profile.height * scale_);
     canvas().set_size(display_width_, display_height_);
@@ -373,7 +392,7 @@ void OverlayApp::load_profile_art() {
     // The input history strip stands beside the controller at the controller's scale.
     int strip_width = 0;
     if (root_->input_history_shown()) {
-        root_->history_strip().set_scale(settings_.scale_factor / DEFAULT_SCALE, display_height_);
+        root_->history_strip().set_scale(settings_.scale_factor() / DEFAULT_SCALE, display_height_);
         strip_width = root_->history_strip().width();
     }
     placement_.set_display_size(display_width_ + strip_width, display_height_);

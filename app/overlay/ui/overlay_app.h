@@ -107,13 +107,13 @@ private:
     void set_window_geometry(int width, int height, int x, int y) override;
     void set_panel_shown(bool shown) override;
     void rebuild_art() override { load_profile_art(); }
-    void save_config() override { settings_.save_config(); }
 
     // What the overlay shows of the session: the move box while training, the APM count.
     void connect_training();
     void show_apm(const QString& apm_text);
 
     void connect_trainer();
+    void on_settings_changed(Settings::Change change);
 
     void build_ui();
     // Clears the overlay canvas and draws the controller, its shapes and the heads-up items at
@@ -125,6 +125,7 @@ private:
     void apply_calibration_texts(const std::optional<CalibrationTexts>& texts);
 
     Settings settings_;
+    Settings::Subscription settings_changes_;
     JoystickManager manager_;
     InputInterpreter interpreter_;
     InputHistory history_;

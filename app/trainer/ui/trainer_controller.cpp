@@ -50,6 +50,16 @@ TrainerController::TrainerController(TrainerServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
     connect(&services_.events, &TrainingSignals::happened, this, &TrainerController::on_training_event);
     connect(&services_.events, &TrainingSignals::apm_text_changed, this, &TrainerController::show_apm);
+    profile_changes_ = services_.settings.subscribe([this](Settings::Change change) {
+        if (change == Settings::Change::profile)
+            show_profiles(profile_labels(), services_.settings.profiles.index_of(services_.settings.profile_key()));
+    });
+}
+
+QStringList TrainerController::profile_labels() const {
+    QStringList labels;
+    for (const Profile& profile : services_.settings.profiles) labels << qs(profile.label);
+    return labels;
 }
 
 TrainerController::~TrainerController() {
@@ -94,10 +104,8 @@ void TrainerController::open_trainer_window() {
     window_ = new TrainerWindow;
     connect_window();
     window_->set_music_muted(services_.audio.trainer_music_muted());
-    QStringList profile_labels;
-    for (const Profile& profile : services_.settings.profiles) profile_labels << qs(profile.label);
     window_->sidebar().set_profile_choices(
-        profile_labels, services_.settings.profiles.index_of(services_.settings.profile_key));
+        profile_labels(), services_.settings.profiles.index_of(services_.settings.profile_key()));
     window_->setWindowOpacity(0.0);
     window_->showMaximized();
     // 2. (The window built its panels and widgets.) 3. The lists and the move rows.
@@ -327,7 +335,7 @@ void TrainerController::on_training_event(TrainingEvent event) {
 QString TrainerController::device_text() const {
     if (services_.devices.empty()) return QStringLiteral("No controller detected");
     for (const DeviceInfo& device : services_.devices) {
-        if (services_.settings.device_id && device.id == *services_.settings.device_id)
+        if (services_.settings.device_id() && device.id == *services_.settings.device_id())
             return qs(device.label());
     }
     return {};
@@ -352,7 +360,7 @@ void TrainerController::update_trainer_ui() {
         sidebar.set_controller_status(
             QStringLiteral("Calibration live · Press %1").arg(qs(upper_ascii(control))),
             palette::VIDAVE_CYAN);
-    } else if (services_.settings.device_id && !services_.devices.empty()) {
+    } else if (services_.settings.device_id() && !services_.devices.empty()) {
         sidebar.set_controller_status(
             QStringLiteral("%1 controller detected").arg(qs(services_.settings.profile().label)),
             palette::VIDAVE_LIME);

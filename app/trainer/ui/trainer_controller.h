@@ -7,6 +7,7 @@
 // overlay window, calibration, the device list, the hotspot editor) it asks for through its
 // signals, and the application tells it about changes there through the show_* operations.
 #include "input/input_state.h"
+#include "model/settings.h"
 #include "trainer/training_session.h"
 #include "trainer/ui/trainer_move_rows.h"
 #include "trainer/ui/trainer_view_hooks.h"
@@ -26,7 +27,6 @@ namespace zorodiv {
 
 class BootScreen;
 class Calibration;
-class Settings;
 class TrainerAudio;
 class TrainerMedia;
 class TrainerWindow;
@@ -138,8 +138,11 @@ private:
     QString device_text() const;
     MoveRowThumb row_thumbnail(const std::string& move) const;
     void forget_window_state();
+    QStringList profile_labels() const;
 
     TrainerServices services_;
+    // The sidebar's profile choice follows the selected profile, wherever it was chosen.
+    Settings::Subscription profile_changes_;
     TrainerViewHooks default_hooks_;
     TrainerViewHooks* hooks_ = &default_hooks_;
     QPointer<TrainerWindow> window_;

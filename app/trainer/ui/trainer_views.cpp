@@ -40,7 +40,7 @@ void TrainerViews::forget_trainer_window() {
 void TrainerViews::draw_trainer_controller_panel() {
     if (!hud_.exists()) return;
     const ButtonMap mapping = sources_.settings.effective_mapping();
-    const bool device_active = sources_.settings.device_id.has_value() && !sources_.devices.empty();
+    const bool device_active = sources_.settings.device_id().has_value() && !sources_.devices.empty();
     hud_.draw_panel({&sources_.settings.profile(), device_active, anim_tick_,
                      sources_.last_state ? &*sources_.last_state : nullptr, &mapping});
     if (follow_history_setting()) {
@@ -51,13 +51,13 @@ void TrainerViews::draw_trainer_controller_panel() {
 }
 
 bool TrainerViews::follow_history_setting() {
-    const bool shown = hud_.exists() && sources_.settings.input_history;
+    const bool shown = hud_.exists() && sources_.settings.input_history();
     hud_.set_history_shown(shown);
     if (!shown) {
         history_.clear();
         return false;
     }
-    history_.set_length(static_cast<std::size_t>(sources_.settings.input_history_length));
+    history_.set_length(static_cast<std::size_t>(sources_.settings.input_history_length()));
     return true;
 }
 

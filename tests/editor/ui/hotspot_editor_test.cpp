@@ -218,7 +218,7 @@ TEST_F(HotspotEditorTest, EqualDistancesGoToTheEarlierControl) {
     EXPECT_EQ(editor->editor_selected_control(), "select");  // "select" comes first in the shapes
     press(QPointF(t.ox + 731 * t.s, t.oy + 900 * t.s));
     EXPECT_EQ(editor->editor_selected_control(), "start");
-    EXPECT_EQ(settings.profile_key, "genesis");
+    EXPECT_EQ(settings.profile_key(), "genesis");
 }
 
 TEST_F(HotspotEditorTest, DraggingMovesTheGrabbedGroupOrControlAndReleasePublishes) {
@@ -523,7 +523,7 @@ TEST_F(HotspotEditorTest, ResetOfAProfileKnownOnlyFromItsFileDoesNothing) {
     editor->reset_hotspot_editor_profile();
     EXPECT_EQ(*settings.profiles.find("custom"), edited);
     EXPECT_FALSE(fs::exists(settings.profile_dir() / "custom.json"));
-    EXPECT_EQ(settings.profile_key, "genesis");  // the overlay's profile is not changed
+    EXPECT_EQ(settings.profile_key(), "genesis");  // the overlay's profile is not changed
 }
 
 // Pictures of the editor window for a person to look at: the d-pad group selected, a single

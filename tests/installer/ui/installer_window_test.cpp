@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace zorodiv::installer {
 namespace {
 
@@ -103,7 +105,7 @@ protected:
 
 TEST_F(InstallerWindowTest, ShowsItsTextsAndFields) {
     auto app = open_window();
-    const fs::path install_dir = temp_ / "Local" / "Programs" / "Zorodiv";
+    const fs::path install_dir = temp_ / "data" / "Zorodiv";
     EXPECT_EQ(app->windowTitle(), "Zorodiv Installer");
     EXPECT_EQ(app->status_label()->text(), "Ready to install Zorodiv.");
     EXPECT_EQ(app->detail_label()->text(),
@@ -219,6 +221,44 @@ TEST_F(InstallerWindowTest, RefusesTheHomeFolder) {
     ASSERT_NE(app->result_dialog(), nullptr);
     EXPECT_EQ(app->result_dialog()->windowTitle(), "Installation Error");
     EXPECT_TRUE(app->install_button()->isEnabled());
+    app->result_dialog()->close();
+}
+
+// A report from the worker's thread reaches the window as soon as the window's thread runs its
+// events once: the worker signals, nothing polls on a timer.
+TEST_F(InstallerWindowTest, ReportsArriveAsTheyAreSent) {
+    auto app = open_window();
+    std::thread worker(
+        [&] { app->message_queue().push(InstallMessage::progress(24, "Extracting application files...")); });
+    worker.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->status_label()->text(), "Extracting application files...");
+    EXPECT_EQ(app->progress_value(), 24);
+    // Nothing arrives, nothing changes.
+    app->status_label()->setText("unchanged");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->status_label()->text(), "unchanged");
+}
+
+// A payload holding a device entry is refused in the payload's words, in the window and its
+// dialog; the bar eases back to empty.
+TEST_F(InstallerWindowTest, RefusedPayloadIsToldInTheWindow) {
+    auto entries = test::program_entries();
+    entries.push_back({"assets/null", {}, {}, false, 020666});
+    test::write_zip(payload_, entries);
+    auto app = open_window();
+    const fs::path target = temp_ / "Chosen" / "Zorodiv";
+    app->install_path_field()->setText(QString::fromStdString(target.string()));
+    app->install_button()->click();
+    ASSERT_TRUE(wait_until([&] { return !app->installing(); }));
+    EXPECT_EQ(app->status_label()->text(), "Installation failed.");
+    EXPECT_TRUE(
+        app->detail_label()->text().startsWith("The installer's payload is damaged; download the installer "
+                                               "again. (it holds a device, pipe or socket"))
+        << app->detail_label()->text().toStdString();
+    EXPECT_FALSE(fs::exists(temp_ / "Chosen"));
+    ASSERT_NE(app->result_dialog(), nullptr);
+    EXPECT_EQ(app->result_dialog()->windowTitle(), "Installation Error");
     app->result_dialog()->close();
 }
 

@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <functional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,8 +104,8 @@ TEST_F(OverlayAppTest, CanvasSizeFollowsProfileAndScale) {
         {"saturn", 0.82, 352, 282},  {"gameboy", 0.55, 165, 110}, {"genesis", 2.25, 1057, 705},
     };
     for (const auto& c : cases) {
-        app->settings().profile_key = c.profile;
-        app->settings().scale_factor = c.scale;
+        app->settings().set_profile_key(c.profile);
+        app->settings().set_scale_factor(c.scale);
         app->load_profile_art();
         EXPECT_EQ(app->display_width(), c.width) << c.profile << " at " << c.scale;
         EXPECT_EQ(app->display_height(), c.height) << c.profile << " at " << c.scale;
@@ -141,7 +142,7 @@ TEST_F(OverlayAppTest, ProfileChangeSnapsCollapsesAndSaves) {
     auto app = start();
     test::child<QComboBox>(app->window(), "profile_combo")->setCurrentIndex(6);  // SNES Controller
     app->on_profile_change();
-    EXPECT_EQ(app->settings().profile_key, "snes");
+    EXPECT_EQ(app->settings().profile_key(), "snes");
     EXPECT_EQ(app->status_text(), "SNES Controller selected. Calibrate for best accuracy.");
     EXPECT_FALSE(app->window().panel_shown());
     EXPECT_EQ(test::child<QPushButton>(app->window(), "handle")->text(), QString(QChar(0x276E)));
@@ -151,6 +152,37 @@ TEST_F(OverlayAppTest, ProfileChangeSnapsCollapsesAndSaves) {
     EXPECT_EQ(saved["profile"], "snes");
     EXPECT_EQ(saved["pos_y"], 0);
     EXPECT_EQ(saved["pos_x"], screen_width() - 369 - 38 - 12);
+}
+
+// Settings that were reset or cannot be kept are said once in the status line, where the user
+// looks, and the line then goes on as usual.
+TEST_F(OverlayAppTest, SettingsResetOrNotSavedAreToldOnceInTheStatusLine) {
+    struct Case {
+        const char* shot;
+        std::function<void(const std::filesystem::path&)> prepare;
+        QString status;
+    };
+    const Case cases[] = {
+        {"overlay-settings-broken.png",
+         [](const auto& data) { test::write_file(data / "config.json", R"({"mappings": {"genesis::0": )"); },
+         "Settings could not be read and were reset; the old file is kept as config.json.broken."},
+        {"overlay-settings-folder.png",
+         [](const auto& data) { std::filesystem::create_directories(data / "config.json"); },
+         "Settings cannot be saved: config.json is a folder. Changes are lost at exit."},
+    };
+    for (const Case& c : cases) {
+        test::TempDir data;
+        c.prepare(data.path());
+        OverlayApp app(OverlayApp::Options{data.path(), false});
+        EXPECT_EQ(app.status_text(), c.status);
+        test::run_events_for(50);
+        test::save_shot(test::grab_image(app.window()), c.shot);
+        app.placement().on_mousewheel_resize(120);
+        EXPECT_EQ(app.status_text(), c.status) << "nothing else to say";
+        test::child<QComboBox>(app.window(), "profile_combo")->setCurrentIndex(6);
+        app.on_profile_change();
+        EXPECT_EQ(app.status_text(), "SNES Controller selected. Calibrate for best accuracy.") << "said once";
+    }
 }
 
 TEST_F(OverlayAppTest, ButtonAndStickLightTheirControlsOnly) {
@@ -205,8 +237,8 @@ TEST_F(OverlayAppTest, EveryProfileFitsItsWindowExpandedAndCollapsed) {
     for (std::size_t i = 0; i < app->settings().profiles.size(); ++i) {
         const std::string key = app->settings().profiles.at(i).key;
         for (const bool collapsed : {false, true}) {
-            app->settings().profile_key = key;
-            app->settings().scale_factor = 0.82;
+            app->settings().set_profile_key(key);
+            app->settings().set_scale_factor(0.82);
             if (collapsed != app->placement().is_collapsed()) app->placement().toggle_slide();
             app->load_profile_art();
             QCoreApplication::processEvents();
@@ -240,7 +272,7 @@ TEST_F(OverlayAppTest, EveryProfileFitsItsWindowExpandedAndCollapsed) {
                              Qt::NoModifier);
             QApplication::sendEvent(grip, &move);
             QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, start + QPoint(80, 0));
-            EXPECT_DOUBLE_EQ(app->settings().scale_factor, 1.02) << where;
+            EXPECT_DOUBLE_EQ(app->settings().scale_factor(), 1.02) << where;
         }
     }
 }
@@ -305,8 +337,8 @@ TEST_F(OverlayAppTest, AWindowHiddenWhileItsDrawingChangesShowsWithItsNewShape) 
     ASSERT_FALSE(genesis.isEmpty());
 
     window.hide();
-    app->settings().profile_key = "gameboy";
-    app->settings().scale_factor = 0.55;
+    app->settings().set_profile_key("gameboy");
+    app->settings().set_scale_factor(0.55);
     app->load_profile_art();
     QApplication::processEvents();
     EXPECT_EQ(window.mask(), genesis) << "not shaped while hidden";
@@ -350,7 +382,7 @@ TEST_F(OverlayAppTest, InputHistoryListsAHadoukenAndIsSaved) {
     test::save_shot(test::grab_image(app->window()), "overlay-history-genesis.png");
 
     // On the SNES pad button 0 is B: the strip follows the profile change.
-    app->settings().profile_key = "snes";
+    app->settings().set_profile_key("snes");
     app->load_profile_art();
     hold(0, 32767, false, 2);
     hold(32767, 0, true, 2);
@@ -426,7 +458,7 @@ TEST_F(OverlayAppTest, CalibrationThroughThePanelSavesTheMapping) {
     EXPECT_EQ(app->status_text(), "Calibration saved for this controller and profile.");
     EXPECT_EQ(test::child<QPushButton>(app->window(), "calibrate_button")->text(), "Calibrate");
     const Json saved = read_json(dir / "config.json", Json());
-    const std::string key = "genesis::" + std::to_string(*app->settings().device_id);
+    const std::string key = "genesis::" + std::to_string(*app->settings().device_id());
     EXPECT_EQ(saved["mappings"][key].dump(), R"({"a":3,"b":0,"c":1,"x":4,"y":5,"z":2,"start":9})");
 
     // The saved mapping drives the highlights at once: button 3 now lights "a".
@@ -457,7 +489,7 @@ TEST_F(OverlayAppTest, ShotsOfEveryProfileLit) {
     }
     auto app = start();
     for (const auto& profile : app->settings().profiles) {
-        app->settings().profile_key = profile.key;
+        app->settings().set_profile_key(profile.key);
         app->load_profile_art();
         for (const bool lit : {false, true}) {
             InputState state;
@@ -506,7 +538,7 @@ TEST_F(OverlayAppTest, ControllerPictureArrivingAfterTheBootIsDrawnAsWithoutBoot
         test::TempDir boot_dir;
         copy_assets(boot_dir.path(), broken);
         OverlayApp app(OverlayApp::Options{boot_dir.path(), true});
-        ASSERT_EQ(app.settings().profile_key, "genesis");
+        ASSERT_EQ(app.settings().profile_key(), "genesis");
         EXPECT_TRUE(app.pictures().prefetch_pending());
         EXPECT_NE(app.canvas().snapshot(), expected);  // not drawn yet
         app.boot_screen().finish_boot_screen();

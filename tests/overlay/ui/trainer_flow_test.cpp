@@ -41,7 +41,7 @@ TEST_F(TrainerFlowTest, TrainingTogglesKeepTheControllerDrawingAndFollowProfileE
     EXPECT_EQ(shot(), idle) << "the move box leaves the drawing as it was";
 
     // A profile changed behind the overlay's back is drawn on the next redraw, toggles included.
-    Profile* current = app->settings().profiles.find(app->settings().profile_key);
+    Profile* current = app->settings().profiles.find(app->settings().profile_key());
     ASSERT_NE(current, nullptr);
     auto& [control, shape] = current->shapes.front();
     const auto glow_left = [&, name = control] {
@@ -112,7 +112,7 @@ TEST_F(TrainerFlowTest, PlayStationPadCompletesHadoukenFourTimes) {
     for (const Profile& profile : app->settings().profiles) labels << QString::fromStdString(profile.label);
     app->window().set_profiles(labels, static_cast<int>(app->settings().profiles.index_of("ps1")));
     app->on_profile_change();
-    ASSERT_EQ(app->settings().profile_key, "ps1");
+    ASSERT_EQ(app->settings().profile_key(), "ps1");
     int square = -1;
     for (const auto& [control, index] : app->settings().effective_mapping())
         if (control == "square") square = index;

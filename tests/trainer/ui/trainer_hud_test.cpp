@@ -243,10 +243,10 @@ TEST_F(HudWindowTest, PressingAButtonLightsItsControlWithinOnePass) {
     test::TempDir dir;
     Settings settings(dir.path());
     settings.load();
-    settings.profile_key = "genesis";
+    settings.set_profile_key("genesis");
     for (const auto& device : joysticks.list_devices())
-        if (device.name == "Zorodiv HUD Pad") settings.device_id = device.id;
-    ASSERT_TRUE(settings.device_id.has_value());
+        if (device.name == "Zorodiv HUD Pad") settings.set_device_id(device.id);
+    ASSERT_TRUE(settings.device_id().has_value());
     InputInterpreter interpreter;
     const ButtonMap mapping = settings.effective_mapping();
     const Profile& genesis = settings.profile();
@@ -256,8 +256,8 @@ TEST_F(HudWindowTest, PressingAButtonLightsItsControlWithinOnePass) {
     std::optional<InputState> last_state;
     // One main-loop pass: poll, light the panel by the rule, then the animation step's drawing.
     const auto pass = [&] {
-        if (auto raw = joysticks.poll(settings.device_id)) {
-            last_state = interpreter.prepare_state(*raw, settings.device_id);
+        if (auto raw = joysticks.poll(settings.device_id())) {
+            last_state = interpreter.prepare_state(*raw, settings.device_id());
             hud->apply_state(*last_state, mapping);
         }
         hud->draw_panel({&genesis, true, ++tick, last_state ? &*last_state : nullptr, &mapping});

@@ -294,18 +294,18 @@ protected:
         test::write_file(dir / "media" / "sf2-hadouken.gif",
                          test::make_gif(48, 32, {{0, 10}, {1, 20}, {2, 30}}));
         settings.load();
-        settings.profile_key = "genesis";
+        settings.set_profile_key("genesis");
         const auto devices = joysticks.list_devices();
         for (const auto& device : devices)
-            if (device.name == "Zorodiv Stage Pad") settings.device_id = device.id;
-        ASSERT_TRUE(settings.device_id.has_value()) << "virtual pad listed";
+            if (device.name == "Zorodiv Stage Pad") settings.set_device_id(device.id);
+        ASSERT_TRUE(settings.device_id().has_value()) << "virtual pad listed";
     }
 
     // One main-loop pass: poll the pad, feed the session, draw the stage.
     QImage pass() {
         media.collect_finished_media();  // as the main loop does on every pass
-        if (auto raw = joysticks.poll(settings.device_id)) {
-            session.record_input_events(interpreter.prepare_state(*raw, settings.device_id));
+        if (auto raw = joysticks.poll(settings.device_id())) {
+            session.record_input_events(interpreter.prepare_state(*raw, settings.device_id()));
         }
         now += 0.016;
         stage->draw(trainer_stage_view(session, media, ++tick, now));

@@ -93,7 +93,7 @@ TEST_F(TrainerViewsTest, HeadsUpWindowBesideTheTrainerWindowLitByThePad) {
 TEST_F(TrainerViewsTest, InputHistoryUnderThePanelMarksTheStepsAndTheInputThatBrokeTheMove) {
     QWidget& hud = *views().hud().canvas()->window();
     const QRect panel_place = views().hud().canvas()->geometry();
-    app->settings().input_history = true;
+    app->settings().set_input_history(true, app->settings().input_history_length());
     app->tick();
     const InputHistoryStrip* strip = views().hud().history_strip();
     ASSERT_NE(strip, nullptr);
@@ -144,7 +144,7 @@ TEST_F(TrainerViewsTest, InputHistoryUnderThePanelMarksTheStepsAndTheInputThatBr
     EXPECT_EQ(entries[6].direction, 9);
 
     // Off again: the strip goes and the window is as before.
-    app->settings().input_history = false;
+    app->settings().set_input_history(false, app->settings().input_history_length());
     app->tick();
     EXPECT_EQ(views().hud().history_strip(), nullptr);
     EXPECT_EQ(hud.size(), QSize(560, 250));

@@ -1,0 +1,310 @@
+// How soon a press shows, and whether a short tap shows at all, as the X server has it.
+//   latency_bench [presses] [taps]
+//       the program in this process with an SDL virtual pad selected; a thread of this bench
+//       presses the pad's first button at random moments and, on a second X connection of its
+//       own, reads the overlay window's pixels where that button's highlight appears until they
+//       change: median, 99th percentile and maximum from the press to the pixels on the server.
+//       Then taps of 5 ms at random moments: how many never reached the server's pixels.
+//   latency_bench idle [seconds]
+//       CPU share of one core, side by side in one run (each in a process of its own, one after
+//       the other): a bare Qt window with a 16 ms timer, the program with no device, and the
+//       program with a pad selected and left untouched.
+// Run it under Xvfb (xvfb-run -a -s "-screen 0 1920x1080x24"); it needs an X display.
+#include "overlay/ui/overlay_app.h"
+#include "overlay/ui/overlay_window.h"
+#include "support/test_support.h"
+#include "support/virtual_pad.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double q) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(q * values.size()))];
+}
+
+double cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+
+void run_for(double seconds) {
+    QTimer::singleShot(static_cast<int>(seconds * 1000), qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+// A rectangle of a window's pixels, read on a connection of our own.
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class ServerPixels {
+public:
+    ServerPixels() : connection_(xcb_connect(nullptr, nullptr)) {}
+    ~ServerPixels() { xcb_disconnect(connection_); }
+    ServerPixels(const ServerPixels&) = delete;
+    ServerPixels& operator=(const ServerPixels&) = delete;
+
+    bool ok() const { return xcb_connection_has_error(connection_) == 0; }
+
+    // The pixels of `area` of `window` as the server holds them (empty on an error).
+    std::vector<std::uint8_t> read(xcb_window_t window, const Area& area) const {
+        auto cookie = xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(area.x),
+                                    static_cast<int16_t>(area.y), static_cast<uint16_t>(area.width),
+                                    static_cast<uint16_t>(area.height), ~0u);
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_, cookie, nullptr);
+        if (!reply) return {};
+        const auto* data = xcb_get_image_data(reply);
+        std::vector<std::uint8_t> pixels(data, data + xcb_get_image_data_length(reply));
+        std::free(reply);
+        return pixels;
+    }
+
+    Area whole(xcb_window_t window) const {
+        xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        if (!reply) return {};
+        Area area{0, 0, reply->width, reply->height};
+        std::free(reply);
+        return area;
+    }
+
+private:
+    xcb_connection_t* connection_;
+};
+
+// The 32 x 32 tile of the window where most pixels differ between two whole-window reads.
+std::optional<Area> busiest_tile(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
+                                 const Area& whole) {
+    constexpr int TILE = 32;
+    if (before.size() != after.size() || before.empty()) return std::nullopt;
+    const int stride = static_cast<int>(before.size()) / whole.height;
+    const int bytes_per_pixel = stride / whole.width;
+    const int columns = (whole.width + TILE - 1) / TILE;
+    std::vector<int> counts(static_cast<std::size_t>(columns * ((whole.height + TILE - 1) / TILE)), 0);
+    for (int y = 0; y < whole.height; ++y) {
+        for (int x = 0; x < whole.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y * stride + x * bytes_per_pixel);
+            if (std::memcmp(&before[at], &after[at], static_cast<std::size_t>(bytes_per_pixel)) != 0) {
+                ++counts[static_cast<std::size_t>((y / TILE) * columns + x / TILE)];
+            }
+        }
+    }
+    const auto best = std::max_element(counts.begin(), counts.end());
+    if (*best == 0) return std::nullopt;
+    const int index = static_cast<int>(best - counts.begin());
+    const int x = (index % columns) * TILE;
+    const int y = (index / columns) * TILE;
+    return Area{x, y, std::min(TILE, whole.width - x), std::min(TILE, whole.height - y)};
+}
+
+// Reads `area` until it differs from `rest` or `limit_ms` passes; the time from `start` to the
+// first read that differed, or nullopt.
+std::optional<double> wait_for_change(const ServerPixels& server, xcb_window_t window, const Area& area,
+                                      const std::vector<std::uint8_t>& rest, Clock::time_point start,
+                                      double limit_ms) {
+    while (ms_since(start) < limit_ms) {
+        if (server.read(window, area) != rest) return ms_since(start);
+    }
+    return std::nullopt;
+}
+
+void wait_until_equal(const ServerPixels& server, xcb_window_t window, const Area& area,
+                      const std::vector<std::uint8_t>& rest) {
+    const auto start = Clock::now();
+    while (server.read(window, area) != rest && ms_since(start) < 1000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Presses and taps from this thread while the program's event loop runs on the main thread.
+int measure(zorodiv::test::VirtualPad& pad, xcb_window_t window, int presses, int taps) {
+    ServerPixels server;
+    if (!server.ok()) {
+        std::fprintf(stderr, "latency_bench: no X connection\n");
+        return 1;
+    }
+    const Area whole = server.whole(window);
+    const auto idle = server.read(window, whole);
+    pad.set_button(0, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto lit = server.read(window, whole);
+    pad.set_button(0, false);
+    const auto tile = busiest_tile(idle, lit, whole);
+    if (!tile) {
+        std::fprintf(stderr, "latency_bench: the button's highlight never reached the window\n");
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto rest = server.read(window, *tile);
+
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> phase_us(0, zorodiv::POLL_MS * 1000);
+    std::vector<double> latency_ms;
+    int missed_presses = 0;
+    for (int i = 0; i < presses; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(20000 + phase_us(random)));
+        const auto start = Clock::now();
+        pad.set_button(0, true);
+        if (const auto seen = wait_for_change(server, window, *tile, rest, start, 500)) {
+            latency_ms.push_back(*seen);
+        } else {
+            ++missed_presses;
+        }
+        pad.set_button(0, false);
+        wait_until_equal(server, window, *tile, rest);
+    }
+    int lost = 0;
+    for (int i = 0; i < taps; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(20000 + phase_us(random)));
+        const auto start = Clock::now();
+        pad.set_button(0, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pad.set_button(0, false);
+        if (!wait_for_change(server, window, *tile, rest, start, 100)) ++lost;
+        wait_until_equal(server, window, *tile, rest);
+    }
+    std::printf("press to pixels on the X server, %zu presses at random phases (%d never shown):\n",
+                latency_ms.size(), missed_presses);
+    std::printf("  median %.2f ms  p99 %.2f ms  max %.2f ms\n", percentile(latency_ms, 0.5),
+                percentile(latency_ms, 0.99), percentile(latency_ms, 1.0));
+    std::printf("taps of 5 ms: %d of %d never shown\n", lost, taps);
+    return 0;
+}
+
+// A data folder with the shipped pictures.
+void fill_data_folder(const std::filesystem::path& data) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(ZORODIV_SOURCE_DIR) / "assets";
+    fs::create_directories(data / "assets");
+    for (const auto& entry : fs::directory_iterator(shipped)) {
+        if (entry.is_regular_file()) fs::copy(entry.path(), data / "assets" / entry.path().filename());
+    }
+}
+
+// One side of the idle comparison, in this process: prints "<cpu seconds> <wall seconds>".
+int idle_side(const std::string& side, double seconds) {
+    std::optional<zorodiv::test::VirtualPad> pad;
+    if (side == "pad") pad.emplace("Zorodiv Latency Pad");
+    std::optional<QWidget> bare;
+    std::optional<QTimer> timer;
+    std::optional<zorodiv::test::TempDir> data;
+    std::optional<zorodiv::OverlayApp> app;
+    if (side == "bare") {
+        bare.emplace();
+        bare->resize(400, 300);
+        bare->show();
+        timer.emplace();
+        QObject::connect(&*timer, &QTimer::timeout, [] {});
+        timer->start(zorodiv::POLL_MS);
+    } else {
+        data.emplace();
+        fill_data_folder(data->path());
+        app.emplace(zorodiv::OverlayApp::Options{data->path(), false});
+    }
+    run_for(2.0);  // settle: first layout, first paints
+    const double cpu0 = cpu_seconds();
+    const auto start = Clock::now();
+    run_for(seconds);
+    std::printf("%f %f\n", cpu_seconds() - cpu0, ms_since(start) / 1000.0);
+    return 0;
+}
+
+// Runs one side in a child process and returns its CPU share of one core in percent.
+double idle_share(const char* self, const char* side, double seconds) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        const std::string length = std::to_string(seconds);
+        execl(self, self, "idle-side", side, length.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    char text[128] = {};
+    std::size_t got = 0;
+    for (ssize_t n; got + 1 < sizeof text && (n = read(out[0], text + got, sizeof text - 1 - got)) > 0;) {
+        got += static_cast<std::size_t>(n);
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    double cpu = 0, wall = 1;
+    if (std::sscanf(text, "%lf %lf", &cpu, &wall) != 2) return -1;
+    return 100.0 * cpu / wall;
+}
+
+int compare_idle(const char* self, double seconds) {
+    const double bare = idle_share(self, "bare", seconds);
+    const double none = idle_share(self, "none", seconds);
+    const double pad = idle_share(self, "pad", seconds);
+    std::printf("idle CPU, %.0f s each, %% of one core:\n", seconds);
+    std::printf("  bare Qt window with a 16 ms timer   %.2f %%\n", bare);
+    std::printf("  program, no device                  %.2f %%  (%.2f x the bare window)\n", none,
+                bare > 0 ? none / bare : 0.0);
+    std::printf("  program, a pad selected, untouched  %.2f %%  (+%.2f %% of one core over no device)\n", pad,
+                pad - none);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "latency_bench: needs an X display (run it under xvfb-run)\n");
+        return 1;
+    }
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "idle") return compare_idle(argv[0], argc > 2 ? std::atof(argv[2]) : 20.0);
+    QApplication qt(argc, argv);
+    if (mode == "idle-side" && argc > 3) return idle_side(argv[2], std::atof(argv[3]));
+
+    const int presses = argc > 1 ? std::atoi(argv[1]) : 300;
+    const int taps = argc > 2 ? std::atoi(argv[2]) : 1000;
+    zorodiv::test::VirtualPad pad("Zorodiv Latency Pad", 2, 16, 1);
+    zorodiv::test::TempDir data;
+    fill_data_folder(data.path());
+    zorodiv::OverlayApp app(zorodiv::OverlayApp::Options{data.path(), false});
+    run_for(2.0);
+    const auto window = static_cast<xcb_window_t>(app.window().winId());
+    std::atomic<int> result{0};
+    std::thread presser([&] {
+        result = measure(pad, window, presses, taps);
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
+    QCoreApplication::exec();
+    presser.join();
+    return result;
+}
