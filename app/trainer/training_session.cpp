@@ -36,6 +36,23 @@ constexpr ProfileTokenRow PROFILE_BUTTON_TOKENS[] = {
     {"gamegear", "1", "A"}, {"gamegear", "2", "B"},
 };
 
+// The eight directions counter-clockwise from Right; one step is 45 degrees.
+constexpr std::string_view DIRECTIONS[] = {"Right", "Up-Right",  "Up",   "Up-Left",
+                                           "Left",  "Down-Left", "Down", "Down-Right"};
+constexpr int DIRECTION_COUNT = 8;
+
+std::optional<int> direction_index(std::string_view token) {
+    for (int i = 0; i < DIRECTION_COUNT; ++i) {
+        if (DIRECTIONS[i] == token) return i;
+    }
+    return std::nullopt;
+}
+
+bool one_step_apart(int a, int b) {
+    const int steps = (a - b + DIRECTION_COUNT) % DIRECTION_COUNT;
+    return steps == 1 || steps == DIRECTION_COUNT - 1;
+}
+
 // "TIME 3.07s" / "3.07": seconds with exactly two decimals, rounded from the binary value.
 std::string two_decimals(double seconds) {
     char buffer[64];
@@ -71,6 +88,14 @@ std::size_t ActionLog::age(double now) {
 
 // ---------------------------------------------------------------------------------------------
 // Tokens
+
+std::string_view trainer_reading_name(TrainerReading reading) {
+    return reading == TrainerReading::Lenient ? "lenient" : "listed";
+}
+
+TrainerReading parse_trainer_reading(std::string_view name) {
+    return name == "lenient" ? TrainerReading::Lenient : TrainerReading::Listed;
+}
 
 TrainingSession::TrainingSession(TrainingListener& listener, Clock clock, MappingSource effective_mapping,
                                  ProfileSource profile_key)
@@ -191,6 +216,9 @@ StepOutcome TrainingSession::process_token(std::string_view token, double now) {
         progress_ = 1;
         set_running_status(progress_, sequence[n > 1 ? 1 : 0]);
         event = TrainingEvent::Restarted;
+    } else if (reading_ == TrainerReading::Lenient && near_miss(token, sequence)) {
+        outcome = StepOutcome::None;
+        event = TrainingEvent::Tolerated;
     } else {
         listener_.queue_effect(FAIL_SOUND, 0);
         progress_ = 0;
@@ -200,6 +228,18 @@ StepOutcome TrainingSession::process_token(std::string_view token, double now) {
     }
     listener_.training_event(event);
     return outcome;
+}
+
+bool TrainingSession::near_miss(std::string_view token, const TokenList& sequence) const {
+    const std::optional<int> got = direction_index(token);
+    if (!got) return false;
+    if (const auto expected = direction_index(sequence[progress_]); expected && one_step_apart(*got, *expected)) {
+        return true;
+    }
+    for (std::size_t i = progress_; i-- > 0;) {  // the last matched direction of the attempt
+        if (const auto matched = direction_index(sequence[i])) return one_step_apart(*got, *matched);
+    }
+    return false;
 }
 
 void TrainingSession::complete_session(double now) {

@@ -26,6 +26,7 @@ enum class TrainingEvent {
     StepAdvanced,    // the expected token came: the attempt moved one step on
     Restarted,       // the move's first token came mid-attempt: a new attempt, not a failure
     StepFailed,      // a wrong token: the attempt went back to its start
+    Tolerated,       // read leniently: a near miss of a direction was passed over, progress kept
     SuccessCounted,  // the move was completed once more, still short of the goal
     Completed,       // the success that reached the goal: the session ended
     PollTaken,       // one answered poll was taken in; past the success window the running status is back
@@ -52,6 +53,18 @@ public:
     // The actions-per-minute count changed; `apm_text` is "APM {count}".
     virtual void apm_changed(const std::string& apm_text) = 0;
 };
+
+// How a move's sequence is read against the input. Listed: every token must follow the list.
+// Lenient, as the games read motions: a direction that is neither the expected token nor the
+// move's first token is passed over when it is one 45 degree step from the expected direction
+// or from the attempt's last matched direction (a rolled stick grazes its neighbours).
+// Buttons are never passed over.
+enum class TrainerReading { Listed, Lenient };
+
+// "listed" / "lenient", the names config.json keeps.
+std::string_view trainer_reading_name(TrainerReading reading);
+// The reading of a stored name; anything else reads as listed.
+TrainerReading parse_trainer_reading(std::string_view name);
 
 // What the tokens of one poll did to the move in training: nothing (no token, or no session),
 // advanced it (a matched step, a completed repetition, or a restart on the move's first token),
@@ -108,6 +121,10 @@ public:
     // (PlayStation: square "A", cross "B"; Game Gear: 1 "A", 2 "B"); otherwise as above.
     static std::string button_token(std::string_view profile_key, std::string_view logical);
 
+    // How sequences are read; listed unless set.
+    TrainerReading reading() const { return reading_; }
+    void set_reading(TrainerReading reading) { reading_ = reading; }
+
     // One poll: a token for a changed direction, then one per newly pressed mapped button in
     // ascending bit order (button_token of the selected profile); each counts as an action and
     // goes to process_trainer_token.
@@ -155,6 +172,8 @@ public:
 
 private:
     StepOutcome process_token(std::string_view token, double now);
+    // Lenient reading: whether a direction token that broke the list is a near miss to pass over.
+    bool near_miss(std::string_view token, const TokenList& sequence) const;
     void record_action(std::string_view token, double now);
     void complete_session(double now);
     void set_running_status(std::size_t progress, std::string_view next);
@@ -166,6 +185,7 @@ private:
     Clock clock_;
     MappingSource effective_mapping_;
     ProfileSource profile_key_;
+    TrainerReading reading_ = TrainerReading::Listed;
     TrainerSelection selection_ = TrainerSelection::initial();
 
     std::optional<std::string_view> last_direction_;  // points at a static token literal

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zorodiv {
@@ -16,8 +17,8 @@ struct RecordingListener : TrainingListener {
     void play_preview_once() override { events.push_back("preview once"); }
     void reset_preview_playback() override { events.push_back("preview reset"); }
     void training_event(TrainingEvent event) override {
-        static constexpr const char* NAMES[] = {"started",         "reset",     "advanced",   "restarted",
-                                                "failed",          "success",   "completed",  "poll"};
+        static constexpr const char* NAMES[] = {"started", "reset",   "advanced",  "restarted", "failed",
+                                                "passed",  "success", "completed", "poll"};
         events.push_back(NAMES[static_cast<int>(event)]);
     }
     void apm_changed(const std::string& apm_text) override { events.push_back(apm_text); }
@@ -328,6 +329,80 @@ TEST_F(TrainingSessionTest, EveryProfileCanCompleteAMove) {
         for (const InputState& state : {DOWN, DOWN_RIGHT, RIGHT, stick(1.0, 0.0, punch), neutral()})
             pad_session.record_input_events(state);
         EXPECT_EQ(pad_session.trainer_success_count(), 1) << key;
+    }
+}
+
+TEST(TrainerReading, NamesRoundTripAndUnknownReadsListed) {
+    EXPECT_EQ(trainer_reading_name(TrainerReading::Listed), "listed");
+    EXPECT_EQ(trainer_reading_name(TrainerReading::Lenient), "lenient");
+    EXPECT_EQ(parse_trainer_reading("lenient"), TrainerReading::Lenient);
+    EXPECT_EQ(parse_trainer_reading("listed"), TrainerReading::Listed);
+    EXPECT_EQ(parse_trainer_reading("Lenient"), TrainerReading::Listed);
+    EXPECT_EQ(parse_trainer_reading(""), TrainerReading::Listed);
+}
+
+// Token streams against both readings: successes counted, fail cues, and the status at the end.
+TEST_F(TrainingSessionTest, ReadingsOfTokenStreams) {
+    struct Result {
+        int successes;
+        int fails;
+        const char* status;
+    };
+    struct Case {
+        const char* move;
+        std::vector<const char*> tokens;
+        Result listed;
+        Result lenient;
+    };
+    const Case cases[] = {
+        {"Hadouken", {"Down", "Down-Right", "Right", "A"},
+         {1, 0, "Hadouken success 1/4"}, {1, 0, "Hadouken success 1/4"}},
+        // A rolled Shoryuken grazes Down-Right on its way down.
+        {"Shoryuken", {"Right", "Down-Right", "Down", "Down-Right", "A"},
+         {0, 4, "Training 0/4: 0/4 next Right"}, {1, 0, "Shoryuken success 1/4"}},
+        // The stick overshoots Right into Up-Right before the punch.
+        {"Hadouken", {"Down", "Down-Right", "Right", "Up-Right", "A"},
+         {0, 2, "Training 0/4: 0/4 next Down"}, {1, 0, "Hadouken success 1/4"}},
+        // Two steps away from both the expected and the last matched direction: a failure in both.
+        {"Hadouken", {"Down", "Left"}, {0, 1, "Training 0/4: 0/4 next Down"}, {0, 1, "Training 0/4: 0/4 next Down"}},
+        // Up-Right and Up-Left are in no sequence; far from every direction of a Hadouken's start.
+        {"Hadouken", {"Up-Left"}, {0, 1, "Training 0/4: 0/4 next Down"}, {0, 1, "Training 0/4: 0/4 next Down"}},
+        {"Hadouken", {"Down", "Up-Right"}, {0, 1, "Training 0/4: 0/4 next Down"}, {0, 1, "Training 0/4: 0/4 next Down"}},
+        // Before the first step a neighbour of the expected direction is passed over leniently.
+        {"Hadouken", {"Down-Left", "Down", "Down-Right", "Right", "A"},
+         {1, 1, "Hadouken success 1/4"}, {1, 0, "Hadouken success 1/4"}},
+        // Buttons are never passed over.
+        {"Hadouken", {"Down", "Down-Right", "Right", "B"},
+         {0, 1, "Training 0/4: 0/4 next Down"}, {0, 1, "Training 0/4: 0/4 next Down"}},
+        // The first token again restarts before any lenient rule applies.
+        {"Hadouken", {"Down", "Down-Right", "Down"},
+         {0, 0, "Training 0/4: 1/4 next Down-Right"}, {0, 0, "Training 0/4: 1/4 next Down-Right"}},
+        {"Hadouken", {"Down", "Down-Right", "Down", "Right", "A"},
+         {0, 2, "Training 0/4: 0/4 next Down"}, {0, 1, "Training 0/4: 0/4 next Down"}},
+        // A wrong token never lowers the count.
+        {"Hadouken", {"Down", "Down-Right", "Right", "A", "Left"},
+         {1, 1, "Training 1/4: 0/4 next Down"}, {1, 1, "Training 1/4: 0/4 next Down"}},
+        // Restart instead of failure on a repeated first token.
+        {"Kikoken", {"Left", "Left", "Right", "A"}, {1, 0, "Kikoken success 1/4"}, {1, 0, "Kikoken success 1/4"}},
+    };
+    for (const Case& c : cases) {
+        for (const TrainerReading reading : {TrainerReading::Listed, TrainerReading::Lenient}) {
+            const Result& want = reading == TrainerReading::Listed ? c.listed : c.lenient;
+            const bool chun_li = std::string_view(c.move) == "Kikoken";
+            choose("Street Fighter 2", chun_li ? "Chun-Li" : "Ryu / Ken", "Special Move", c.move);
+            session.set_reading(reading);
+            session.toggle_training(true);
+            listener.events.clear();
+            for (const char* token : c.tokens) session.process_trainer_token(token);
+            std::string trace = std::string(c.move) + " " + std::string(trainer_reading_name(reading)) + ":";
+            for (const char* token : c.tokens) trace += std::string(" ") + token;
+            EXPECT_EQ(session.trainer_success_count(), want.successes) << trace;
+            EXPECT_EQ(static_cast<int>(std::count(listener.events.begin(), listener.events.end(),
+                                                  "sound fail.mp3 @0")),
+                      want.fails)
+                << trace;
+            EXPECT_EQ(session.trainer_status_var(), want.status) << trace;
+        }
     }
 }
 

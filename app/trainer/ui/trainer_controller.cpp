@@ -50,9 +50,12 @@ TrainerController::TrainerController(TrainerServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
     connect(&services_.events, &TrainingSignals::happened, this, &TrainerController::on_training_event);
     connect(&services_.events, &TrainingSignals::apm_text_changed, this, &TrainerController::show_apm);
-    profile_changes_ = services_.settings.subscribe([this](Settings::Change change) {
+    services_.session.set_reading(parse_trainer_reading(services_.settings.trainer_reading()));
+    settings_changes_ = services_.settings.subscribe([this](Settings::Change change) {
         if (change == Settings::Change::profile)
             show_profiles(profile_labels(), services_.settings.profiles.index_of(services_.settings.profile_key()));
+        if (change == Settings::Change::trainer_reading)
+            services_.session.set_reading(parse_trainer_reading(services_.settings.trainer_reading()));
     });
 }
 

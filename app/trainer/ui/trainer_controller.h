@@ -141,8 +141,9 @@ private:
     QStringList profile_labels() const;
 
     TrainerServices services_;
-    // The sidebar's profile choice follows the selected profile, wherever it was chosen.
-    Settings::Subscription profile_changes_;
+    // The sidebar's profile choice follows the selected profile, wherever it was chosen; the
+    // session reads moves as the settings say.
+    Settings::Subscription settings_changes_;
     TrainerViewHooks default_hooks_;
     TrainerViewHooks* hooks_ = &default_hooks_;
     QPointer<TrainerWindow> window_;
