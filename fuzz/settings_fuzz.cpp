@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Settings second(dir);
     second.load();
-    if (second.profile_key != first.profile_key) fuzz::fail("profile key changed");
-    if (second.device_id != first.device_id) fuzz::fail("device id changed");
-    if (second.scale_factor != first.scale_factor) fuzz::fail("scale changed");
-    if (second.user_x != first.user_x || second.user_y != first.user_y) fuzz::fail("position changed");
-    if (second.config != first.config) fuzz::fail("config members changed");
+    if (second.profile_key() != first.profile_key()) fuzz::fail("profile key changed");
+    if (second.device_id() != first.device_id()) fuzz::fail("device id changed");
+    if (second.scale_factor() != first.scale_factor()) fuzz::fail("scale changed");
+    if (second.user_x() != first.user_x() || second.user_y() != first.user_y()) fuzz::fail("position changed");
+    if (second.config() != first.config()) fuzz::fail("config members changed");
     if (second.effective_mapping() != first.effective_mapping()) fuzz::fail("mapping changed");
     return 0;
 }
