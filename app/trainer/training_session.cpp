@@ -3,6 +3,7 @@
 #include "input/input_interpreter.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -188,8 +189,12 @@ StepOutcome TrainingSession::process_token(std::string_view token, double now) {
     StepOutcome outcome = StepOutcome::Advanced;
     TrainingEvent event = TrainingEvent::StepAdvanced;
     if (token == sequence[progress_]) {
+        if (progress_ == 0) begin_attempt(now);
+        note_token(token, now, true);
         ++progress_;
         if (progress_ >= n) {
+            attempt_text_ = success_text(sequence);
+            attempt_failed_ = false;
             ++success_count_;
             success_until_ = now + SUCCESS_WINDOW_SECONDS;
             progress_ = 0;
@@ -213,13 +218,20 @@ StepOutcome TrainingSession::process_token(std::string_view token, double now) {
         }
     } else if (token == sequence[0]) {
         // Starting the move again is a restart, not a failure.
+        begin_attempt(now);
+        note_token(token, now, true);
         progress_ = 1;
         set_running_status(progress_, sequence[n > 1 ? 1 : 0]);
         event = TrainingEvent::Restarted;
     } else if (reading_ == TrainerReading::Lenient && near_miss(token, sequence)) {
         outcome = StepOutcome::None;
         event = TrainingEvent::Tolerated;
+        if (progress_ > 0) note_token(token, now, false);  // an attempt begins with its first step
     } else {
+        if (progress_ == 0) begin_attempt(now);
+        note_token(token, now, false);
+        attempt_text_ = failure_text(sequence, token);
+        attempt_failed_ = true;
         listener_.queue_effect(FAIL_SOUND, 0);
         progress_ = 0;
         set_running_status(progress_, sequence[0]);
@@ -228,6 +240,41 @@ StepOutcome TrainingSession::process_token(std::string_view token, double now) {
     }
     listener_.training_event(event);
     return outcome;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The attempt's account
+
+void TrainingSession::begin_attempt(double now) {
+    attempt_.clear();
+    attempt_started_at_ = now;
+}
+
+void TrainingSession::note_token(std::string_view token, double now, bool step) {
+    const auto frame = static_cast<int>(std::lround((now - attempt_started_at_) * FRAMES_PER_SECOND));
+    attempt_.push_back({std::string(token), frame, step});
+}
+
+// "Hadouken in 18 f: ↓ 0 · ↘ 5 · → 9 · LP 18", from the attempt's steps.
+std::string TrainingSession::success_text(const TokenList& sequence) const {
+    std::string steps;
+    int last = 0;
+    std::size_t index = 0;
+    for (const AttemptToken& entry : attempt_) {
+        if (!entry.step || index >= sequence.size()) continue;
+        if (!steps.empty()) steps += " \u00b7 ";
+        steps += display_token(sequence[index++]) + " " + std::to_string(entry.frame);
+        last = entry.frame;
+    }
+    return selection_.move + " in " + std::to_string(last) + " f: " + steps;
+}
+
+// "Step 2: expected ↓ after →, got ↙ at frame 14"; the first step has nothing before it.
+std::string TrainingSession::failure_text(const TokenList& sequence, std::string_view got) const {
+    std::string text = "Step " + std::to_string(progress_ + 1) + ": expected " + display_token(sequence[progress_]);
+    if (progress_ > 0) text += " after " + display_token(sequence[progress_ - 1]);
+    text += ", got " + display_token(got) + " at frame " + std::to_string(attempt_.back().frame);
+    return text;
 }
 
 bool TrainingSession::near_miss(std::string_view token, const TokenList& sequence) const {
@@ -325,6 +372,10 @@ void TrainingSession::set_session_fields(bool active, double started_at) {
     started_at_ = started_at;
     popup_text_.clear();
     timer_text_ = IDLE_TIMER;
+    attempt_.clear();
+    attempt_started_at_ = 0.0;
+    attempt_text_.clear();
+    attempt_failed_ = false;
 }
 
 void TrainingSession::select_move_and_train(const std::string& move_name) {

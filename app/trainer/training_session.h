@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorodiv {
 
@@ -66,6 +67,16 @@ std::string_view trainer_reading_name(TrainerReading reading);
 // The reading of a stored name; anything else reads as listed.
 TrainerReading parse_trainer_reading(std::string_view name);
 
+// One token of a training attempt: the token, its frame (60 per second since the attempt's first
+// token) and whether it matched a step of the move (else it broke the move, or a lenient
+// reading passed over it).
+struct AttemptToken {
+    std::string token;
+    int frame = 0;
+    bool step = false;
+    bool operator==(const AttemptToken&) const = default;
+};
+
 // What the tokens of one poll did to the move in training: nothing (no token, or no session),
 // advanced it (a matched step, a completed repetition, or a restart on the move's first token),
 // or failed it. A poll whose tokens both fail and advance the move counts as failed.
@@ -100,6 +111,7 @@ public:
     static constexpr double SHAKE_SECONDS = 0.55;
     static constexpr int MOVE_SOUND_DELAY_MS = 220;
     static constexpr int SUCCESS_CHIME_DELAY_MS = 420;
+    static constexpr double FRAMES_PER_SECOND = 60.0;
 
     static constexpr const char* READY_STATUS = "Trainer ready";
     static constexpr const char* COMPLETE_POPUP = "TRAINING COMPLETE";
@@ -164,6 +176,15 @@ public:
     double training_started_at() const { return started_at_; }
     const std::string& trainer_status_var() const { return status_text_; }
     const std::string& trainer_timer_var() const { return timer_text_; }
+    // The current attempt, or the last one once it succeeded or failed: it begins with the
+    // token that matches the move's first step (or with a token that fails it at once), and a
+    // restart on the first token begins a new one.
+    const std::vector<AttemptToken>& attempt() const { return attempt_; }
+    // How the last attempt ended: "Step 2: expected ↓ after →, got ↙ at frame 14" or
+    // "Hadouken in 18 f: ↓ 0 · ↘ 5 · → 9 · LP 18"; empty until one ended in this session.
+    const std::string& attempt_text() const { return attempt_text_; }
+    // Whether the attempt of attempt_text() failed.
+    bool attempt_failed() const { return attempt_failed_; }
     // Input tracking fields.
     const std::string& apm_var() const { return apm_text_; }
     std::optional<std::string_view> last_direction_token() const { return last_direction_; }
@@ -174,6 +195,10 @@ private:
     StepOutcome process_token(std::string_view token, double now);
     // Lenient reading: whether a direction token that broke the list is a near miss to pass over.
     bool near_miss(std::string_view token, const TokenList& sequence) const;
+    void begin_attempt(double now);
+    void note_token(std::string_view token, double now, bool step);
+    std::string success_text(const TokenList& sequence) const;
+    std::string failure_text(const TokenList& sequence, std::string_view got) const;
     void record_action(std::string_view token, double now);
     void complete_session(double now);
     void set_running_status(std::size_t progress, std::string_view next);
@@ -205,6 +230,10 @@ private:
     double started_at_ = 0.0;
     std::string status_text_ = READY_STATUS;
     std::string timer_text_ = IDLE_TIMER;
+    std::vector<AttemptToken> attempt_;
+    double attempt_started_at_ = 0.0;
+    std::string attempt_text_;
+    bool attempt_failed_ = false;
 };
 
 }  // namespace zorodiv

@@ -406,6 +406,61 @@ TEST_F(TrainingSessionTest, ReadingsOfTokenStreams) {
     }
 }
 
+// A recorded attempt with known gaps between its polls gives exact frames in the texts.
+TEST_F(TrainingSessionTest, AttemptsAreToldInFramesSinceTheirFirstToken) {
+    const auto at_frame = [&](double start, int frame) { now = start + frame / 60.0; };
+    start();
+    EXPECT_EQ(session.attempt_text(), "");
+    const double t0 = now;
+    poll(DOWN);
+    at_frame(t0, 5);
+    poll(DOWN_RIGHT);
+    at_frame(t0, 9);
+    poll(RIGHT);
+    at_frame(t0, 18);
+    poll(stick(1.0, 0.0, A_BIT));
+    poll(neutral());
+    EXPECT_EQ(session.attempt_text(), "Hadouken in 18 f: \u2193 0 \u00b7 \u2198 5 \u00b7 \u2192 9 \u00b7 LP 18");
+    EXPECT_EQ(session.trainer_status_var(), "Hadouken success 1/4") << "the status keeps its own text";
+
+    // A restart begins the count again at its first token.
+    choose("Street Fighter 2", "Ryu / Ken", "Special Move", "Shoryuken");
+    const double t1 = now += 1.0;
+    poll(RIGHT);
+    poll(neutral());
+    at_frame(t1, 30);
+    const double t2 = now;
+    poll(RIGHT);
+    at_frame(t2, 14);
+    poll(stick(-0.7, 0.72));  // Down-Left
+    EXPECT_EQ(session.attempt_text(), "Step 2: expected \u2193 after \u2192, got \u2199 at frame 14");
+    EXPECT_EQ(session.attempt(), (std::vector<AttemptToken>{{"Right", 0, true}, {"Down-Left", 14, false}}));
+
+    // A failure of the first step has nothing before it.
+    poll(neutral());
+    now += 2.0;
+    press(B_BIT);
+    EXPECT_EQ(session.attempt_text(), "Step 1: expected \u2192, got LK at frame 0");
+
+    // Leniently passed-over tokens belong to the attempt but are no step of it.
+    session.set_reading(TrainerReading::Lenient);
+    const double t3 = now += 1.0;
+    poll(RIGHT);
+    at_frame(t3, 3);
+    poll(DOWN_RIGHT);
+    at_frame(t3, 6);
+    poll(DOWN);
+    at_frame(t3, 8);
+    poll(DOWN_RIGHT);
+    at_frame(t3, 12);
+    poll(stick(0.8, 0.8, A_BIT));
+    EXPECT_EQ(session.attempt_text(), "Shoryuken in 12 f: \u2192 0 \u00b7 \u2193 6 \u00b7 \u2198 8 \u00b7 LP 12");
+    EXPECT_EQ(session.attempt().size(), 5u);
+
+    session.reset_training_session();
+    EXPECT_EQ(session.attempt_text(), "");
+}
+
 TEST_F(TrainingSessionTest, LaterControlWinsASharedButton) {
     choose("Super Street Fighter 2", "Cammy", "Combos", "Arrow Chain");
     mapping = {{"b", 0}, {"a", 0}};

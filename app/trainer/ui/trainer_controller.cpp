@@ -375,6 +375,8 @@ void TrainerController::update_trainer_ui() {
     // 7.-10. Hero texts and the APM.
     window_->set_sequence_text(qs(session.trainer_progress_text()));
     window_->set_summary_text(qs(session.trainer_status_var()));
+    window_->set_attempt_text(qs(session.attempt_text()),
+                              session.attempt_failed() ? palette::VIDAVE_PINK : palette::VIDAVE_LIME);
     const QString mode_caps = qs(selection.mode).toUpper();
     window_->set_progress_text(session.trainer_active() ? QStringLiteral("%1 · %2/%3")
                                                               .arg(mode_caps)

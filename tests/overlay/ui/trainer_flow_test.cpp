@@ -137,5 +137,30 @@ TEST_F(TrainerFlowTest, PlayStationPadCompletesHadoukenFourTimes) {
     EXPECT_TRUE(session.trainer_status_var().starts_with("Hadouken complete in ")) << session.trainer_status_var();
 }
 
+// With the trainer window open, the hero panel tells how each attempt ended, beside the status.
+TEST_F(TrainerFlowTest, HeroPanelTellsWhichStepFailedAndHowFastASuccessCame) {
+    app->trainer().open_trainer_window();
+    ASSERT_TRUE(app->trainer().trainer_is_open());
+    TrainingSession& session = app->training();
+    session.toggle_training();
+    EXPECT_EQ(window().attempt_text(), "");
+
+    round(0, test::FULL_AXIS);
+    round(-test::FULL_AXIS, 0);  // Left where Down-Right belongs
+    EXPECT_EQ(window().summary_text(), "Training 0/4: 0/4 next Down");
+    const std::string failed = window().attempt_text().toStdString();
+    EXPECT_TRUE(std::regex_match(failed, std::regex("Step 2: expected ↘ after ↓, got ← at frame \\d+"))) << failed;
+    round(0, 0);
+
+    hadouken();
+    EXPECT_EQ(window().summary_text(), "Hadouken success 1/4");
+    const std::string succeeded = window().attempt_text().toStdString();
+    EXPECT_TRUE(std::regex_match(succeeded,
+                                 std::regex("Hadouken in \\d+ f: ↓ 0 · ↘ \\d+ · → \\d+ · LP \\d+")))
+        << succeeded;
+    EXPECT_EQ(succeeded, session.attempt_text());
+    app->trainer().close_trainer_window();
+}
+
 }  // namespace
 }  // namespace zorodiv
