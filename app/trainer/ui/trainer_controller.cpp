@@ -107,6 +107,7 @@ void TrainerController::open_trainer_window() {
     window_ = new TrainerWindow;
     connect_window();
     window_->set_music_muted(services_.audio.trainer_music_muted());
+    window_->sidebar().set_reading_index(services_.session.reading() == TrainerReading::Lenient ? 1 : 0);
     window_->sidebar().set_profile_choices(
         profile_labels(), services_.settings.profiles.index_of(services_.settings.profile_key()));
     window_->setWindowOpacity(0.0);
@@ -151,6 +152,10 @@ void TrainerController::connect_window() {
     connect(sidebar, &TrainerSidebar::edit_hotspots_clicked, this,
             &TrainerController::hotspot_editor_requested);
     connect(sidebar, &TrainerSidebar::start_clicked, this, [this] { services_.session.toggle_training(); });
+    connect(sidebar, &TrainerSidebar::reading_chosen, this, [this](int index) {
+        services_.settings.set_trainer_reading(
+            trainer_reading_name(index == 1 ? TrainerReading::Lenient : TrainerReading::Listed));
+    });
     connect(&window->move_rows(), &TrainerMoveRows::train_clicked, this,
             [this](const QString& move) { services_.session.toggle_move_training(move.toStdString()); });
 }

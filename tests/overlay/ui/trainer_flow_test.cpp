@@ -5,6 +5,7 @@
 #include "support/audio_support.h"
 #include "support/gui_app.h"
 #include "support/program_fixture.h"
+#include "trainer/ui/trainer_sidebar.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -159,6 +160,23 @@ TEST_F(TrainerFlowTest, HeroPanelTellsWhichStepFailedAndHowFastASuccessCame) {
                                  std::regex("Hadouken in \\d+ f: ↓ 0 · ↘ \\d+ · → \\d+ · LP \\d+")))
         << succeeded;
     EXPECT_EQ(succeeded, session.attempt_text());
+    app->trainer().close_trainer_window();
+}
+
+// The sidebar's reading choice is saved and followed by the session at once.
+TEST_F(TrainerFlowTest, SidebarChoosesHowMovesAreRead) {
+    app->trainer().open_trainer_window();
+    ASSERT_TRUE(app->trainer().trainer_is_open());
+    TrainerSidebar& sidebar = window().sidebar();
+    EXPECT_EQ(sidebar.reading_index(), 0);
+    EXPECT_EQ(app->training().reading(), TrainerReading::Listed);
+    emit sidebar.reading_chosen(1);
+    EXPECT_EQ(app->settings().trainer_reading(), "lenient");
+    EXPECT_EQ(app->training().reading(), TrainerReading::Lenient);
+    EXPECT_EQ(app->settings().config().value("trainer_reading", std::string()), "lenient") << "saved";
+    app->trainer().close_trainer_window();
+    app->trainer().open_trainer_window();
+    EXPECT_EQ(window().sidebar().reading_index(), 1) << "a new window shows the reading in use";
     app->trainer().close_trainer_window();
 }
 
