@@ -3,7 +3,6 @@
 #include "model/json_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -107,28 +106,6 @@ bool ends_with_json(std::string_view name) {
 bool is_plain_file_name(std::string_view key) {
     if (key.empty() || key == "." || key == "..") return false;
     return key.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
-}
-
-// Why a write failed, in words for the status line. `error` is errno right after the write.
-std::string write_problem(const fs::path& file, int error) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(file, ec);
-    if (fs::is_directory(status)) return "config.json is a folder";
-    if (fs::exists(status) && !fs::is_regular_file(status)) return "config.json is not a plain file";
-    switch (error) {
-        case EROFS:
-            return "the drive is read-only";
-        case EACCES:
-        case EPERM:
-            return "the data folder is read-only";
-        case ENOSPC:
-#ifdef EDQUOT
-        case EDQUOT:
-#endif
-            return "the disk is full";
-        default:
-            return "config.json cannot be written";
-    }
 }
 
 }  // namespace
@@ -237,7 +214,8 @@ void Settings::load() {
 
     // Chosen against the built-in table: a key known only from a file is not restored.
     const Json* saved_profile = member(config_, "profile");
-    profile_key_ = saved_profile && saved_profile->is_string() ? saved_profile->get<std::string>() : "genesis";
+    profile_key_ =
+        saved_profile && saved_profile->is_string() ? saved_profile->get<std::string>() : "genesis";
     if (!profiles.contains(profile_key_)) profile_key_ = "genesis";
 
     device_id_ = whole_number(member(config_, "device_id"), /*truncate=*/false);
@@ -318,7 +296,9 @@ bool Settings::save_profile_json(const Profile& profile) {
     fs::create_directories(profile_dir(), ec);
     const fs::path file = profile_dir() / utf8_path(profile.key + ".json");
     // An unreadable file that cannot be kept aside is not replaced: it may hold the user's shapes.
-    if (fs::exists(file, ec) && !read_json(file) && keep_unreadable(file).empty()) return false;
+    // A folder, pipe or device there is refused by the writer and never opened here.
+    if (fs::exists(file, ec) && !special_file_problem(file) && !read_json(file) && keep_unreadable(file).empty())
+        return false;
     return write_json(file, profile_to_dict(profile));
 }
 
@@ -330,10 +310,22 @@ fs::path Settings::keep_unreadable(const fs::path& file) {
         const std::time_t now = std::time(nullptr);
         char stamp[32] = {};
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-        kept = file;
-        kept += std::string(".broken-") + stamp;
+        const fs::path stamped = fs::path(file) += std::string(".broken-") + stamp;
+        kept = stamped;
+        // A second broken file within the same second gets a name of its own.
+        for (int n = 2; fs::exists(fs::symlink_status(kept, ec)) && n < 1000; ++n)
+            kept = fs::path(stamped) += "-" + std::to_string(n);
     }
-    fs::copy_file(file, kept, fs::copy_options::skip_existing, ec);
+    // An existing file of that name is never replaced: the copy then fails. A signal may
+    // interrupt the copy midway (the call is not restarted): the partial copy
+    // goes and the copy runs again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ec.clear();
+        fs::copy_file(file, kept, fs::copy_options::none, ec);
+        if (ec != std::errc::interrupted) break;
+        std::error_code removed;
+        fs::remove(kept, removed);
+    }
     if (ec) {
         std::fprintf(stderr, "zorodiv: could not keep the unreadable %s: %s\n", path_utf8(file).c_str(),
                      ec.message().c_str());
@@ -427,24 +419,28 @@ bool Settings::save_config() {
     // Likewise written once the user has chosen a reading.
     if (trainer_reading_ != "listed" || config_.contains("trainer_reading")) config_["trainer_reading"] = trainer_reading_;
 
-    bool written = false;
-    int error = 0;
+    // A folder, pipe or device in the file's place is named as what it is.
+    const auto special = [this]() -> std::optional<std::string> {
+        if (std::optional<std::string> what = special_file_problem(config_path())) return "config.json is " + *what;
+        return std::nullopt;
+    };
     std::string problem;
     std::error_code ec;
     // An unreadable file is replaced only once it is kept; what it holds (calibrations) is
     // never lost to a save. A dangling link holds nothing to keep.
-    if (config_unreadable_ && fs::exists(config_path(), ec)) {
-        kept_broken_file_ = keep_unreadable(config_path());
-        if (kept_broken_file_.empty()) {
-            problem = fs::is_regular_file(config_path(), ec) ? "the unreadable config.json could not be kept aside"
-                                                             : write_problem(config_path(), 0);
+    if (config_unreadable_) {
+        if (std::optional<std::string> what = special()) {
+            problem = *what;
+        } else if (fs::exists(config_path(), ec)) {
+            kept_broken_file_ = keep_unreadable(config_path());
+            if (kept_broken_file_.empty()) problem = "the unreadable config.json could not be kept aside";
         }
     }
+    bool written = false;
     if (problem.empty()) {
-        errno = 0;
-        written = write_json(config_path(), config_);
-        error = errno;
-        if (!written) problem = write_problem(config_path(), error);
+        problem = write_json_file(config_path(), config_);
+        written = problem.empty();
+        if (!written) problem = special().value_or(problem);
     }
 
     const bool kept_now = config_unreadable_ && !kept_broken_file_.empty();

@@ -127,25 +127,25 @@ TEST(Settings, UnusableConfigGivesFallbackAndIsReplacedBySave) {
 }
 
 TEST(Settings, BrokenConfigIsKeptBesideAnEarlierKeptOne) {
-    // Cut short, and a number the reader cannot hold: both would lose every calibration.
-    for (const char* text : {R"({"mappings": {"genesis::0": {"a": 3}}, "sca)", R"({"scale": 1e400})"}) {
-        TempDir dir;
-        write_file(dir / "config.json.broken", "older");
+    // Cut short, and a number the reader cannot hold: both would lose every calibration. Both
+    // broken within one second, in one folder: each is kept under a name of its own.
+    const std::vector<std::string> texts{R"({"mappings": {"genesis::0": {"a": 3}}, "sca)", R"({"scale": 1e400})"};
+    TempDir dir;
+    write_file(dir / "config.json.broken", "older");
+    for (const std::string& text : texts) {
         write_file(dir / "config.json", text);
         Settings s(dir.path());
         s.load();
         ASSERT_TRUE(s.save_config());
-        EXPECT_EQ(read_file(dir / "config.json.broken"), "older");
-        int stamped = 0;
-        for (const auto& entry : fs::directory_iterator(dir.path())) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("config.json.broken-", 0) == 0) {
-                ++stamped;
-                EXPECT_EQ(read_file(entry.path()), text);
-            }
-        }
-        EXPECT_EQ(stamped, 1) << text;
     }
+    EXPECT_EQ(read_file(dir / "config.json.broken"), "older");
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("config.json.broken-", 0) == 0) kept.push_back(read_file(entry.path()));
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, texts);
 }
 
 // Windows names files in UTF-16: the folder's name needs a surrogate pair there.
@@ -565,7 +565,7 @@ TEST(SettingsChanges, AFailingSaveIsToldOnceAndAgainAfterItWorked) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(problems(), 1);
     EXPECT_TRUE(s.save_failed());
-    EXPECT_EQ(s.save_problem_text(), "config.json is a folder");
+    EXPECT_EQ(s.save_problem_text(), "config.json is a folder, not a file");
     EXPECT_EQ(said.find("not saved"), said.rfind("not saved")) << "said once on stderr: " << said;
     EXPECT_TRUE(fs::is_directory(s.config_path())) << "the folder is left alone";
 
@@ -634,7 +634,7 @@ TEST(SettingsChanges, AReadOnlyDataFolderIsToldOnce) {
     }
     chmod(loaded.dir.path().c_str(), 0755);
     EXPECT_EQ(std::count(heard.changes.begin(), heard.changes.end(), Settings::Change::save_problem), 1);
-    EXPECT_EQ(s.save_problem_text(), "the data folder is read-only");
+    EXPECT_EQ(s.save_problem_text(), "the folder " + loaded.dir.path().string() + " is read-only");
 }
 
 // A config.json the program may not read cannot be copied aside either: it is then not replaced
