@@ -12,10 +12,8 @@ struct QuietListener : TrainingListener {
     void queue_effect(const std::string&, int) override {}
     void play_preview_once() override {}
     void reset_preview_playback() override {}
-    void load_profile_art() override {}
-    void render_trainer_move_rows() override {}
-    void update_trainer_ui() override {}
-    void show_apm(const std::string&) override {}
+    void training_event(TrainingEvent) override {}
+    void apm_changed(const std::string&) override {}
 };
 
 // A Genesis-sized effective mapping, handed out by value as the settings do.

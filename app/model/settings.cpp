@@ -194,6 +194,14 @@ void Settings::set_input_history(bool shown, int length) {
     save_when_due();
 }
 
+void Settings::set_trainer_reading(std::string_view reading) {
+    const std::string value = reading == "lenient" ? "lenient" : "listed";
+    const bool changed = value != trainer_reading_;
+    trainer_reading_ = value;
+    if (changed) announce(Change::trainer_reading);
+    save_when_due();
+}
+
 void Settings::load() {
     std::error_code ec;
     // Saves killed midway leave their temporaries; nothing else removes them.
@@ -232,6 +240,8 @@ void Settings::load() {
     input_history_ = history && history->is_boolean() && history->get<bool>();
     input_history_length_ = std::clamp(
         whole_number(member(config_, "input_history_length"), /*truncate=*/true).value_or(16), 4, 32);
+    const Json* reading = member(config_, "trainer_reading");
+    trainer_reading_ = reading && reading->is_string() && reading->get<std::string>() == "lenient" ? "lenient" : "listed";
 
     ensure_profile_json_defaults();
     reload_profiles_from_json();
@@ -406,6 +416,8 @@ bool Settings::save_config() {
         config_["input_history"] = input_history_;
         config_["input_history_length"] = input_history_length_;
     }
+    // Likewise written once the user has chosen a reading.
+    if (trainer_reading_ != "listed" || config_.contains("trainer_reading")) config_["trainer_reading"] = trainer_reading_;
 
     // A folder, pipe or device in the file's place is named as what it is.
     const auto special = [this]() -> std::optional<std::string> {

@@ -50,6 +50,7 @@ public:
         scale,             // scale_factor()
         position,          // user_x(), user_y()
         input_history,     // input_history(), input_history_length()
+        trainer_reading,   // trainer_reading()
         mappings,          // a calibration was stored
         saved,             // a write of config.json ran; save_failed() tells whether it failed
         save_problem,      // a write failed after working ones (or the first): save_problem_text()
@@ -128,12 +129,16 @@ public:
     // The overlay's input history strip: off unless the user turns it on, and its length.
     bool input_history() const { return input_history_; }
     int input_history_length() const { return input_history_length_; }
+    // How the trainer reads a move: "listed" (the default) or "lenient".
+    const std::string& trainer_reading() const { return trainer_reading_; }
 
     void set_profile_key(std::string key);
     void set_device_id(std::optional<int> id);
     void set_scale_factor(double scale);
     void set_position(std::optional<int> x, std::optional<int> y);
     void set_input_history(bool shown, int length);
+    // Anything but "lenient" is stored as "listed".
+    void set_trainer_reading(std::string_view reading);
     // Stores a calibration under mapping_key(), replacing any earlier one, and saves; false
     // when the write failed.
     bool save_mapping(const Json& mapping);
@@ -174,6 +179,7 @@ private:
     std::optional<int> user_y_;
     bool input_history_ = false;
     int input_history_length_ = 16;
+    std::string trainer_reading_ = "listed";
 
     bool config_unreadable_ = false;  // config.json exists but could not be read at load
     bool save_failed_ = false;

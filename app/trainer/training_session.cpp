@@ -3,6 +3,7 @@
 #include "input/input_interpreter.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -22,6 +23,36 @@ constexpr ButtonTokenRow BUTTON_TOKENS[] = {
     {"r", "R"},          {"mode", "Mode"},    {"select", "Select"},  {"start", "Start"}, {"cUp", "C-Up"},
     {"cDown", "C-Down"}, {"cLeft", "C-Left"}, {"cRight", "C-Right"}, {"1", "1"},         {"2", "2"},
 };
+
+// Profiles none of whose controls gives the punch and kick tokens: the buttons their home ports
+// used for light punch ("A"), light kick ("B"), heavy punch ("X") and heavy kick ("Y"). Every
+// control not listed keeps its usual token.
+struct ProfileTokenRow {
+    std::string_view profile;
+    std::string_view control;
+    std::string_view token;
+};
+constexpr ProfileTokenRow PROFILE_BUTTON_TOKENS[] = {
+    {"ps1", "square", "A"}, {"ps1", "cross", "B"}, {"ps1", "r1", "X"}, {"ps1", "r2", "Y"},
+    {"gamegear", "1", "A"}, {"gamegear", "2", "B"},
+};
+
+// The eight directions counter-clockwise from Right; one step is 45 degrees.
+constexpr std::string_view DIRECTIONS[] = {"Right", "Up-Right",  "Up",   "Up-Left",
+                                           "Left",  "Down-Left", "Down", "Down-Right"};
+constexpr int DIRECTION_COUNT = 8;
+
+std::optional<int> direction_index(std::string_view token) {
+    for (int i = 0; i < DIRECTION_COUNT; ++i) {
+        if (DIRECTIONS[i] == token) return i;
+    }
+    return std::nullopt;
+}
+
+bool one_step_apart(int a, int b) {
+    const int steps = (a - b + DIRECTION_COUNT) % DIRECTION_COUNT;
+    return steps == 1 || steps == DIRECTION_COUNT - 1;
+}
 
 // "TIME 3.07s" / "3.07": seconds with exactly two decimals, rounded from the binary value.
 std::string two_decimals(double seconds) {
@@ -59,8 +90,20 @@ std::size_t ActionLog::age(double now) {
 // ---------------------------------------------------------------------------------------------
 // Tokens
 
-TrainingSession::TrainingSession(TrainingListener& listener, Clock clock, MappingSource effective_mapping)
-    : listener_(listener), clock_(std::move(clock)), effective_mapping_(std::move(effective_mapping)) {}
+std::string_view trainer_reading_name(TrainerReading reading) {
+    return reading == TrainerReading::Lenient ? "lenient" : "listed";
+}
+
+TrainerReading parse_trainer_reading(std::string_view name) {
+    return name == "lenient" ? TrainerReading::Lenient : TrainerReading::Listed;
+}
+
+TrainingSession::TrainingSession(TrainingListener& listener, Clock clock, MappingSource effective_mapping,
+                                 ProfileSource profile_key)
+    : listener_(listener),
+      clock_(std::move(clock)),
+      effective_mapping_(std::move(effective_mapping)),
+      profile_key_(std::move(profile_key)) {}
 
 std::optional<std::string_view> TrainingSession::get_direction_token(const InputState& state) {
     const bool up = InputInterpreter::direction_pressed(state, "up");
@@ -87,6 +130,13 @@ std::string TrainingSession::logical_button_token(std::string_view logical) {
     return token;
 }
 
+std::string TrainingSession::button_token(std::string_view profile_key, std::string_view logical) {
+    for (const auto& row : PROFILE_BUTTON_TOKENS) {
+        if (row.profile == profile_key && row.control == logical) return std::string(row.token);
+    }
+    return logical_button_token(logical);
+}
+
 void TrainingSession::record_input_events(const InputState& state) {
     const double now = clock_();
     last_outcome_ = StepOutcome::None;
@@ -103,6 +153,7 @@ void TrainingSession::record_input_events(const InputState& state) {
 
     // Button index -> control; when two controls share an index the later one wins.
     const ButtonMap mapping = effective_mapping_();
+    const std::string profile = profile_key_ ? profile_key_() : std::string();
     std::array<const std::string*, MASK_BITS> control_of_bit{};
     for (const auto& [control, index] : mapping) {
         if (index >= 0 && index < MASK_BITS) control_of_bit[static_cast<std::size_t>(index)] = &control;
@@ -110,7 +161,7 @@ void TrainingSession::record_input_events(const InputState& state) {
     for (int bit = 0; bit < MASK_BITS; ++bit) {
         const std::string* control = control_of_bit[static_cast<std::size_t>(bit)];
         if ((rising >> bit & 1U) != 0 && control != nullptr) {
-            record_action(logical_button_token(*control), now);
+            record_action(button_token(profile, *control), now);
         }
     }
 }
@@ -136,9 +187,14 @@ StepOutcome TrainingSession::process_token(std::string_view token, double now) {
     if (progress_ >= n) progress_ = 0;  // the move was changed under a running session
 
     StepOutcome outcome = StepOutcome::Advanced;
+    TrainingEvent event = TrainingEvent::StepAdvanced;
     if (token == sequence[progress_]) {
+        if (progress_ == 0) begin_attempt(now);
+        note_token(token, now, true);
         ++progress_;
         if (progress_ >= n) {
+            attempt_text_ = success_text(sequence);
+            attempt_failed_ = false;
             ++success_count_;
             success_until_ = now + SUCCESS_WINDOW_SECONDS;
             progress_ = 0;
@@ -151,7 +207,9 @@ StepOutcome TrainingSession::process_token(std::string_view token, double now) {
             }
             if (success_count_ >= GOAL) {
                 complete_session(now);
+                event = TrainingEvent::Completed;
             } else {
+                event = TrainingEvent::SuccessCounted;
                 status_text_ = selection_.move + " success " + std::to_string(success_count_) + "/" +
                                std::to_string(GOAL);
             }
@@ -160,16 +218,75 @@ StepOutcome TrainingSession::process_token(std::string_view token, double now) {
         }
     } else if (token == sequence[0]) {
         // Starting the move again is a restart, not a failure.
+        begin_attempt(now);
+        note_token(token, now, true);
         progress_ = 1;
         set_running_status(progress_, sequence[n > 1 ? 1 : 0]);
+        event = TrainingEvent::Restarted;
+    } else if (reading_ == TrainerReading::Lenient && near_miss(token, sequence)) {
+        outcome = StepOutcome::None;
+        event = TrainingEvent::Tolerated;
+        if (progress_ > 0) note_token(token, now, false);  // an attempt begins with its first step
     } else {
+        if (progress_ == 0) begin_attempt(now);
+        note_token(token, now, false);
+        attempt_text_ = failure_text(sequence, token);
+        attempt_failed_ = true;
         listener_.queue_effect(FAIL_SOUND, 0);
         progress_ = 0;
         set_running_status(progress_, sequence[0]);
         outcome = StepOutcome::Failed;
+        event = TrainingEvent::StepFailed;
     }
-    listener_.update_trainer_ui();
+    listener_.training_event(event);
     return outcome;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The attempt's account
+
+void TrainingSession::begin_attempt(double now) {
+    attempt_.clear();
+    attempt_started_at_ = now;
+}
+
+void TrainingSession::note_token(std::string_view token, double now, bool step) {
+    const auto frame = static_cast<int>(std::lround((now - attempt_started_at_) * FRAMES_PER_SECOND));
+    attempt_.push_back({std::string(token), frame, step});
+}
+
+// "Hadouken in 18 f: ↓ 0 · ↘ 5 · → 9 · LP 18", from the attempt's steps.
+std::string TrainingSession::success_text(const TokenList& sequence) const {
+    std::string steps;
+    int last = 0;
+    std::size_t index = 0;
+    for (const AttemptToken& entry : attempt_) {
+        if (!entry.step || index >= sequence.size()) continue;
+        if (!steps.empty()) steps += " \u00b7 ";
+        steps += display_token(sequence[index++]) + " " + std::to_string(entry.frame);
+        last = entry.frame;
+    }
+    return selection_.move + " in " + std::to_string(last) + " f: " + steps;
+}
+
+// "Step 2: expected ↓ after →, got ↙ at frame 14"; the first step has nothing before it.
+std::string TrainingSession::failure_text(const TokenList& sequence, std::string_view got) const {
+    std::string text = "Step " + std::to_string(progress_ + 1) + ": expected " + display_token(sequence[progress_]);
+    if (progress_ > 0) text += " after " + display_token(sequence[progress_ - 1]);
+    text += ", got " + display_token(got) + " at frame " + std::to_string(attempt_.back().frame);
+    return text;
+}
+
+bool TrainingSession::near_miss(std::string_view token, const TokenList& sequence) const {
+    const std::optional<int> got = direction_index(token);
+    if (!got) return false;
+    if (const auto expected = direction_index(sequence[progress_]); expected && one_step_apart(*got, *expected)) {
+        return true;
+    }
+    for (std::size_t i = progress_; i-- > 0;) {  // the last matched direction of the attempt
+        if (const auto matched = direction_index(sequence[i])) return one_step_apart(*got, *matched);
+    }
+    return false;
 }
 
 void TrainingSession::complete_session(double now) {
@@ -184,7 +301,6 @@ void TrainingSession::complete_session(double now) {
     complete_until_ = now + COMPLETE_FLASH_SECONDS;
     shake_until_ = now + SHAKE_SECONDS;
     active_ = false;
-    announce_active_change();
 }
 
 void TrainingSession::set_running_status(std::size_t progress, std::string_view next) {
@@ -199,7 +315,7 @@ void TrainingSession::update_trainer_progress() {
         const TokenList& sequence = current_move_sequence(selection_);
         set_running_status(progress_, token_at(sequence, progress_ < sequence.size() ? progress_ : 0));
     }
-    listener_.update_trainer_ui();
+    listener_.training_event(TrainingEvent::PollTaken);
 }
 
 void TrainingSession::update_trainer_timer() {
@@ -210,10 +326,13 @@ void TrainingSession::update_trainer_timer() {
 // Actions per minute
 
 void TrainingSession::update_apm() {
+    const std::size_t count = actions_.age(clock_());
+    if (count == apm_count_) return;
+    apm_count_ = count;
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "APM %zu", actions_.age(clock_()));
+    std::snprintf(buffer, sizeof buffer, "APM %zu", count);
     apm_text_.assign(buffer);  // short enough to stay in the string's own storage
-    listener_.show_apm(apm_text_);
+    listener_.apm_changed(apm_text_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,8 +351,7 @@ void TrainingSession::start_session() {
     listener_.reset_preview_playback();
     listener_.queue_effect(TRAINING_ON_SOUND, 0);
     set_running_status(0, token_at(current_move_sequence(selection_), 0));
-    announce_active_change();
-    listener_.update_trainer_ui();
+    listener_.training_event(TrainingEvent::Started);
 }
 
 void TrainingSession::reset_training_session() {
@@ -241,8 +359,7 @@ void TrainingSession::reset_training_session() {
     listener_.reset_preview_playback();
     listener_.queue_effect(TRAINING_OFF_SOUND, 0);
     status_text_ = READY_STATUS;
-    announce_active_change();
-    listener_.update_trainer_ui();
+    listener_.training_event(TrainingEvent::Reset);
 }
 
 void TrainingSession::set_session_fields(bool active, double started_at) {
@@ -255,11 +372,10 @@ void TrainingSession::set_session_fields(bool active, double started_at) {
     started_at_ = started_at;
     popup_text_.clear();
     timer_text_ = IDLE_TIMER;
-}
-
-void TrainingSession::announce_active_change() {
-    listener_.load_profile_art();
-    listener_.render_trainer_move_rows();
+    attempt_.clear();
+    attempt_started_at_ = 0.0;
+    attempt_text_.clear();
+    attempt_failed_ = false;
 }
 
 void TrainingSession::select_move_and_train(const std::string& move_name) {

@@ -1,8 +1,8 @@
 #pragma once
 // Move recognition and the training session: turns each poll of the controller into tokens,
 // counts actions per minute, follows the selected move's sequence and counts successful
-// repetitions toward the goal. Knows nothing of windows or audio; what it needs done there
-// goes through TrainingListener.
+// repetitions toward the goal. Knows nothing of windows or audio: it cues its sounds and tells
+// what happened through TrainingListener, and whoever shows the session reads it from there.
 #include "input/input_state.h"
 #include "model/profile.h"
 #include "trainer/library.h"
@@ -15,31 +15,66 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorodiv {
 
-// What the session needs carried out by the windows and the audio. All calls come on the
-// thread that drives the session.
+// What happened to the session. Each is announced once the session's fields, texts and cues
+// are in place, so a listener reads the session as it now stands.
+enum class TrainingEvent {
+    Started,         // a session started, or a running one started again from zero
+    Reset,           // every session field went back to its initial value
+    StepAdvanced,    // the expected token came: the attempt moved one step on
+    Restarted,       // the move's first token came mid-attempt: a new attempt, not a failure
+    StepFailed,      // a wrong token: the attempt went back to its start
+    Tolerated,       // read leniently: a near miss of a direction was passed over, progress kept
+    SuccessCounted,  // the move was completed once more, still short of the goal
+    Completed,       // the success that reached the goal: the session ended
+    PollTaken,       // one answered poll was taken in; past the success window the running status is back
+};
+
+// Started, Reset and Completed change trainer_active().
+constexpr bool changes_activity(TrainingEvent event) {
+    return event == TrainingEvent::Started || event == TrainingEvent::Reset || event == TrainingEvent::Completed;
+}
+
+// Who hears the session. All calls come on the thread that drives the session.
 class TrainingListener {
 public:
     virtual ~TrainingListener() = default;
+    // Cues, at the points where the session's rules call for them.
     // Plays a sound of the trainer media folder after delay_ms (at once when 0).
     virtual void queue_effect(const std::string& sound_name, int delay_ms) = 0;
-    // Starts the preview's success animation once.
+    // Starts the move animation's success playback once.
     virtual void play_preview_once() = 0;
-    // Returns the preview animation to its idle state.
+    // Returns the move animation's playback to its idle state.
     virtual void reset_preview_playback() = 0;
-    // Training started, stopped or completed: redraw the overlay so that its trainer hint
-    // follows trainer_active().
-    virtual void load_profile_art() = 0;
-    // Training started, stopped or completed: rebuild the move rows and their Start/Stop
-    // buttons (nothing to do while the trainer window is closed).
-    virtual void render_trainer_move_rows() = 0;
-    // Something shown by the trainer window changed (nothing to do while it is closed).
-    virtual void update_trainer_ui() = 0;
-    // The actions-per-minute text, on every update_apm(): shown by the overlay's APM item
-    // once drawn and by the trainer window's APM label while it is open.
-    virtual void show_apm(const std::string& apm_text) = 0;
+    // Something happened to the session (after the cues it called for).
+    virtual void training_event(TrainingEvent event) = 0;
+    // The actions-per-minute count changed; `apm_text` is "APM {count}".
+    virtual void apm_changed(const std::string& apm_text) = 0;
+};
+
+// How a move's sequence is read against the input. Listed: every token must follow the list.
+// Lenient, as the games read motions: a direction that is neither the expected token nor the
+// move's first token is passed over when it is one 45 degree step from the expected direction
+// or from the attempt's last matched direction (a rolled stick grazes its neighbours).
+// Buttons are never passed over.
+enum class TrainerReading { Listed, Lenient };
+
+// "listed" / "lenient", the names config.json keeps.
+std::string_view trainer_reading_name(TrainerReading reading);
+// The reading of a stored name; anything else reads as listed.
+TrainerReading parse_trainer_reading(std::string_view name);
+
+// One token of a training attempt: the token, its frame (60 per second since the attempt's first
+// token) and whether it matched a step of the move (else it broke the move, or a lenient
+// reading passed over it).
+struct AttemptToken {
+    std::string token;
+    int frame = 0;
+    bool step = false;
+    bool operator==(const AttemptToken&) const = default;
 };
 
 // What the tokens of one poll did to the move in training: nothing (no token, or no session),
@@ -68,6 +103,7 @@ class TrainingSession {
 public:
     using Clock = std::function<double()>;             // wall-clock seconds
     using MappingSource = std::function<ButtonMap()>;  // the effective button mapping
+    using ProfileSource = std::function<std::string()>;  // the selected profile's key
 
     static constexpr int GOAL = 4;
     static constexpr double SUCCESS_WINDOW_SECONDS = 1.0;
@@ -75,12 +111,14 @@ public:
     static constexpr double SHAKE_SECONDS = 0.55;
     static constexpr int MOVE_SOUND_DELAY_MS = 220;
     static constexpr int SUCCESS_CHIME_DELAY_MS = 420;
+    static constexpr double FRAMES_PER_SECOND = 60.0;
 
     static constexpr const char* READY_STATUS = "Trainer ready";
     static constexpr const char* COMPLETE_POPUP = "TRAINING COMPLETE";
     static constexpr const char* IDLE_TIMER = "TIME 0.00s";
 
-    TrainingSession(TrainingListener& listener, Clock clock, MappingSource effective_mapping);
+    TrainingSession(TrainingListener& listener, Clock clock, MappingSource effective_mapping,
+                    ProfileSource profile_key = {});
 
     // The selection that the session trains; the selectors change it directly.
     TrainerSelection& selection() { return selection_; }
@@ -90,18 +128,27 @@ public:
     static std::optional<std::string_view> get_direction_token(const InputState& state);
     // The token of a logical control: "cross" -> "X", "cUp" -> "C-Up", "a" -> "A".
     static std::string logical_button_token(std::string_view logical);
+    // The token of a control of the given profile. Profiles without controls that give the
+    // punch and kick tokens ("A", "B") read them from the buttons the home ports used for them
+    // (PlayStation: square "A", cross "B"; Game Gear: 1 "A", 2 "B"); otherwise as above.
+    static std::string button_token(std::string_view profile_key, std::string_view logical);
+
+    // How sequences are read; listed unless set.
+    TrainerReading reading() const { return reading_; }
+    void set_reading(TrainerReading reading) { reading_ = reading; }
 
     // One poll: a token for a changed direction, then one per newly pressed mapped button in
-    // ascending bit order; each counts as an action and goes to process_trainer_token.
+    // ascending bit order (button_token of the selected profile); each counts as an action and
+    // goes to process_trainer_token.
     void record_input_events(const InputState& state);
     // Advances the recognition by one token (ignored unless a session runs).
     void process_trainer_token(std::string_view token);
     // What the last record_input_events did to the move; lets a view mark the input that
     // advanced or broke it.
     StepOutcome last_step_outcome() const { return last_outcome_; }
-    // After the success window, shows the running status again; refreshes the trainer window.
+    // After the success window, shows the running status again; announces the poll taken in.
     void update_trainer_progress();
-    // Ages the action times and publishes "APM {count}".
+    // Ages the action times and sets "APM {count}", announced when it changed.
     void update_apm();
     // Stops a running session, or starts one; a forced start restarts a running session.
     void toggle_training(bool force_start = false);
@@ -129,6 +176,15 @@ public:
     double training_started_at() const { return started_at_; }
     const std::string& trainer_status_var() const { return status_text_; }
     const std::string& trainer_timer_var() const { return timer_text_; }
+    // The current attempt, or the last one once it succeeded or failed: it begins with the
+    // token that matches the move's first step (or with a token that fails it at once), and a
+    // restart on the first token begins a new one.
+    const std::vector<AttemptToken>& attempt() const { return attempt_; }
+    // How the last attempt ended: "Step 2: expected ↓ after →, got ↙ at frame 14" or
+    // "Hadouken in 18 f: ↓ 0 · ↘ 5 · → 9 · LP 18"; empty until one ended in this session.
+    const std::string& attempt_text() const { return attempt_text_; }
+    // Whether the attempt of attempt_text() failed.
+    bool attempt_failed() const { return attempt_failed_; }
     // Input tracking fields.
     const std::string& apm_var() const { return apm_text_; }
     std::optional<std::string_view> last_direction_token() const { return last_direction_; }
@@ -137,24 +193,31 @@ public:
 
 private:
     StepOutcome process_token(std::string_view token, double now);
+    // Lenient reading: whether a direction token that broke the list is a near miss to pass over.
+    bool near_miss(std::string_view token, const TokenList& sequence) const;
+    void begin_attempt(double now);
+    void note_token(std::string_view token, double now, bool step);
+    std::string success_text(const TokenList& sequence) const;
+    std::string failure_text(const TokenList& sequence, std::string_view got) const;
     void record_action(std::string_view token, double now);
     void complete_session(double now);
     void set_running_status(std::size_t progress, std::string_view next);
     void start_session();
     // Every session field to its starting value, with the given activity and start time.
     void set_session_fields(bool active, double started_at);
-    // The overlay art and the move rows follow trainer_active().
-    void announce_active_change();
 
     TrainingListener& listener_;
     Clock clock_;
     MappingSource effective_mapping_;
+    ProfileSource profile_key_;
+    TrainerReading reading_ = TrainerReading::Listed;
     TrainerSelection selection_ = TrainerSelection::initial();
 
     std::optional<std::string_view> last_direction_;  // points at a static token literal
     std::uint32_t last_raw_mask_ = 0;
     ActionLog actions_;
     StepOutcome last_outcome_ = StepOutcome::None;
+    std::size_t apm_count_ = 0;
     std::string apm_text_ = "APM 0";
 
     bool active_ = false;
@@ -167,6 +230,10 @@ private:
     double started_at_ = 0.0;
     std::string status_text_ = READY_STATUS;
     std::string timer_text_ = IDLE_TIMER;
+    std::vector<AttemptToken> attempt_;
+    double attempt_started_at_ = 0.0;
+    std::string attempt_text_;
+    bool attempt_failed_ = false;
 };
 
 }  // namespace zorodiv

@@ -425,6 +425,23 @@ struct Heard {
     Settings::Subscription subscription;
 };
 
+TEST(Settings, TrainerReadingIsListedInOlderFilesAndKeptOnceChosen) {
+    Loaded older(R"({"profile": "snes"})");
+    EXPECT_EQ(older.settings.trainer_reading(), "listed");
+    ASSERT_TRUE(older.settings.save_config());
+    EXPECT_FALSE(older.saved().contains("trainer_reading")) << "the file keeps its form until the user chooses";
+
+    Loaded odd(R"({"trainer_reading": "sloppy"})");
+    EXPECT_EQ(odd.settings.trainer_reading(), "listed");
+
+    Loaded chosen(R"({"trainer_reading": "lenient"})");
+    EXPECT_EQ(chosen.settings.trainer_reading(), "lenient");
+    Heard heard(chosen.settings);
+    chosen.settings.set_trainer_reading("listed");
+    EXPECT_EQ(heard.values(), (std::vector<Settings::Change>{Settings::Change::trainer_reading}));
+    EXPECT_EQ(chosen.saved()["trainer_reading"], "listed");
+}
+
 TEST(SettingsChanges, EverySetSavesAndOnlyRealChangesAreAnnounced) {
     using C = Settings::Change;
     Loaded loaded;

@@ -14,10 +14,8 @@ public:
     void queue_effect(const std::string&, int) override {}
     void play_preview_once() override { media_.play_preview_once(); }
     void reset_preview_playback() override { media_.reset_preview_playback(); }
-    void load_profile_art() override {}
-    void render_trainer_move_rows() override {}
-    void update_trainer_ui() override {}
-    void show_apm(const std::string&) override {}
+    void training_event(TrainingEvent) override {}
+    void apm_changed(const std::string&) override {}
 
 private:
     TrainerMedia& media_;

@@ -3,22 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zorodiv {
 namespace {
 
-// Records every effect the session asks for, in order.
+// Records every cue and announcement of the session, in order.
 struct RecordingListener : TrainingListener {
     void queue_effect(const std::string& sound_name, int delay_ms) override {
         events.push_back("sound " + sound_name + " @" + std::to_string(delay_ms));
     }
     void play_preview_once() override { events.push_back("preview once"); }
     void reset_preview_playback() override { events.push_back("preview reset"); }
-    void load_profile_art() override { events.push_back("art"); }
-    void render_trainer_move_rows() override { events.push_back("rows"); }
-    void update_trainer_ui() override { events.push_back("ui"); }
-    void show_apm(const std::string& apm_text) override { events.push_back(apm_text); }
+    void training_event(TrainingEvent event) override {
+        static constexpr const char* NAMES[] = {"started", "reset",   "advanced",  "restarted", "failed",
+                                                "passed",  "success", "completed", "poll"};
+        events.push_back(NAMES[static_cast<int>(event)]);
+    }
+    void apm_changed(const std::string& apm_text) override { events.push_back(apm_text); }
 
     std::vector<std::string> sounds() const {
         std::vector<std::string> out;
@@ -145,6 +148,25 @@ TEST(ButtonToken, NamesControls) {
     }
 }
 
+TEST(ButtonToken, ProfilesWithoutPunchAndKickTakeThemFromTheirHomeButtons) {
+    struct Case {
+        const char* profile;
+        const char* control;
+        const char* token;
+    };
+    const Case cases[] = {
+        {"ps1", "square", "A"},   {"ps1", "cross", "B"},    {"ps1", "r1", "X"},       {"ps1", "r2", "Y"},
+        {"ps1", "circle", "O"},   {"ps1", "triangle", "T"}, {"ps1", "l1", "L1"},      {"ps1", "start", "Start"},
+        {"gamegear", "1", "A"},   {"gamegear", "2", "B"},   {"gamegear", "start", "Start"},
+        // Profiles that have the tokens keep the usual table.
+        {"genesis", "a", "A"},    {"genesis", "x", "X"},    {"snes", "b", "B"},       {"saturn", "l", "L"},
+        {"n64", "cUp", "C-Up"},   {"gameboy", "a", "A"},    {"", "cross", "X"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TrainingSession::button_token(c.profile, c.control), c.token) << c.profile << " " << c.control;
+    }
+}
+
 TEST_F(TrainingSessionTest, DirectionsCountOnceEachChangeAndNeutralRearms) {
     for (int i = 0; i < 5; ++i) poll(DOWN);
     EXPECT_EQ(session.action_count(), 1u);
@@ -181,7 +203,7 @@ TEST_F(TrainingSessionTest, StartShowsTheFirstStepAndCuesTrainingOn) {
     EXPECT_EQ(session.trainer_timer_var(), "TIME 0.00s");
     EXPECT_EQ(session.training_started_at(), now);
     EXPECT_EQ(listener.events,
-              (std::vector<std::string>{"preview reset", "sound trainingon.mp3 @0", "art", "rows", "ui"}));
+              (std::vector<std::string>{"preview reset", "sound trainingon.mp3 @0", "started"}));
 }
 
 TEST_F(TrainingSessionTest, HadoukenRolledOnTheStickSucceeds) {
@@ -201,7 +223,7 @@ TEST_F(TrainingSessionTest, HadoukenRolledOnTheStickSucceeds) {
     EXPECT_EQ(session.trainer_progress(), 0u);
     EXPECT_DOUBLE_EQ(session.trainer_success_until(), now + 1.0);
     EXPECT_EQ(listener.events, (std::vector<std::string>{"preview once", "sound round-1.mp3 @0",
-                                                         "sound hadouken.mp3 @220", "ui"}));
+                                                         "sound hadouken.mp3 @220", "success"}));
 
     // The success text stays for the success window, then the running status returns.
     now += 0.5;
@@ -242,6 +264,22 @@ TEST_F(TrainingSessionTest, FirstTokenAgainRestartsInsteadOfFailing) {
     EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 2/6 next Down");
 }
 
+// Each recognised token is announced by what it did, after the cue it called for; the
+// actions-per-minute count is announced only when it changed.
+TEST_F(TrainingSessionTest, AnnouncesWhatEachTokenDidAndApmChanges) {
+    start();
+    poll(DOWN);
+    poll(DOWN_RIGHT);
+    poll(DOWN);
+    poll(LEFT);
+    poll(neutral());
+    session.update_trainer_progress();
+    session.update_apm();
+    session.update_apm();
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"advanced", "advanced", "restarted", "sound fail.mp3 @0",
+                                                         "failed", "poll", "APM 4"}));
+}
+
 // Each poll tells what its tokens did to the move, so a view can mark the input that broke it.
 TEST_F(TrainingSessionTest, EachPollTellsWhetherItAdvancedOrFailedTheMove) {
     using enum StepOutcome;
@@ -274,6 +312,153 @@ TEST_F(TrainingSessionTest, EachPollTellsWhetherItAdvancedOrFailedTheMove) {
         EXPECT_EQ(session.last_step_outcome(), step.outcome) << step.what;
     }
     EXPECT_EQ(session.trainer_success_count(), 1);
+}
+
+// The PlayStation and Game Gear pads have no "a" or "b" control; their home buttons give the
+// punch and kick tokens, so their moves can be completed.
+TEST_F(TrainingSessionTest, EveryProfileCanCompleteAMove) {
+    std::string profile_key = "ps1";
+    TrainingSession pad_session(listener, [this] { return now; }, [this] { return mapping; },
+                                [&] { return profile_key; });
+    for (const auto& [key, map] : {std::pair<std::string, ButtonMap>{"ps1", {{"cross", 0}, {"square", 2}}},
+                                   std::pair<std::string, ButtonMap>{"gamegear", {{"1", 0}, {"2", 1}}}}) {
+        profile_key = key;
+        mapping = map;
+        pad_session.toggle_training(true);
+        const std::uint32_t punch = key == "ps1" ? C_BIT : A_BIT;
+        for (const InputState& state : {DOWN, DOWN_RIGHT, RIGHT, stick(1.0, 0.0, punch), neutral()})
+            pad_session.record_input_events(state);
+        EXPECT_EQ(pad_session.trainer_success_count(), 1) << key;
+    }
+}
+
+TEST(TrainerReading, NamesRoundTripAndUnknownReadsListed) {
+    EXPECT_EQ(trainer_reading_name(TrainerReading::Listed), "listed");
+    EXPECT_EQ(trainer_reading_name(TrainerReading::Lenient), "lenient");
+    EXPECT_EQ(parse_trainer_reading("lenient"), TrainerReading::Lenient);
+    EXPECT_EQ(parse_trainer_reading("listed"), TrainerReading::Listed);
+    EXPECT_EQ(parse_trainer_reading("Lenient"), TrainerReading::Listed);
+    EXPECT_EQ(parse_trainer_reading(""), TrainerReading::Listed);
+}
+
+// Token streams against both readings: successes counted, fail cues, and the status at the end.
+TEST_F(TrainingSessionTest, ReadingsOfTokenStreams) {
+    struct Result {
+        int successes;
+        int fails;
+        const char* status;
+    };
+    struct Case {
+        const char* move;
+        std::vector<const char*> tokens;
+        Result listed;
+        Result lenient;
+    };
+    const Case cases[] = {
+        {"Hadouken", {"Down", "Down-Right", "Right", "A"},
+         {1, 0, "Hadouken success 1/4"}, {1, 0, "Hadouken success 1/4"}},
+        // A rolled Shoryuken grazes Down-Right on its way down.
+        {"Shoryuken", {"Right", "Down-Right", "Down", "Down-Right", "A"},
+         {0, 4, "Training 0/4: 0/4 next Right"}, {1, 0, "Shoryuken success 1/4"}},
+        // The stick overshoots Right into Up-Right before the punch.
+        {"Hadouken", {"Down", "Down-Right", "Right", "Up-Right", "A"},
+         {0, 2, "Training 0/4: 0/4 next Down"}, {1, 0, "Hadouken success 1/4"}},
+        // Two steps away from both the expected and the last matched direction: a failure in both.
+        {"Hadouken", {"Down", "Left"}, {0, 1, "Training 0/4: 0/4 next Down"}, {0, 1, "Training 0/4: 0/4 next Down"}},
+        // Up-Right and Up-Left are in no sequence; far from every direction of a Hadouken's start.
+        {"Hadouken", {"Up-Left"}, {0, 1, "Training 0/4: 0/4 next Down"}, {0, 1, "Training 0/4: 0/4 next Down"}},
+        {"Hadouken", {"Down", "Up-Right"}, {0, 1, "Training 0/4: 0/4 next Down"}, {0, 1, "Training 0/4: 0/4 next Down"}},
+        // Before the first step a neighbour of the expected direction is passed over leniently.
+        {"Hadouken", {"Down-Left", "Down", "Down-Right", "Right", "A"},
+         {1, 1, "Hadouken success 1/4"}, {1, 0, "Hadouken success 1/4"}},
+        // Buttons are never passed over.
+        {"Hadouken", {"Down", "Down-Right", "Right", "B"},
+         {0, 1, "Training 0/4: 0/4 next Down"}, {0, 1, "Training 0/4: 0/4 next Down"}},
+        // The first token again restarts before any lenient rule applies.
+        {"Hadouken", {"Down", "Down-Right", "Down"},
+         {0, 0, "Training 0/4: 1/4 next Down-Right"}, {0, 0, "Training 0/4: 1/4 next Down-Right"}},
+        {"Hadouken", {"Down", "Down-Right", "Down", "Right", "A"},
+         {0, 2, "Training 0/4: 0/4 next Down"}, {0, 1, "Training 0/4: 0/4 next Down"}},
+        // A wrong token never lowers the count.
+        {"Hadouken", {"Down", "Down-Right", "Right", "A", "Left"},
+         {1, 1, "Training 1/4: 0/4 next Down"}, {1, 1, "Training 1/4: 0/4 next Down"}},
+        // Restart instead of failure on a repeated first token.
+        {"Kikoken", {"Left", "Left", "Right", "A"}, {1, 0, "Kikoken success 1/4"}, {1, 0, "Kikoken success 1/4"}},
+    };
+    for (const Case& c : cases) {
+        for (const TrainerReading reading : {TrainerReading::Listed, TrainerReading::Lenient}) {
+            const Result& want = reading == TrainerReading::Listed ? c.listed : c.lenient;
+            const bool chun_li = std::string_view(c.move) == "Kikoken";
+            choose("Street Fighter 2", chun_li ? "Chun-Li" : "Ryu / Ken", "Special Move", c.move);
+            session.set_reading(reading);
+            session.toggle_training(true);
+            listener.events.clear();
+            for (const char* token : c.tokens) session.process_trainer_token(token);
+            std::string trace = std::string(c.move) + " " + std::string(trainer_reading_name(reading)) + ":";
+            for (const char* token : c.tokens) trace += std::string(" ") + token;
+            EXPECT_EQ(session.trainer_success_count(), want.successes) << trace;
+            EXPECT_EQ(static_cast<int>(std::count(listener.events.begin(), listener.events.end(),
+                                                  "sound fail.mp3 @0")),
+                      want.fails)
+                << trace;
+            EXPECT_EQ(session.trainer_status_var(), want.status) << trace;
+        }
+    }
+}
+
+// A recorded attempt with known gaps between its polls gives exact frames in the texts.
+TEST_F(TrainingSessionTest, AttemptsAreToldInFramesSinceTheirFirstToken) {
+    const auto at_frame = [&](double start, int frame) { now = start + frame / 60.0; };
+    start();
+    EXPECT_EQ(session.attempt_text(), "");
+    const double t0 = now;
+    poll(DOWN);
+    at_frame(t0, 5);
+    poll(DOWN_RIGHT);
+    at_frame(t0, 9);
+    poll(RIGHT);
+    at_frame(t0, 18);
+    poll(stick(1.0, 0.0, A_BIT));
+    poll(neutral());
+    EXPECT_EQ(session.attempt_text(), "Hadouken in 18 f: \u2193 0 \u00b7 \u2198 5 \u00b7 \u2192 9 \u00b7 LP 18");
+    EXPECT_EQ(session.trainer_status_var(), "Hadouken success 1/4") << "the status keeps its own text";
+
+    // A restart begins the count again at its first token.
+    choose("Street Fighter 2", "Ryu / Ken", "Special Move", "Shoryuken");
+    const double t1 = now += 1.0;
+    poll(RIGHT);
+    poll(neutral());
+    at_frame(t1, 30);
+    const double t2 = now;
+    poll(RIGHT);
+    at_frame(t2, 14);
+    poll(stick(-0.7, 0.72));  // Down-Left
+    EXPECT_EQ(session.attempt_text(), "Step 2: expected \u2193 after \u2192, got \u2199 at frame 14");
+    EXPECT_EQ(session.attempt(), (std::vector<AttemptToken>{{"Right", 0, true}, {"Down-Left", 14, false}}));
+
+    // A failure of the first step has nothing before it.
+    poll(neutral());
+    now += 2.0;
+    press(B_BIT);
+    EXPECT_EQ(session.attempt_text(), "Step 1: expected \u2192, got LK at frame 0");
+
+    // Leniently passed-over tokens belong to the attempt but are no step of it.
+    session.set_reading(TrainerReading::Lenient);
+    const double t3 = now += 1.0;
+    poll(RIGHT);
+    at_frame(t3, 3);
+    poll(DOWN_RIGHT);
+    at_frame(t3, 6);
+    poll(DOWN);
+    at_frame(t3, 8);
+    poll(DOWN_RIGHT);
+    at_frame(t3, 12);
+    poll(stick(0.8, 0.8, A_BIT));
+    EXPECT_EQ(session.attempt_text(), "Shoryuken in 12 f: \u2192 0 \u00b7 \u2193 6 \u00b7 \u2198 8 \u00b7 LP 12");
+    EXPECT_EQ(session.attempt().size(), 5u);
+
+    session.reset_training_session();
+    EXPECT_EQ(session.attempt_text(), "");
 }
 
 TEST_F(TrainingSessionTest, LaterControlWinsASharedButton) {
@@ -314,7 +499,7 @@ TEST_F(TrainingSessionTest, FourthSuccessCompletesTheSession) {
     EXPECT_DOUBLE_EQ(session.trainer_shake_until(), now + 0.55);
     EXPECT_EQ(listener.events,
               (std::vector<std::string>{"preview once", "sound round-4.mp3 @0", "sound hadouken.mp3 @220",
-                                        "sound success-chime.mp3 @420", "art", "rows", "ui"}));
+                                        "sound success-chime.mp3 @420", "completed"}));
 
     // Completed: tokens are still counted but no longer recognised; the texts stay.
     listener.events.clear();
@@ -366,7 +551,7 @@ TEST_F(TrainingSessionTest, ToggleStopsARunningSessionAndResetsEveryField) {
     EXPECT_EQ(session.trainer_status_var(), "Trainer ready");
     EXPECT_EQ(session.trainer_timer_var(), "TIME 0.00s");
     EXPECT_EQ(listener.events,
-              (std::vector<std::string>{"preview reset", "sound trainingoff.mp3 @0", "art", "rows", "ui"}));
+              (std::vector<std::string>{"preview reset", "sound trainingoff.mp3 @0", "reset"}));
     // A reset while idle still runs and cues.
     listener.events.clear();
     session.reset_training_session();

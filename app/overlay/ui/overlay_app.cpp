@@ -45,7 +45,10 @@ OverlayApp::OverlayApp(Options options)
           },
           options.sound_player ? *options.sound_player : platform::system_sound_player()),
       media_(settings_.asset_dir() / TRAINER_MEDIA_DIR, wall_clock_seconds),
-      session_(*this, wall_clock_seconds, [this] { return settings_.effective_mapping(); }),
+      training_events_(audio_, media_),
+      session_(
+          training_events_, wall_clock_seconds, [this] { return settings_.effective_mapping(); },
+          [this] { return settings_.profile_key(); }),
       placement_(settings_, *this) {
     set_up_pixel_memory();  // main() did it already; a program made of this object alone has it too
     platform::startup_trace("members made");
@@ -101,11 +104,16 @@ OverlayApp::OverlayApp(Options options)
     connect(root_, &OverlayWindow::screens_changed, this, [this] { placement_.bring_on_screen(); });
     platform::startup_trace("controller drawn");
 
+    // The overlay hears the session before the trainer window does: a start, a stop or the
+    // completion redraws the move box first, then the window follows.
+    connect_training();
+
     trainer_views_ = std::make_unique<TrainerViews>(
         TrainerViewSources{settings_, devices_, last_state_, session_, media_, pictures_, wall_clock_seconds,
                            [this](const std::string& text) { show_move_box_text(text); }});
-    trainer_ = std::make_unique<TrainerController>(TrainerServices{
-        settings_, calibration_, devices_, session_, audio_, media_, *boot_, wall_clock_seconds});
+    trainer_ = std::make_unique<TrainerController>(TrainerServices{settings_, calibration_, devices_, session_,
+                                                                   training_events_, audio_, media_, *boot_,
+                                                                   wall_clock_seconds});
     trainer_->set_view_hooks(trainer_views_.get());
     connect_trainer();
     platform::startup_trace("trainer made");
@@ -218,6 +226,14 @@ void OverlayApp::connect_trainer() {
         root_->set_devices(device_labels(), index);
         on_device_change();
     });
+}
+
+void OverlayApp::connect_training() {
+    // The move box is drawn only while training.
+    connect(&training_events_, &TrainingSignals::happened, this, [this](TrainingEvent event) {
+        if (changes_activity(event)) load_profile_art();
+    });
+    connect(&training_events_, &TrainingSignals::apm_text_changed, this, &OverlayApp::show_apm);
 }
 
 void OverlayApp::refresh_profile_selectors() {
@@ -452,24 +468,12 @@ void OverlayApp::draw_profile_shell() {
     });
 }
 
-void OverlayApp::queue_effect(const std::string& sound_name, int delay_ms) {
-    audio_.queue_effect(sound_name, delay_ms);
-}
-
-void OverlayApp::render_trainer_move_rows() {
-    if (trainer_) trainer_->render_trainer_move_rows();
-}
-
-void OverlayApp::update_trainer_ui() {
-    if (trainer_) trainer_->update_trainer_ui();
-}
-
-void OverlayApp::show_apm(const std::string& apm_text) {
-    if (trainer_) trainer_->show_apm(QString::fromStdString(apm_text));
-    // Called every round; the item changes only when the count does.
-    if (!root_ || hud_.apm_text == 0 || apm_shown_ == apm_text) return;
-    apm_shown_ = apm_text;
-    canvas().set_text(hud_.apm_text, QString::fromStdString(apm_text));
+void OverlayApp::show_apm(const QString& apm_text) {
+    if (!root_ || hud_.apm_text == 0) return;
+    std::string text = apm_text.toStdString();
+    if (apm_shown_ == text) return;  // the item was drawn with it
+    apm_shown_ = std::move(text);
+    canvas().set_text(hud_.apm_text, apm_text);
 }
 
 void OverlayApp::show_overlay_window() {

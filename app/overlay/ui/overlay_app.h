@@ -16,6 +16,7 @@
 #include "trainer/training_session.h"
 #include "trainer/ui/trainer_controller.h"
 #include "trainer/ui/trainer_views.h"
+#include "trainer/ui/training_signals.h"
 #include "ui/controller_items.h"
 
 #include <QObject>
@@ -34,7 +35,7 @@ class Canvas;
 
 inline constexpr int POLL_MS = 16;
 
-class OverlayApp : public QObject, private WindowPlacement::Host, private TrainingListener {
+class OverlayApp : public QObject, private WindowPlacement::Host {
     Q_OBJECT
 
 public:
@@ -68,7 +69,7 @@ public:
     void update_overlay(const InputState& state, const ButtonMap& mapping);
     // Sets the text of the overlay's move box, when it has one.
     void show_move_box_text(const std::string& text);
-    void load_profile_art() override;
+    void load_profile_art();
     // Fills the profile combo box from the profile table and selects the current profile.
     void refresh_profile_selectors();
     const InputHistory& input_history() const { return history_; }
@@ -110,13 +111,9 @@ private:
     void set_panel_shown(bool shown) override;
     void rebuild_art() override { load_profile_art(); }
 
-    // TrainingListener: the overlay, the audio and the trainer window react to the session.
-    void queue_effect(const std::string& sound_name, int delay_ms) override;
-    void play_preview_once() override { media_.play_preview_once(); }
-    void reset_preview_playback() override { media_.reset_preview_playback(); }
-    void render_trainer_move_rows() override;
-    void update_trainer_ui() override;
-    void show_apm(const std::string& apm_text) override;
+    // What the overlay shows of the session: the move box while training, the APM count.
+    void connect_training();
+    void show_apm(const QString& apm_text);
 
     void connect_trainer();
     void on_settings_changed(Settings::Change change);
@@ -140,6 +137,7 @@ private:
     HotspotEditor editor_;
     TrainerAudio audio_;
     TrainerMedia media_;
+    TrainingSignals training_events_;  // the session's cues and announcements
     TrainingSession session_;
     QPointer<OverlayWindow> root_;
     WindowPlacement placement_;

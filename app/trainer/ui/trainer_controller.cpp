@@ -11,6 +11,7 @@
 #include "trainer/ui/trainer_selectors.h"
 #include "trainer/ui/trainer_sidebar.h"
 #include "trainer/ui/trainer_window.h"
+#include "trainer/ui/training_signals.h"
 #include "ui/boot_screen.h"
 #include "ui/palette.h"
 
@@ -47,9 +48,14 @@ std::string upper_ascii(std::string text) {
 
 TrainerController::TrainerController(TrainerServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
-    profile_changes_ = services_.settings.subscribe([this](Settings::Change change) {
+    connect(&services_.events, &TrainingSignals::happened, this, &TrainerController::on_training_event);
+    connect(&services_.events, &TrainingSignals::apm_text_changed, this, &TrainerController::show_apm);
+    services_.session.set_reading(parse_trainer_reading(services_.settings.trainer_reading()));
+    settings_changes_ = services_.settings.subscribe([this](Settings::Change change) {
         if (change == Settings::Change::profile)
             show_profiles(profile_labels(), services_.settings.profiles.index_of(services_.settings.profile_key()));
+        if (change == Settings::Change::trainer_reading)
+            services_.session.set_reading(parse_trainer_reading(services_.settings.trainer_reading()));
     });
 }
 
@@ -101,6 +107,7 @@ void TrainerController::open_trainer_window() {
     window_ = new TrainerWindow;
     connect_window();
     window_->set_music_muted(services_.audio.trainer_music_muted());
+    window_->sidebar().set_reading_index(services_.session.reading() == TrainerReading::Lenient ? 1 : 0);
     window_->sidebar().set_profile_choices(
         profile_labels(), services_.settings.profiles.index_of(services_.settings.profile_key()));
     window_->setWindowOpacity(0.0);
@@ -145,6 +152,10 @@ void TrainerController::connect_window() {
     connect(sidebar, &TrainerSidebar::edit_hotspots_clicked, this,
             &TrainerController::hotspot_editor_requested);
     connect(sidebar, &TrainerSidebar::start_clicked, this, [this] { services_.session.toggle_training(); });
+    connect(sidebar, &TrainerSidebar::reading_chosen, this, [this](int index) {
+        services_.settings.set_trainer_reading(
+            trainer_reading_name(index == 1 ? TrainerReading::Lenient : TrainerReading::Listed));
+    });
     connect(&window->move_rows(), &TrainerMoveRows::train_clicked, this,
             [this](const QString& move) { services_.session.toggle_move_training(move.toStdString()); });
 }
@@ -324,6 +335,11 @@ std::vector<RowMedia> TrainerController::trainer_row_media() const {
 // ---------------------------------------------------------------------------------------------
 // Refresh
 
+void TrainerController::on_training_event(TrainingEvent event) {
+    if (changes_activity(event)) render_trainer_move_rows();
+    update_trainer_ui();
+}
+
 QString TrainerController::device_text() const {
     if (services_.devices.empty()) return QStringLiteral("No controller detected");
     for (const DeviceInfo& device : services_.devices) {
@@ -364,6 +380,8 @@ void TrainerController::update_trainer_ui() {
     // 7.-10. Hero texts and the APM.
     window_->set_sequence_text(qs(session.trainer_progress_text()));
     window_->set_summary_text(qs(session.trainer_status_var()));
+    window_->set_attempt_text(qs(session.attempt_text()),
+                              session.attempt_failed() ? palette::VIDAVE_PINK : palette::VIDAVE_LIME);
     const QString mode_caps = qs(selection.mode).toUpper();
     window_->set_progress_text(session.trainer_active() ? QStringLiteral("%1 · %2/%3")
                                                               .arg(mode_caps)

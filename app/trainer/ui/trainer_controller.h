@@ -2,11 +2,13 @@
 // The trainer's operations: launching it through the boot screen, opening, the intro and
 // closing of the trainer window; the cascade of the sidebar's selectors and their handlers;
 // the move rows, the game card and the one refresh entry update_trainer_ui. It reads and
-// drives the session, audio and media it is given; what belongs to the application (the
+// drives the session, audio and media it is given, and follows what the session announces;
+// what belongs to the application (the
 // overlay window, calibration, the device list, the hotspot editor) it asks for through its
 // signals, and the application tells it about changes there through the show_* operations.
 #include "input/input_state.h"
 #include "model/settings.h"
+#include "trainer/training_session.h"
 #include "trainer/ui/trainer_move_rows.h"
 #include "trainer/ui/trainer_view_hooks.h"
 
@@ -28,7 +30,7 @@ class Calibration;
 class TrainerAudio;
 class TrainerMedia;
 class TrainerWindow;
-class TrainingSession;
+class TrainingSignals;
 struct CalibrationTexts;
 
 inline constexpr int TRAINER_BOOT_DURATION_MS = 7000;
@@ -39,6 +41,7 @@ struct TrainerServices {
     const Calibration& calibration;          // whether a calibration runs, and its step
     const std::vector<DeviceInfo>& devices;  // the device list of the last refresh
     TrainingSession& session;
+    TrainingSignals& events;  // what the session announces
     TrainerAudio& audio;
     TrainerMedia& media;
     BootScreen& boot;
@@ -102,7 +105,7 @@ public:
     // Another profile was chosen, or the profile table changed: the profile selector follows
     // and the controller panel is redrawn.
     void show_profiles(const QStringList& labels, int current);
-    // The actions-per-minute text of every main-loop pass.
+    // The actions-per-minute text, when the count changed.
     void show_apm(const QString& apm_text);
     // A calibration was started, cancelled, advanced or finished.
     void show_calibration_texts(const CalibrationTexts& texts);
@@ -127,6 +130,9 @@ signals:
     void device_chosen(int index);
 
 private:
+    // What the session announced: the move rows' Start/Stop buttons follow a start, a stop or
+    // the completion, and every live text of the window follows any change.
+    void on_training_event(TrainingEvent event);
     void connect_window();
     // device_var: the selected device's label, "No controller detected" without devices.
     QString device_text() const;
@@ -135,8 +141,9 @@ private:
     QStringList profile_labels() const;
 
     TrainerServices services_;
-    // The sidebar's profile choice follows the selected profile, wherever it was chosen.
-    Settings::Subscription profile_changes_;
+    // The sidebar's profile choice follows the selected profile, wherever it was chosen; the
+    // session reads moves as the settings say.
+    Settings::Subscription settings_changes_;
     TrainerViewHooks default_hooks_;
     TrainerViewHooks* hooks_ = &default_hooks_;
     QPointer<TrainerWindow> window_;

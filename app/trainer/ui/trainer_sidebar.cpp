@@ -146,6 +146,13 @@ TrainerSidebar::TrainerSidebar(QWidget* parent)
     timer_label_ = label(QStringLiteral("TIME 0.00s"), mono_font(13, true), palette::VIDAVE_LIME, this);
     fix_size_for(timer_label_, QStringLiteral("TIME 99999.99s"));
     add(timer_label_, 12, 0, Qt::AlignLeft);
+
+    add(label(QStringLiteral("Move Reading"), mono_font(11, true), palette::VIDAVE_CYAN, this), 14, 0,
+        Qt::AlignLeft);
+    reading_combo_ = read_only_combo(this);
+    fill_combo(reading_combo_, {QStringLiteral("As listed"), QStringLiteral("As the games read it")}, 0);
+    connect(reading_combo_, qOverload<int>(&QComboBox::activated), this, &TrainerSidebar::reading_chosen);
+    add(reading_combo_, 6, 0, Qt::Alignment());
     // Extra height goes below the last row.
     layout->setRowStretch(row, 1);
 }
@@ -177,6 +184,15 @@ void TrainerSidebar::set_profile_choices(const QStringList& labels, int current)
 void TrainerSidebar::set_profile_index(int index) {
     const QSignalBlocker quiet(profile_combo_);
     profile_combo_->setCurrentIndex(index);
+}
+
+void TrainerSidebar::set_reading_index(int index) {
+    const QSignalBlocker quiet(reading_combo_);
+    reading_combo_->setCurrentIndex(index);
+}
+
+int TrainerSidebar::reading_index() const {
+    return reading_combo_->currentIndex();
 }
 
 int TrainerSidebar::profile_index() const {

@@ -47,6 +47,9 @@ public:
     // "Stop Training" or "Start Training" with its colours.
     void set_training_button(bool training);
     void set_timer_text(const QString& text);
+    // How moves are read: 0 "As listed", 1 "As the games read it"; no signal.
+    void set_reading_index(int index);
+    int reading_index() const;
 
     QString device_name() const;
     const trainer_look::ElidedLabel& device_name_label() const { return *device_name_; }
@@ -66,6 +69,7 @@ signals:
     void refresh_clicked();
     void edit_hotspots_clicked();
     void start_clicked();
+    void reading_chosen(int index);
 
 private:
     TrainerListBox* box(TrainerList list) const;
@@ -80,6 +84,7 @@ private:
     trainer_look::FlatButton* calibrate_button_ = nullptr;
     trainer_look::FlatButton* start_button_ = nullptr;
     QLabel* timer_label_ = nullptr;
+    QComboBox* reading_combo_ = nullptr;
 };
 
 }  // namespace zorodiv

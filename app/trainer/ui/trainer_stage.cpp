@@ -38,6 +38,13 @@ TextStyle text_style(const char* family, int points, const QColor& colour, Ancho
     return style;
 }
 
+// The feed strip's line on the last attempt, right of its title: pink after a failure, green
+// after a success.
+constexpr int FEED_ATTEMPT_X = 200;
+TextStyle attempt_style(bool failed) {
+    return text_style("Consolas", 10, QColor(failed ? palette::VIDAVE_PINK : palette::VIDAVE_LIME), Anchor::W);
+}
+
 // The text shortened with an ellipsis to fit the width in the style's font, so that a long
 // name never runs out of its tile or into the text beside it.
 QString fitted(const QString& text, const TextStyle& style, double width) {
@@ -103,6 +110,8 @@ StageView trainer_stage_view(const TrainingSession& session, TrainerMedia& media
     view.complete_until = session.trainer_complete_until();
     view.popup_text = session.trainer_popup_text();
     view.preview_frame = media.preview_frame();
+    view.attempt_text = session.attempt_text();
+    view.attempt_failed = session.attempt_failed();
 
     const auto tiles = stage::gallery_slots(stage_size.width);
     const stage::Size tile_box = stage::gallery_media_box(tiles[0]);
@@ -273,6 +282,20 @@ void TrainerStage::build_feed(const StageView& view, const Look& look) {
         strip.create_rectangle(18, feed_line_y_, w - 18, feed_line_y_ + 1, line_style(view.accent_2));
     strip.create_text(22, 22, QStringLiteral("SPECIAL MOVE FEED"),
                       text_style("Consolas", 12, view.accent_2, Anchor::W));
+    feed_attempt_ = strip.create_text(FEED_ATTEMPT_X, 22, QString(), attempt_style(false));
+    feed_attempt_shown_.reset();
+}
+
+void TrainerStage::show_attempt(const StageView& view) {
+    if (!feed_) return;
+    std::pair<std::string, bool> shown{view.attempt_text, view.attempt_failed};
+    if (feed_attempt_shown_ == shown) return;
+    Canvas& strip = *feed_;
+    const TextStyle style = attempt_style(view.attempt_failed);
+    const double width = std::max(feed_size_.width, look_ ? look_->feed_size.width : 0) - FEED_ATTEMPT_X - 22;
+    strip.set_text(feed_attempt_, fitted(QString::fromStdString(view.attempt_text), style, width));
+    strip.set_fill(feed_attempt_, style.fill);
+    feed_attempt_shown_ = std::move(shown);
 }
 
 void TrainerStage::set_group_hidden(Canvas& canvas, const std::vector<ItemId>& items, bool hidden) {
@@ -387,6 +410,7 @@ void TrainerStage::draw(const StageView& view) {
             feed_->set_coords(feed_line_, 18, y, w - 18, y + 1);
             feed_line_y_ = y;
         }
+        show_attempt(view);
     }
 }
 

@@ -66,6 +66,8 @@ struct StageView {
     // when no animation is loaded.
     const QPixmap* preview_frame = nullptr;
     std::vector<StageTile> gallery;  // the first (up to) three moves of the table
+    std::string attempt_text;        // how the last attempt went (the feed strip's line)
+    bool attempt_failed = false;
 };
 
 // Reads the stage's view from the session and the media and, as one drawing of the stage does,
@@ -128,6 +130,8 @@ private:
     // Scales the preview's view so that the nominal stage shows whole; gives the scale.
     double fit_scale(Canvas& canvas, stage::Size on_screen) const;
     void build_feed(const StageView& view, const Look& look);
+    // The feed strip's line on the last attempt, changed only when it did.
+    void show_attempt(const StageView& view);
     void show_image(Canvas& canvas, ImageSlot& slot, const QPixmap* pixmap);
     void set_middle(Canvas& canvas, Middle middle);
     void set_group_hidden(Canvas& canvas, const std::vector<ItemId>& items, bool hidden);
@@ -164,6 +168,8 @@ private:
     // Feed strip items.
     ItemId feed_line_ = 0;
     int feed_line_y_ = -1;
+    ItemId feed_attempt_ = 0;
+    std::optional<std::pair<std::string, bool>> feed_attempt_shown_;  // text and failed
 };
 
 // Keeps the trainer window at its resting place and shows the completion shake. A bare window

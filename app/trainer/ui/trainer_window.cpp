@@ -292,6 +292,9 @@ void TrainerWindow::build_hero() {
     summary_label_ =
         wrapped_label(QString(), ui_font(11, true), palette::VIDAVE_CYAN, HERO_WRAP, hero, NARROWEST_TEXT);
     grid->addWidget(summary_label_, 2, 0, Qt::AlignLeft);
+    attempt_label_ =
+        wrapped_label(QString(), mono_font(11, true), palette::VIDAVE_LIME, HERO_WRAP, hero, NARROWEST_TEXT);
+    grid->addWidget(attempt_label_, 3, 0, Qt::AlignLeft);
 }
 
 void TrainerWindow::build_move_list() {
@@ -425,6 +428,11 @@ void TrainerWindow::set_summary_text(const QString& text) {
     set_text(summary_label_, text);
 }
 
+void TrainerWindow::set_attempt_text(const QString& text, const QString& colour) {
+    set_text(attempt_label_, text);
+    set_text_colour(attempt_label_, colour);
+}
+
 void TrainerWindow::set_move_title(const QString& text, const QString& colour) {
     set_text(move_title_, text);
     set_text_colour(move_title_, colour);
@@ -455,6 +463,9 @@ QString TrainerWindow::sequence_text() const {
 }
 QString TrainerWindow::summary_text() const {
     return summary_label_->text();
+}
+QString TrainerWindow::attempt_text() const {
+    return attempt_label_->text();
 }
 QString TrainerWindow::move_title() const {
     return move_title_->text();

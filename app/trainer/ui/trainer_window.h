@@ -57,6 +57,8 @@ public:
     void set_progress_text(const QString& text);
     void set_sequence_text(const QString& text);
     void set_summary_text(const QString& text);
+    // Under the status: how the last attempt went, in the given colour (empty: none yet).
+    void set_attempt_text(const QString& text, const QString& colour);
     void set_move_title(const QString& text, const QString& colour);
     void set_move_subtitle(const QString& text, const QString& colour);
     void set_apm_text(const QString& text);
@@ -67,6 +69,7 @@ public:
     QString progress_text() const;
     QString sequence_text() const;
     QString summary_text() const;
+    QString attempt_text() const;
     QString move_title() const;
     QColor move_title_colour() const;
     QString move_subtitle() const;
@@ -117,6 +120,7 @@ private:
     QLabel* progress_label_ = nullptr;
     QLabel* sequence_label_ = nullptr;
     QLabel* summary_label_ = nullptr;
+    QLabel* attempt_label_ = nullptr;
     QLabel* move_title_ = nullptr;
     QLabel* move_subtitle_ = nullptr;
     QLabel* apm_label_ = nullptr;

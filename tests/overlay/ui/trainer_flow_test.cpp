@@ -4,6 +4,7 @@
 #include "support/audio_support.h"
 #include "support/gui_app.h"
 #include "support/program_fixture.h"
+#include "trainer/ui/trainer_sidebar.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -100,6 +101,79 @@ TEST_F(TrainerFlowTest, HadoukenFourTimesCompletesWithSoundsPlayed) {
 
     const auto samples = test::DiskOutput::instance().read_after_sound(mark, 4410);
     EXPECT_GE(test::first_sound(samples), 0) << "the cues are heard in the mixed output";
+}
+
+// The PlayStation pad has no "a" or "b": its square gives the punch, so Hadouken completes.
+TEST_F(TrainerFlowTest, PlayStationPadCompletesHadoukenFourTimes) {
+    QStringList labels;
+    for (const Profile& profile : app->settings().profiles) labels << QString::fromStdString(profile.label);
+    app->window().set_profiles(labels, static_cast<int>(app->settings().profiles.index_of("ps1")));
+    app->on_profile_change();
+    ASSERT_EQ(app->settings().profile_key(), "ps1");
+    int square = -1;
+    for (const auto& [control, index] : app->settings().effective_mapping())
+        if (control == "square") square = index;
+    ASSERT_GE(square, 0);
+    const auto step = [&](Sint16 x, Sint16 y, bool punch = false) {
+        pad->set_axis(0, x);
+        pad->set_axis(1, y);
+        pad->set_button(square, punch);
+        app->tick();
+    };
+    TrainingSession& session = app->training();
+    session.toggle_training();
+    for (int success = 1; success <= 4; ++success) {
+        step(0, test::FULL_AXIS);
+        step(test::FULL_AXIS, test::FULL_AXIS);
+        step(test::FULL_AXIS, 0);
+        step(test::FULL_AXIS, 0, true);
+        step(0, 0);
+        EXPECT_EQ(session.trainer_success_count(), success);
+    }
+    EXPECT_FALSE(session.trainer_active());
+    EXPECT_TRUE(session.trainer_status_var().starts_with("Hadouken complete in ")) << session.trainer_status_var();
+}
+
+// With the trainer window open, the hero panel tells how each attempt ended, beside the status.
+TEST_F(TrainerFlowTest, HeroPanelTellsWhichStepFailedAndHowFastASuccessCame) {
+    app->trainer().open_trainer_window();
+    ASSERT_TRUE(app->trainer().trainer_is_open());
+    TrainingSession& session = app->training();
+    session.toggle_training();
+    EXPECT_EQ(window().attempt_text(), "");
+
+    round(0, test::FULL_AXIS);
+    round(-test::FULL_AXIS, 0);  // Left where Down-Right belongs
+    EXPECT_EQ(window().summary_text(), "Training 0/4: 0/4 next Down");
+    const std::string failed = window().attempt_text().toStdString();
+    EXPECT_TRUE(std::regex_match(failed, std::regex("Step 2: expected ↘ after ↓, got ← at frame \\d+"))) << failed;
+    round(0, 0);
+
+    hadouken();
+    EXPECT_EQ(window().summary_text(), "Hadouken success 1/4");
+    const std::string succeeded = window().attempt_text().toStdString();
+    EXPECT_TRUE(std::regex_match(succeeded,
+                                 std::regex("Hadouken in \\d+ f: ↓ 0 · ↘ \\d+ · → \\d+ · LP \\d+")))
+        << succeeded;
+    EXPECT_EQ(succeeded, session.attempt_text());
+    app->trainer().close_trainer_window();
+}
+
+// The sidebar's reading choice is saved and followed by the session at once.
+TEST_F(TrainerFlowTest, SidebarChoosesHowMovesAreRead) {
+    app->trainer().open_trainer_window();
+    ASSERT_TRUE(app->trainer().trainer_is_open());
+    TrainerSidebar& sidebar = window().sidebar();
+    EXPECT_EQ(sidebar.reading_index(), 0);
+    EXPECT_EQ(app->training().reading(), TrainerReading::Listed);
+    emit sidebar.reading_chosen(1);
+    EXPECT_EQ(app->settings().trainer_reading(), "lenient");
+    EXPECT_EQ(app->training().reading(), TrainerReading::Lenient);
+    EXPECT_EQ(app->settings().config().value("trainer_reading", std::string()), "lenient") << "saved";
+    app->trainer().close_trainer_window();
+    app->trainer().open_trainer_window();
+    EXPECT_EQ(window().sidebar().reading_index(), 1) << "a new window shows the reading in use";
+    app->trainer().close_trainer_window();
 }
 
 }  // namespace
