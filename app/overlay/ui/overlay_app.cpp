@@ -283,18 +283,20 @@ bool OverlayApp::select_listed_device(std::optional<int> wanted_id) {
         if (trainer_) trainer_->show_devices({}, -1, root_->device_text());
         return false;
     }
-    const auto with_id = [&](std::optional<int> id) {
-        return std::find_if(devices_.begin(), devices_.end(), [&](const DeviceInfo& d) { return id && d.id == *id; });
-    };
     auto listed = devices_.end();
     if (unplugged_) {
         listed = std::find_if(devices_.begin(), devices_.end(), [&](const DeviceInfo& d) {
             const platform::PadInfo* info = manager_.cached_device(d.id);
-            return info && info->identity == unplugged_->identity && info->name == unplugged_->name;
+            return info && info->identity == unplugged_->identity && info->name == unplugged_->name &&
+                   std::find(unplugged_->stayed.begin(), unplugged_->stayed.end(), info->instance) ==
+                       unplugged_->stayed.end();
         });
         if (listed != devices_.end()) unplugged_.reset();
     }
-    if (listed == devices_.end()) listed = with_id(wanted_id);
+    if (listed == devices_.end()) {
+        listed = std::find_if(devices_.begin(), devices_.end(),
+                              [&](const DeviceInfo& d) { return wanted_id && d.id == *wanted_id; });
+    }
     if (listed == devices_.end()) listed = devices_.begin();
     settings_.set_device_id(listed->id);
     root_->set_devices(labels, static_cast<int>(listed - devices_.begin()));
@@ -315,7 +317,13 @@ void OverlayApp::follow_device_changes() {
         selected_gone = std::any_of(events.begin(), events.end(), [&](const PadEvent& e) {
             return e.change == PadEvent::Change::removed && e.instance == info->instance;
         });
-        if (selected_gone) unplugged_ = UnpluggedDevice{info->identity, info->name};
+        if (selected_gone) {
+            unplugged_ = UnpluggedDevice{info->identity, info->name, {}};
+            for (const DeviceInfo& device : devices_) {
+                const platform::PadInfo* other = manager_.cached_device(device.id);
+                if (other && other->instance != info->instance) unplugged_->stayed.push_back(other->instance);
+            }
+        }
     }
     devices_ = manager_.list_devices();
     const auto listed_instance = [&](std::optional<std::uint32_t> instance) -> const DeviceInfo* {

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -158,10 +159,12 @@ private:
 
     std::vector<DeviceInfo> devices_;
     // The selected device while it is unplugged: chosen again when a device of the same
-    // identity and name is listed, until the user chooses another one.
+    // identity and name is listed, until the user chooses another one. A twin that stayed
+    // plugged in is not the device coming back.
     struct UnpluggedDevice {
         platform::PadIdentity identity;
         std::string name;
+        std::vector<std::uint32_t> stayed;  // instances listed when it went
     };
     std::optional<UnpluggedDevice> unplugged_;
     std::optional<InputState> last_state_;

@@ -8,6 +8,13 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 
+#include <ostream>
+
+// Texts in failures as text.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 namespace zorodiv {
 namespace {
 
@@ -74,13 +81,13 @@ TEST_F(HotplugTest, APadPluggedInJoinsBothListsAndLeavesThemWhenUnplugged) {
     EXPECT_FALSE(lit("a"));
 }
 
-// The selected pad unplugged, alone or beside another one, and plugged in again.
+// The selected pad unplugged, alone, beside another pad or beside its twin, and plugged in again.
 TEST_F(HotplugTest, TheSelectedPadUnpluggedIsSelectedAgainWhenItComesBack) {
-    for (const bool with_second : {false, true}) {
-        SCOPED_TRACE(with_second ? "beside another pad" : "alone");
+    for (const QString& other : {QString(), SECOND, FIRST}) {
+        SCOPED_TRACE(other.isEmpty() ? "alone" : other.toStdString());
         std::unique_ptr<test::VirtualPad> second;
-        if (with_second) {
-            second = std::make_unique<test::VirtualPad>(SECOND.toStdString());
+        if (!other.isEmpty()) {
+            second = std::make_unique<test::VirtualPad>(other.toStdString());
             app->tick();
         }
         ASSERT_EQ(app->device_text(), "0: " + FIRST);
@@ -91,8 +98,8 @@ TEST_F(HotplugTest, TheSelectedPadUnpluggedIsSelectedAgainWhenItComesBack) {
         app->tick();
         EXPECT_EQ(app->status_text(), "Controller disconnected");
         EXPECT_FALSE(lit("a")) << "nothing stays lit from the pad that went";
-        if (with_second) {
-            EXPECT_EQ(lists(), QStringList{"0: " + SECOND});
+        if (second) {
+            EXPECT_EQ(lists(), QStringList{"0: " + other});
             EXPECT_EQ(app->settings().device_id(), 0);
         } else {
             EXPECT_EQ(app->device_text(), "No controller detected");
@@ -102,7 +109,7 @@ TEST_F(HotplugTest, TheSelectedPadUnpluggedIsSelectedAgainWhenItComesBack) {
 
         pad = std::make_unique<test::VirtualPad>(FIRST.toStdString(), 2, 16, 1);
         app->tick();
-        const QString label = QStringLiteral("%1: ").arg(with_second ? 1 : 0) + FIRST;
+        const QString label = QStringLiteral("%1: ").arg(second ? 1 : 0) + FIRST;
         EXPECT_EQ(app->device_text(), label);
         EXPECT_EQ(window().sidebar().device_text(), label);
         EXPECT_EQ(app->status_text(), "Controller connected: " + label + ".");
