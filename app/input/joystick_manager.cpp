@@ -48,4 +48,8 @@ const platform::PadInfo* JoystickManager::cached_device(int id) const {
     return it == devices_cache_.end() ? nullptr : &it->second;
 }
 
+std::vector<platform::PadEvent> JoystickManager::take_device_events() {
+    return source_->take_device_events();
+}
+
 }  // namespace zorodiv

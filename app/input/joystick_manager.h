@@ -1,6 +1,6 @@
 #pragma once
 // The program's only access to game controllers: lists the joysticks and reads one of them,
-// through the build's pad source.
+// through the build's pad source, and tells of devices plugged in or out.
 #include "input/input_state.h"
 #include "platform/pad_source.h"
 
@@ -28,6 +28,10 @@ public:
 
     // What the last list said of `id`, or nullptr when it was never listed.
     const platform::PadInfo* cached_device(int id) const;
+
+    // Devices attached and removed since the previous call, oldest first (the first call
+    // reports every device present as added). The ids stay as the last list made them.
+    std::vector<platform::PadEvent> take_device_events();
 
 private:
     platform::PadSource* source_;

@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QStyleFactory>
 
+#include <algorithm>
 #include <chrono>
 
 namespace zorodiv {
@@ -280,26 +281,97 @@ void OverlayApp::enable_taskbar_window() {
 }
 
 void OverlayApp::refresh_devices() {
+    manager_.take_device_events();  // the new list holds whatever came or went
     const Settings::Batch saved_at_end(settings_);  // every refresh saves, once
     devices_ = manager_.list_devices();
+    if (select_listed_device(settings_.device_id())) {
+        set_status(QStringLiteral("Using %1. Click Calibrate to map this profile.").arg(root_->device_text()));
+    } else {
+        set_status(QStringLiteral("No controller detected. Connect one and click Refresh."));
+    }
+}
+
+bool OverlayApp::select_listed_device(std::optional<int> wanted_id) {
     const QStringList labels = device_labels();
     if (devices_.empty()) {
         settings_.set_device_id(std::nullopt);
         root_->set_devices(labels, 0);
-        set_status(QStringLiteral("No controller detected. Connect one and click Refresh."));
         if (trainer_) trainer_->show_devices({}, -1, root_->device_text());
-        return;
+        return false;
     }
-    auto listed = std::find_if(devices_.begin(), devices_.end(), [&](const DeviceInfo& d) {
-        return settings_.device_id() && d.id == *settings_.device_id();
-    });
+    auto listed = devices_.end();
+    if (unplugged_) {
+        listed = std::find_if(devices_.begin(), devices_.end(), [&](const DeviceInfo& d) {
+            const platform::PadInfo* info = manager_.cached_device(d.id);
+            return info && info->identity == unplugged_->identity && info->name == unplugged_->name &&
+                   std::find(unplugged_->stayed.begin(), unplugged_->stayed.end(), info->instance) ==
+                       unplugged_->stayed.end();
+        });
+        if (listed != devices_.end()) unplugged_.reset();
+    }
     if (listed == devices_.end()) {
-        listed = devices_.begin();
-        settings_.set_device_id(listed->id);
+        listed = std::find_if(devices_.begin(), devices_.end(),
+                              [&](const DeviceInfo& d) { return wanted_id && d.id == *wanted_id; });
     }
+    if (listed == devices_.end()) listed = devices_.begin();
+    settings_.set_device_id(listed->id);
     root_->set_devices(labels, static_cast<int>(listed - devices_.begin()));
-    set_status(QStringLiteral("Using %1. Click Calibrate to map this profile.").arg(root_->device_text()));
     if (trainer_) trainer_->show_devices(labels, root_->device_index(), root_->device_text());
+    return true;
+}
+
+void OverlayApp::follow_device_changes() {
+    using platform::PadEvent;
+    const std::vector<PadEvent> events = manager_.take_device_events();
+    if (events.empty() || !root_) return;
+    const Settings::Batch saved_at_end(settings_);
+    // The selected device is known by its instance: the new list may give it another id.
+    std::optional<std::uint32_t> selected;
+    bool selected_gone = false;
+    if (const platform::PadInfo* info = settings_.device_id() ? manager_.cached_device(*settings_.device_id()) : nullptr) {
+        selected = info->instance;
+        selected_gone = std::any_of(events.begin(), events.end(), [&](const PadEvent& e) {
+            return e.change == PadEvent::Change::removed && e.instance == info->instance;
+        });
+        if (selected_gone) {
+            unplugged_ = UnpluggedDevice{info->identity, info->name, {}};
+            for (const DeviceInfo& device : devices_) {
+                const platform::PadInfo* other = manager_.cached_device(device.id);
+                if (other && other->instance != info->instance) unplugged_->stayed.push_back(other->instance);
+            }
+        }
+    }
+    devices_ = manager_.list_devices();
+    const auto listed_instance = [&](std::optional<std::uint32_t> instance) -> const DeviceInfo* {
+        for (const DeviceInfo& device : devices_) {
+            const platform::PadInfo* info = manager_.cached_device(device.id);
+            if (instance && info && info->instance == *instance) return &device;
+        }
+        return nullptr;
+    };
+    const DeviceInfo* kept = selected_gone ? nullptr : listed_instance(selected);
+    select_listed_device(kept ? std::optional(kept->id) : std::nullopt);
+
+    // The newest device still listed that came in, and the last one that went.
+    const DeviceInfo* added = nullptr;
+    const PadEvent* removed = nullptr;
+    for (const PadEvent& event : events) {
+        if (event.change == PadEvent::Change::removed) {
+            removed = &event;
+        } else if (const DeviceInfo* device = listed_instance(event.instance)) {
+            added = device;
+        }
+    }
+    if (selected_gone && unplugged_) {
+        set_status(QStringLiteral("Controller disconnected"));
+        // What was held when the pad went stays no longer lit.
+        last_state_.reset();
+        update_overlay(InputState{}, settings_.effective_mapping());
+    } else if (added) {
+        set_status(QStringLiteral("Controller connected: %1.").arg(QString::fromStdString(added->label())));
+    } else if (removed) {
+        set_status(QStringLiteral("Controller removed: %1.").arg(QString::fromStdString(removed->name)));
+    }
 }
 
 void OverlayApp::on_profile_change() {
@@ -318,6 +390,7 @@ void OverlayApp::on_device_change() {
     const int index = root_->device_index();
     if (index < 0 || index >= static_cast<int>(devices_.size())) return;
     const Settings::Batch saved_at_end(settings_);
+    unplugged_.reset();  // the user's choice stands over a device that may come back
     settings_.set_device_id(devices_[static_cast<std::size_t>(index)].id);
     trainer_->show_devices(device_labels(), index, root_->device_text());
     set_status(QStringLiteral("Using %1. Calibration is saved per controller.").arg(root_->device_text()));
@@ -344,7 +417,9 @@ void OverlayApp::apply_calibration_texts(const std::optional<CalibrationTexts>& 
 void OverlayApp::tick() {
     if (!root_) return;
     ++rounds_;
-    // One round: poll, prepare, calibration, input events and trainer, highlights, refresh...
+    // One round: devices plugged in or out, poll, prepare, calibration, input events and
+    // trainer, highlights, refresh...
+    follow_device_changes();
     if (auto state = manager_.poll(settings_.device_id())) {
         const InputState prepared = interpreter_.prepare_state(*state, settings_.device_id());
         last_state_ = prepared;

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -56,6 +57,9 @@ public:
     void refresh_devices();
     void on_profile_change();
     void on_device_change();
+    // Devices plugged in or out since the last round: both device lists are made anew, the
+    // selected device stays selected under its new id, and the status line tells what changed.
+    void follow_device_changes();
     void tick();
     void close_app();
     void enable_taskbar_window();
@@ -124,6 +128,10 @@ private:
     void draw_profile_art();
     void set_status(const QString& text);
     QStringList device_labels() const;
+    // Selects a device of `devices_` in both device lists: the unplugged device when it is back,
+    // else the one with `wanted_id`, else the first. With no device, shows the empty list and
+    // leaves no device selected; returns whether one is selected.
+    bool select_listed_device(std::optional<int> wanted_id);
     QStringList profile_labels() const;
     void apply_calibration_texts(const std::optional<CalibrationTexts>& texts);
 
@@ -148,6 +156,15 @@ private:
     QTimer tick_timer_;
 
     std::vector<DeviceInfo> devices_;
+    // The selected device while it is unplugged: chosen again when a device of the same
+    // identity and name is listed, until the user chooses another one. A twin that stayed
+    // plugged in is not the device coming back.
+    struct UnpluggedDevice {
+        platform::PadIdentity identity;
+        std::string name;
+        std::vector<std::uint32_t> stayed;  // instances listed when it went
+    };
+    std::optional<UnpluggedDevice> unplugged_;
     std::optional<InputState> last_state_;
     CanvasItemRegistry canvas_items_;
     HudItems hud_;
