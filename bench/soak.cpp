@@ -1,16 +1,14 @@
 // The running program over a long stretch: the application object with its main loop, a virtual
 // pad pressing a pattern at 20 Hz, and every minute a profile switch, the hotspot editor opened
 // and closed and the trainer window closed and opened again (it is open and training between).
-// Before the clock starts, every profile is shown once with the editor and the trainer window,
-// and the pad presses until the log of sound commands is full.
+// Before the clock starts, every profile is shown once with the editor and the trainer window.
 // Samples the resident memory and the open file descriptors every few seconds and prints:
 //   - RSS, the heap in use, the descriptors and the profile shown once a minute;
 //   - the RSS slope after the warm-up (least squares, MiB per hour) and the growth from the end
 //     of the warm-up to the end;
 //   - the largest RSS growth between two minutes that show the same profile (the profiles
 //     differ in size, so the plain growth also says which profile the last minute shows);
-//   - the heap in use, the sound command log and the descriptors at the end of the warm-up
-//     and at the end;
+//   - the heap in use and the descriptors at the end of the warm-up and at the end;
 //   - how many warnings and errors the program logged after the warm-up, and in all.
 // A leak shows as a steady slope; a flat line is the goal (growth of at most 1 MiB over ten
 // minutes, no new descriptors, nothing logged).
@@ -19,14 +17,13 @@
 // takes Qt's offscreen platform.
 // To find what grows:
 //   ZORODIV_SOAK_TRACE=1       a line per sample with the allocator's figures (heap in use,
-//                              free, mapped blocks, arenas), threads, decodes, cached pictures
-//                              and the sound command log; each minute the arenas and the
-//                              resident anonymous mappings;
+//                              free, mapped blocks, arenas), threads, decodes and cached
+//                              pictures; each minute the arenas and the resident anonymous
+//                              mappings;
 //   ZORODIV_SOAK_NO_CLEANUP=1  ends without destroying anything, so that under heaptrack what is
 //                              alive at the end shows as not freed; `heaptrack_print -d` of a
 //                              short and a long run then lists what grew in between.
 #include "overlay/ui/overlay_app.h"
-#include "platform/mci.h"
 #include "support/test_support.h"
 #include "support/virtual_pad.h"
 
@@ -158,14 +155,6 @@ std::string resident_mappings() {
     return summary;
 }
 
-// The sound commands the program keeps (at most MCI_COMMAND_LOG_LIMIT) and their text in KiB.
-std::pair<std::size_t, double> mci_log_size() {
-    const std::vector<std::wstring> log = platform::mci_command_log();
-    std::size_t bytes = 0;
-    for (const std::wstring& command : log) bytes += (command.size() + 1) * sizeof(wchar_t);
-    return {log.size(), bytes / 1024.0};
-}
-
 int thread_count() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
@@ -272,11 +261,6 @@ int main(int argc, char** argv) {
     // what grows with time and not the caches filling.
     const int profile_count = static_cast<int>(app.settings().profiles.size());
     for (int i = 1; i <= profile_count; ++i) minute_round(app, i);
-    // The log of sound commands fills with the presses (about 30 a second) and then keeps its
-    // last MCI_COMMAND_LOG_LIMIT: the clock starts once it is full (two minutes at the most).
-    for (int waited = 0; platform::mci_command_log().size() < platform::MCI_COMMAND_LOG_LIMIT && waited < 120;
-         ++waited)
-        run_for(1000);
 
     std::vector<double> times, rss;
     int start_fds = -1;
@@ -284,7 +268,6 @@ int main(int argc, char** argv) {
     double start_heap = 0;
     int end_fds = 0;
     int minute = 0;
-    std::size_t start_mci_log = 0;
     std::map<std::string, double> minute_rss;  // the first minute sample per profile shown
     std::optional<double> same_profile_growth;
     // ZORODIV_SOAK_TRACE=1: a line for every sample with the allocator's figures.
@@ -304,7 +287,6 @@ int main(int argc, char** argv) {
                 start_fds = end_fds;
                 start_logged = logged_problems;
                 start_heap = heap_in_use_mib();
-                start_mci_log = platform::mci_command_log().size();
             }
             times.push_back(t / 3600.0);
             rss.push_back(r);
@@ -312,11 +294,11 @@ int main(int argc, char** argv) {
         if (trace) {
             std::printf(
                 "    t %6.1f  RSS %6.1f  anon %6.1f  heap %5.1f  free %5.1f  mmapped %5.1f  arenas %d"
-                "  threads %d  fds %d  decodes %zu  pictures %zu  mci %zu/%.0fK  profile %s\n",
+                "  threads %d  fds %d  decodes %zu  pictures %zu  profile %s\n",
                 t, r, proc_field_mib("/proc/self/smaps_rollup", "Anonymous:"), heap_in_use_mib(),
                 heap_free_mib(), mapped_blocks_mib(), arena_count(), thread_count(), end_fds,
-                app.trainer_media().decode_count(), app.pictures().image_count(), mci_log_size().first,
-                mci_log_size().second, app.settings().profile_key().c_str());
+                app.trainer_media().decode_count(), app.pictures().image_count(),
+                app.settings().profile_key().c_str());
             std::fflush(stdout);
         }
         if (static_cast<int>(t / 60) > minute) {
@@ -356,8 +338,6 @@ int main(int argc, char** argv) {
     }
     std::printf("soak: heap in use %.1f MiB after the warm-up, %.1f MiB at the end\n", start_heap,
                 heap_in_use_mib());
-    std::printf("soak: sound command log %zu of %zu after the warm-up, %zu at the end\n", start_mci_log,
-                platform::MCI_COMMAND_LOG_LIMIT, platform::mci_command_log().size());
     std::printf("soak: open descriptors %d after the warm-up, %d at the end\n", start_fds, end_fds);
     std::printf("soak: %d warnings or errors logged after the warm-up (%d in all), %d pad steps\n",
                 logged_problems - start_logged, logged_problems.load(), step);

@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         hud.position();
         hud.draw_panel({&settings.profile(), true, tick, last_state ? &*last_state : nullptr, &mapping});
         stage.draw(trainer_stage_view(session, media, tick, wall_seconds()));
-        hold.step(window, tick, wall_seconds(), session.trainer_shake_until());
+        hold.step(window, nullptr, tick, wall_seconds(), session.trainer_shake_until());
     };
 
     const auto run = [&](const char* name, bool training) {

@@ -1,7 +1,8 @@
 // Any bytes as the installer's payload archive, installed twice into a scratch home (the second
 // time over the first, as a reinstall): the entry checks and the extraction never fail badly,
 // nothing is written outside the install folder and the launcher folders, no link in the
-// installation points out of it, and the staging folder is gone afterwards.
+// installation points out of it, no device, pipe, socket or set-user-id file comes out, and the
+// staging folder is gone afterwards.
 #include "fuzz/fuzz_support.h"
 #include "installer/install_folder.h"
 #include "installer/install_worker.h"
@@ -62,6 +63,13 @@ void check_tree(const fs::path& scratch, const fs::path& install_dir, const std:
     for (auto it = fs::recursive_directory_iterator(scratch, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::path& path = it->path();
+        const fs::file_status status = it->symlink_status(ec);
+        if (fs::is_block_file(status) || fs::is_character_file(status) || fs::is_fifo(status) ||
+            fs::is_socket(status))
+            fuzz::fail("a device, pipe or socket came out of the payload");
+        constexpr fs::perms special = fs::perms::set_uid | fs::perms::set_gid | fs::perms::sticky_bit;
+        if (!fs::is_symlink(status) && (status.permissions() & special) != fs::perms::none)
+            fuzz::fail("a file came out set-user-id, set-group-id or sticky");
         if (is_inside(path, install_dir)) {
             if (it->is_symlink(ec)) {
                 const fs::path target = fs::read_symlink(path, ec);

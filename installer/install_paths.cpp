@@ -147,6 +147,7 @@ fs::path windows_install_dir(const EnvLookup& env, const fs::path& home) {
     return env_dir(env, "LOCALAPPDATA", home / "AppData" / "Local") / "Programs" / from_utf8(INSTALL_SUBDIR);
 }
 
+#ifndef _WIN32
 namespace {
 
 // An installation of ours, with or without a manifest.
@@ -160,6 +161,7 @@ bool holds_installation(const fs::path& dir) {
 }
 
 }  // namespace
+#endif
 
 fs::path default_install_dir(const EnvLookup& env, const fs::path& home) {
 #ifdef _WIN32

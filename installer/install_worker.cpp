@@ -256,8 +256,8 @@ void InstallWorker::check_free_space(const fs::path& parent, const PayloadSize& 
     const std::uintmax_t available = free_space_probe_ ? free_space_probe_(parent) : free_space(parent);
     if (available < needed)
         throw InstallError("There is not enough free space for the installation: " + utf8(parent) +
-                           ". It needs " + megabytes(needed) + "; " + megabytes(available) +
-                           " are free. Nothing was changed.");
+                           ". It needs " + megabytes(needed) + ", and the disk has " + megabytes(available) +
+                           " free. Nothing was changed.");
 }
 
 void InstallWorker::install() {

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails when an include points up the layers (see ARCHITECTURE.md).
+"""Fails when an include points up the layers (see ARCHITECTURE.md), or when the Windows
+joystick and MCI interfaces show outside their backends.
 
 Layers of the main program, bottom to top; a file may include its own layer and those below:
     platform < model < input < media < ui < trainer | editor < overlay < main.cpp
@@ -8,6 +9,12 @@ directly in its folder are GUI-free core code: they include no ui/ header of any
 Qt Widgets header; the subsystem's ui/ folder may include its own core. app/ui is the widget
 toolkit itself. The installer's core includes only itself; installer/ui adds app/ui and
 app/media (and what those include).
+
+The rest of the program reaches pads and sound through app/platform's own interfaces
+(pad_source.h, sound_player.h). winmm's joystick structures, calls and constants appear only in
+the winmm pad source; MCI's calls, error codes and command strings only in the MCI sound player
+and its tests. This is checked in every source file of app/, installer/, tests/, bench/ and fuzz/,
+comments included.
 """
 import pathlib
 import re
@@ -17,6 +24,20 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 RANK = {"platform": 0, "model": 1, "input": 2, "media": 3, "ui": 4,
         "trainer": 5, "editor": 5, "overlay": 6}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
+# Where the Windows interfaces may be named, and what names them.
+WINMM_JOYSTICK_FILES = {"app/platform/pad_source_winmm.cpp"}
+WINMM_JOYSTICK = re.compile(r"\b(JOYCAPS\w*|JOYINFO\w*|joy(Get|Set|Config|Release)\w+|JOYERR_\w+|"
+                            r"JOY_RETURN\w*|JOY_CAL\w*|MAXPNAMELEN|MMRESULT)\b")
+MCI_FILES = {"app/platform/mci_sound_player.h", "app/platform/mci_sound_player.cpp",
+             "app/platform/mci_winmm.cpp", "tests/platform/mci_commands_test.cpp",
+             "tests/platform/mci_winmm_test.cpp"}
+MCI_CALL = re.compile(r"\b(mci\w*String\w*|mciSendCommand\w*|MCIERR_\w+|MCI_\w+)\b")
+# A command string: a wide literal that starts with an MCI verb, or any literal holding a device
+# type, the looping keyword or the mode query.
+STRING = re.compile(r'(L?)"((?:[^"\\\n]|\\.)*)"')
+MCI_VERB = re.compile(r"^(open|play|stop|close|status|pause|resume|seek|set|sysinfo|capability|info)\b")
+MCI_WORDS = re.compile(r"\btype (mpegvideo|waveaudio|sequencer|cdaudio)\b|\brepeat$|^status\b.*\bmode$")
+SCANNED = ("app", "installer", "tests", "bench", "fuzz")
 WIDGETS_DIRS = [pathlib.Path("/usr/include/x86_64-linux-gnu/qt6/QtWidgets"),
                 pathlib.Path("/usr/include/qt6/QtWidgets")]
 
@@ -78,15 +99,35 @@ def check(path, widgets):
     return [f"{rel}: {p}" for p in problems]
 
 
+def windows_names(path):
+    """Where a file outside the backends names winmm's joystick interface or MCI."""
+    rel = path.relative_to(ROOT).as_posix()
+    text = path.read_text(encoding="utf-8")
+    problems = []
+    if rel not in WINMM_JOYSTICK_FILES:
+        for name in sorted({m.group(0) for m in WINMM_JOYSTICK.finditer(text)}):
+            problems.append(f"names winmm's joystick interface ({name}) outside its pad source")
+    if rel not in MCI_FILES:
+        for name in sorted({m.group(0) for m in MCI_CALL.finditer(text)}):
+            problems.append(f"names MCI ({name}) outside the MCI sound player")
+        for wide, literal in STRING.findall(text):
+            if (wide and MCI_VERB.search(literal)) or MCI_WORDS.search(literal):
+                problems.append(f"holds an MCI command string \"{literal}\" outside the MCI sound player")
+    return [f"{rel}: {p}" for p in problems]
+
+
 def main():
     widgets = widget_headers()
     files = [p for folder in ("app", "installer") for p in (ROOT / folder).rglob("*")
              if p.suffix in (".h", ".cpp")]
     problems = [line for p in sorted(files) for line in check(p, widgets)]
-    for line in problems:
+    sources = [p for folder in SCANNED for p in (ROOT / folder).rglob("*") if p.suffix in (".h", ".cpp")]
+    leaks = [line for p in sorted(sources) for line in windows_names(p)]
+    for line in problems + leaks:
         print(f"check-layers: {line}", file=sys.stderr)
-    print(f"check-layers: {len(files)} files, {len(problems)} upward includes")
-    return 1 if problems else 0
+    print(f"check-layers: {len(files)} files, {len(problems)} upward includes; "
+          f"{len(sources)} sources, {len(leaks)} Windows names outside their backends")
+    return 1 if problems or leaks else 0
 
 
 if __name__ == "__main__":

@@ -5,8 +5,9 @@
 # the parts free of libarchive are linked into a probe program. No libarchive or Qt is built
 # for mingw here: libarchive's own headers serve to compile the payload code, and the installer
 # window (Qt, no Windows-only code) is left to the native build.
-# The main program's Windows code (the winmm/MCI/user32 facades, the model, input and the
-# trainer's core) is built and tested under Wine by tools/windows/test-under-wine.sh.
+# The main program's Windows code (the winmm pad source, the MCI sound player, the user32 window
+# style, the model, input and the trainer's core) is built and tested under Wine by
+# tools/windows/test-under-wine.sh.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # The installer runs a worker thread: std::thread and std::mutex need the POSIX thread model.

@@ -11,7 +11,7 @@ cd "$root"
 seconds="${1:-60}"
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(settings profiles json_writer mci media installer)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(settings profiles json_writer media installer)
 
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -21,7 +21,6 @@ fi
 cmake --build build-fuzz --target "${harnesses[@]/%/_fuzz}"
 
 mkdir -p build-fuzz/artifacts
-export SDL_AUDIODRIVER=dummy
 status=0
 for name in "${harnesses[@]}"; do
   mkdir -p "build-fuzz/corpus/$name"

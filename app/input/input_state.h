@@ -1,6 +1,6 @@
 #pragma once
 // What one poll of a joystick gives, and one entry of the device list.
-#include "platform/winmm_joystick.h"
+#include "platform/pad_source.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,46 +1,37 @@
 #include "input/joystick_manager.h"
 
 #include "model/profile.h"
-#include "platform/joystick_text.h"
 
 namespace zorodiv {
 
+JoystickManager::JoystickManager(platform::PadSource& source) : source_(&source) {}
+
 std::vector<DeviceInfo> JoystickManager::list_devices() {
     std::vector<DeviceInfo> devices;
-    const std::uint32_t count = platform::joyGetNumDevs();
-    for (std::uint32_t id = 0; id < count; ++id) {
-        platform::JOYCAPSW caps{};
-        if (platform::joyGetDevCapsW(id, &caps, sizeof caps) != platform::JOYERR_NOERROR) {
-            continue;
-        }
-        const int device_id = static_cast<int>(id);
-        caps_cache_[device_id] = caps;
-        std::string name = platform::utf16_field_to_utf8(caps.szPname, platform::MAXPNAMELEN);
-        if (name.empty()) name = "Joystick " + std::to_string(device_id);
-        devices.push_back(DeviceInfo{device_id, std::move(name)});
+    for (platform::PadInfo& device : source_->list_devices()) {
+        std::string name = device.name.empty() ? "Joystick " + std::to_string(device.id) : device.name;
+        devices.push_back(DeviceInfo{device.id, std::move(name)});
+        devices_cache_.insert_or_assign(device.id, std::move(device));
     }
     return devices;
 }
 
 std::optional<InputState> JoystickManager::poll(std::optional<int> id) const {
     if (!id || *id < 0) return std::nullopt;
-    platform::JOYINFOEX info{};
-    info.dwSize = sizeof info;
-    info.dwFlags = platform::JOY_RETURNALL;
-    if (platform::joyGetPosEx(static_cast<std::uint32_t>(*id), &info) != platform::JOYERR_NOERROR) {
-        return std::nullopt;
-    }
+    const std::optional<platform::PadState> read = source_->read_state(*id);
+    if (!read) return std::nullopt;
 
-    std::int64_t x_low = 0, x_high = 65535, y_low = 0, y_high = 65535;
-    if (const platform::JOYCAPSW* caps = cached_caps(*id)) {
-        x_low = caps->wXmin, x_high = caps->wXmax;
-        y_low = caps->wYmin, y_high = caps->wYmax;
+    // A device never listed is read with the range 0..65535 on both axes.
+    platform::AxisRange x_range, y_range;
+    if (const platform::PadInfo* device = cached_device(*id)) {
+        x_range = device->axis_ranges[0];
+        y_range = device->axis_ranges[1];
     }
     InputState state;
-    state.buttons_mask = info.dwButtons;
-    state.pov = info.dwPOV;
-    state.x = _normalize_axis(info.dwXpos, x_low, x_high);
-    state.y = _normalize_axis(info.dwYpos, y_low, y_high);
+    state.buttons_mask = read->buttons;
+    state.pov = read->pov;
+    state.x = _normalize_axis(read->axes[0], x_range.low, x_range.high);
+    state.y = _normalize_axis(read->axes[1], y_range.low, y_range.high);
     return state;
 }
 
@@ -52,9 +43,9 @@ double JoystickManager::_normalize_axis(std::int64_t value, std::int64_t low, st
     return clamp(normalised, -1.0, 1.0);
 }
 
-const platform::JOYCAPSW* JoystickManager::cached_caps(int id) const {
-    const auto it = caps_cache_.find(id);
-    return it == caps_cache_.end() ? nullptr : &it->second;
+const platform::PadInfo* JoystickManager::cached_device(int id) const {
+    const auto it = devices_cache_.find(id);
+    return it == devices_cache_.end() ? nullptr : &it->second;
 }
 
 }  // namespace zorodiv

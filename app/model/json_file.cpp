@@ -485,8 +485,14 @@ std::optional<std::filesystem::path> write_temporary(const std::filesystem::path
                 error = n < 0 ? errno : ENOSPC;
         }
         // On disk before the rename makes it the file: a power cut leaves old or new, never empty.
-        if (ok && ::fsync(fd) != 0) ok = false, error = errno;
-        if (::close(fd) != 0 && ok) ok = false, error = errno;
+        if (ok && ::fsync(fd) != 0) {
+            ok = false;
+            error = errno;
+        }
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            error = errno;
+        }
 #endif
         if (ok) return temp;
         std::error_code ec;

@@ -26,8 +26,16 @@ fs::path keep_unreadable_file(const fs::path& file) {
         for (int n = 2; fs::exists(fs::symlink_status(kept, ec)) && n < 1000; ++n)
             kept = fs::path(stamped) += "-" + std::to_string(n);
     }
-    // An existing file of that name is never replaced: the copy then fails.
-    fs::copy_file(file, kept, fs::copy_options::none, ec);
+    // An existing file of that name is never replaced: the copy then fails. A signal may
+    // interrupt the copy midway (the call is not restarted): the partial copy
+    // goes and the copy runs again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ec.clear();
+        fs::copy_file(file, kept, fs::copy_options::none, ec);
+        if (ec != std::errc::interrupted) break;
+        std::error_code removed;
+        fs::remove(kept, removed);
+    }
     if (ec) {
         std::fprintf(stderr, "zorodiv: could not keep the unreadable %s: %s\n", path_utf8(file).c_str(),
                      ec.message().c_str());

@@ -206,7 +206,8 @@ void Settings::load() {
 
     // Chosen against the built-in table: a key known only from a file is not restored.
     const Json* saved_profile = member(config_, "profile");
-    profile_key_ = saved_profile && saved_profile->is_string() ? saved_profile->get<std::string>() : "genesis";
+    profile_key_ =
+        saved_profile && saved_profile->is_string() ? saved_profile->get<std::string>() : "genesis";
     if (!profiles.contains(profile_key_)) profile_key_ = "genesis";
 
     device_id_ = whole_number(member(config_, "device_id"), /*truncate=*/false);

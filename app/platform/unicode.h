@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 code points, shared by the text conversions of the platform facades.
+// UTF-8 code points and wide text, shared by the text conversions of the platform backends.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -18,5 +18,9 @@ constexpr bool is_surrogate(char32_t c) {
 std::optional<char32_t> next_utf8(std::string_view text, std::size_t& pos);
 
 void append_utf8(std::string& out, char32_t c);
+
+// UTF-8 and wide text (UTF-16 on Windows, UTF-32 elsewhere); nullopt for malformed input.
+std::optional<std::wstring> utf8_to_wide(std::string_view text);
+std::optional<std::string> wide_to_utf8(std::wstring_view text);
 
 }  // namespace zorodiv::platform

@@ -60,6 +60,12 @@ Point gallery_media_centre(const Rect& slot) {
     return {(slot.x1 + slot.x2) / 2, slot.y1 + (slot.y2 - slot.y1 - 20) / 2};
 }
 
+double stage_scale(Size canvas, Size nominal) {
+    if (canvas.width <= 0 || canvas.height <= 0 || nominal.width <= 0 || nominal.height <= 0) return 1.0;
+    return std::min({1.0, static_cast<double>(canvas.width) / nominal.width,
+                     static_cast<double>(canvas.height) / nominal.height});
+}
+
 double border_pulse(std::int64_t anim_tick) {
     return (std::sin(static_cast<double>(anim_tick) / 28.0) + 1.0) / 2.0;
 }

@@ -74,6 +74,10 @@ Size gallery_media_box(const Rect& slot);
 Point gallery_media_centre(const Rect& slot);
 
 // (sin(tick / 28) + 1) / 2.
+// How much a stage of the nominal size is scaled down to show whole on a canvas of the given
+// size: 1.0 when the canvas holds it, else the larger factor below 1 at which it fits.
+double stage_scale(Size canvas, Size nominal);
+
 double border_pulse(std::int64_t anim_tick);
 // The header and hero borders are lit (cyan) while the pulse is above 0.6.
 bool border_lit(std::int64_t anim_tick);

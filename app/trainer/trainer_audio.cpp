@@ -1,39 +1,12 @@
 #include "trainer/trainer_audio.h"
 
-#include "platform/mci.h"
-
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
 namespace zorodiv {
 
-namespace {
-
-std::wstring widen_ascii(std::string_view text) {
-    return {text.begin(), text.end()};
-}
-
-void send(std::string_view verb, const std::string& alias, std::string_view tail = {}) {
-    const auto command = widen_ascii(verb) + L' ' + widen_ascii(alias) + widen_ascii(tail);
-    platform::mciSendStringW(command.c_str(), nullptr, 0, nullptr);
-}
-
-void send(const std::wstring& command) {
-    platform::mciSendStringW(command.c_str(), nullptr, 0, nullptr);
-}
-
-// "open "{path}" type mpegvideo alias {alias}", or nullopt when the path holds a quote (which
-// would end the quoted path early and let the rest be read as further command words) or is
-// not valid text.
-std::optional<std::wstring> open_command(const std::filesystem::path& path, const std::string& alias) {
-    const auto u8 = path.u8string();
-    const std::string utf8(u8.begin(), u8.end());
-    if (utf8.find('"') != std::string::npos) return std::nullopt;
-    return platform::utf8_to_wide("open \"" + utf8 + "\" type mpegvideo alias " + alias);
-}
-
-}  // namespace
+using platform::Playback;
 
 std::string round_sound_name(int success_count) {
     if (success_count < 1 || success_count > static_cast<int>(ROUND_SOUNDS.size())) return {};
@@ -63,9 +36,11 @@ MusicButtonLook music_button_look(bool muted) {
     return {"Mute Music", "#274b86", "#3464ad", "#78c7ff"};
 }
 
-TrainerAudio::TrainerAudio(std::filesystem::path media_dir, Scheduler scheduler)
+TrainerAudio::TrainerAudio(std::filesystem::path media_dir, Scheduler scheduler,
+                           platform::SoundPlayer& player)
     : media_dir_(std::move(media_dir)),
       scheduler_(std::move(scheduler)),
+      player_(&player),
       self_(std::make_shared<TrainerAudio*>(this)) {
     if (!scheduler_) throw std::invalid_argument("TrainerAudio needs a scheduler for its timers");
 }
@@ -78,7 +53,8 @@ std::optional<std::filesystem::path> TrainerAudio::trainer_audio_path(const std:
 std::optional<std::filesystem::path> TrainerAudio::existing_audio_path(const std::string& audio_name) const {
     auto path = trainer_audio_path(audio_name);
     std::error_code error;
-    if (!path || !std::filesystem::is_regular_file(*path, error)) return std::nullopt;
+    if (!path || !std::filesystem::is_regular_file(*path, error) || !platform::playable_path(*path))
+        return std::nullopt;
     return path;
 }
 
@@ -94,31 +70,27 @@ void TrainerAudio::start_trainer_music(std::string_view game, std::string_view m
     const auto path = existing_audio_path(track);
     if (!path) return;  // a track that plays goes on playing
     if (!force_restart && current_music_track_ == track) return;
-    const auto open = open_command(*path, MUSIC_ALIAS);
-    if (!open) return;
     current_music_track_ = track;
-    send("close", MUSIC_ALIAS);
-    send(*open);
-    send("play", MUSIC_ALIAS, " repeat");
+    player_->close(MUSIC_ALIAS);
+    player_->open(*path, MUSIC_ALIAS);
+    player_->play(MUSIC_ALIAS, Playback::looping);
 }
 
 void TrainerAudio::stop_trainer_music() {
-    send("stop", MUSIC_ALIAS);
-    send("close", MUSIC_ALIAS);
+    player_->stop(MUSIC_ALIAS);
+    player_->close(MUSIC_ALIAS);
     current_music_track_.reset();
 }
 
 void TrainerAudio::play_effect(const std::string& sound_name) {
     const auto path = existing_audio_path(sound_name);
-    if (!path) return;
+    if (!path) return;  // no alias number is used up
     auto alias = EFFECT_ALIAS_PREFIX + std::to_string(sfx_counter_);
-    const auto open = open_command(*path, alias);
-    if (!open) return;  // unusable like a missing file: no alias number is used up
     ++sfx_counter_;
     if (sfx_aliases_.size() == RECENT_EFFECTS) sfx_aliases_.pop_front();  // left to its own timer
     sfx_aliases_.push_back(alias);
-    send(*open);
-    send("play", alias);
+    player_->open(*path, alias);
+    player_->play(alias, Playback::once);
     after(EFFECT_CLOSE_MS,
           [alias = std::move(alias)](TrainerAudio& audio) { audio.close_effect_alias(alias); });
 }
@@ -132,8 +104,8 @@ void TrainerAudio::queue_effect(const std::string& sound_name, int delay_ms) {
 }
 
 void TrainerAudio::close_effect_alias(const std::string& alias) {
-    send("stop", alias);
-    send("close", alias);
+    player_->stop(alias);
+    player_->close(alias);
 }
 
 void TrainerAudio::stop_all_effects() {

@@ -1,8 +1,10 @@
 #pragma once
 // The trainer's sound: one looping music channel chosen by the mode, spoken announcements, and
 // short effects (cues and move sounds) that each open under a fresh alias and close 7000 ms
-// later. Everything goes out as MCI command strings through platform::mciSendStringW; their
-// results are not examined, and a missing file simply sends nothing.
+// later. Everything goes to a platform::SoundPlayer; its results are not examined, and a
+// missing file (or one no player can name) asks nothing of the player.
+#include "platform/sound_player.h"
+
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -62,8 +64,9 @@ public:
     static constexpr std::size_t RECENT_EFFECTS = 24;
     static constexpr int EFFECT_CLOSE_MS = 7000;
 
-    // `media_dir` is the trainer media folder (assets/trainer-media); `scheduler` must be set.
-    TrainerAudio(std::filesystem::path media_dir, Scheduler scheduler);
+    // `media_dir` is the trainer media folder (assets/trainer-media); `scheduler` must be set;
+    // `player` must outlive this object.
+    TrainerAudio(std::filesystem::path media_dir, Scheduler scheduler, platform::SoundPlayer& player);
     TrainerAudio(const TrainerAudio&) = delete;
     TrainerAudio& operator=(const TrainerAudio&) = delete;
 
@@ -99,13 +102,14 @@ public:
     bool trainer_music_muted() const { return trainer_music_muted_; }
 
 private:
-    // The path of an existing file, or nullopt.
+    // The path of an existing file that the player can be given, or nullopt.
     std::optional<std::filesystem::path> existing_audio_path(const std::string& audio_name) const;
     // Runs `action` after `delay_ms` unless this object is gone by then.
     void after(int delay_ms, std::function<void(TrainerAudio&)> action);
 
     std::filesystem::path media_dir_;
     Scheduler scheduler_;
+    platform::SoundPlayer* player_;
     std::optional<std::string> current_music_track_;
     std::uint64_t sfx_counter_ = 0;
     std::deque<std::string> sfx_aliases_;

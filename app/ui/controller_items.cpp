@@ -2,6 +2,11 @@
 
 #include "input/input_interpreter.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPolygonF>
+#include <QTransform>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -108,6 +113,132 @@ bool has_oval(const std::string& kind) {
     return kind == "pill" || kind == "capsule" || kind == "oval";
 }
 
+double label_angle(const std::string& profile_key, const std::string& label) {
+    return rotated_label(profile_key, label) ? 25.0 : 0.0;
+}
+
+// The ink of a label centred on `centre` (as a text item draws it), with a pixel to spare on
+// every side, turned by its angle.
+QPolygonF label_ink(const QString& text, int point_size, QPointF centre, double angle) {
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPointSize(std::max(1, point_size));
+    font.setBold(true);
+    const QFontMetricsF metrics(font);
+    const QRectF ink = metrics.tightBoundingRect(text)
+                           .translated(-metrics.horizontalAdvance(text) / 2,
+                                       -metrics.height() / 2 + metrics.ascent())
+                           .adjusted(-1, -1, 1, 1);
+    QTransform turn;
+    turn.translate(centre.x(), centre.y());
+    turn.rotate(-angle);  // counter-clockwise on screen, as the text item turns it
+    return turn.map(QPolygonF(ink));
+}
+
+// One label while the labels are fitted: what it shows and where its ink lies.
+struct FittingLabel {
+    std::string control;
+    QPointF centre;
+    double angle = 0.0;
+    QString full;
+    int size = 8;
+    qsizetype kept = 0;  // characters kept before the ellipsis; the whole text when all
+    QPolygonF ink;
+
+    QString text() const { return kept >= full.size() ? full : full.left(kept) + QChar(0x2026); }
+    void measure() { ink = label_ink(text(), size, centre, angle); }
+    // One step smaller: a point less down to the floor, then a character less.
+    bool shrink(int floor) {
+        if (size > floor) {
+            --size;
+        } else if (kept > 1) {
+            kept = std::min(kept, full.size()) - 1;
+        } else {
+            return false;
+        }
+        measure();
+        return true;
+    }
+};
+
+FittingLabel fitting_label(const Profile& profile, const std::string& control, const Shape& shape,
+                           const CanvasMapping& mapping, int size, const QString& text) {
+    const Box box = shape_box(shape, mapping);
+    FittingLabel label{control,
+                       QPointF((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2),
+                       label_angle(profile.key, shape.label),
+                       QString::fromStdString(shape.label),
+                       size,
+                       text.endsWith(QChar(0x2026)) ? text.size() - 1 : text.size(),
+                       {}};
+    label.measure();
+    return label;
+}
+
+}  // namespace
+
+LabelFits fit_labels(const Profile& profile, const std::vector<std::string>& controls,
+                     const CanvasMapping& mapping, double factor, int minimum, const LabelFits& fixed) {
+    std::vector<FittingLabel> labels;
+    for (const std::string& control : controls) {
+        const Shape* shape = profile.shape(control);
+        if (shape == nullptr || shape->label.empty()) continue;
+        const int size = std::max(minimum, static_cast<int>(shape->h * mapping.scale * factor));
+        labels.push_back(
+            fitting_label(profile, control, *shape, mapping, size, QString::fromStdString(shape->label)));
+    }
+    std::vector<FittingLabel> kept;
+    for (const auto& [control, fit] : fixed) {
+        if (const Shape* shape = profile.shape(control); shape != nullptr && !shape->label.empty())
+            kept.push_back(fitting_label(profile, control, *shape, mapping, fit.point_size, fit.text));
+    }
+    const auto overlap = [](const FittingLabel& a, const FittingLabel& b) {
+        return a.control != b.control && a.ink.intersects(b.ink);
+    };
+    // Each step makes one label smaller, and a label cannot get smaller for ever.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t i = 0; i < labels.size() && !changed; ++i) {
+            FittingLabel* other = nullptr;
+            for (std::size_t j = i + 1; j < labels.size() && other == nullptr; ++j) {
+                if (overlap(labels[i], labels[j])) other = &labels[j];
+            }
+            bool against_fixed = false;
+            for (std::size_t j = 0; j < kept.size() && other == nullptr && !against_fixed; ++j)
+                against_fixed = overlap(labels[i], kept[j]);
+            if (other == nullptr && !against_fixed) continue;
+            FittingLabel* first = &labels[i];
+            if (other != nullptr &&
+                (other->size > first->size ||
+                 (other->size == first->size && other->text().size() > first->text().size()))) {
+                std::swap(first, other);
+            }
+            const int floor = std::min(LABEL_MIN_FIT_SIZE, minimum);
+            changed = first->shrink(floor) || (other != nullptr && other->shrink(floor));
+        }
+    }
+    LabelFits fits;
+    for (const FittingLabel& label : labels) fits.emplace_back(label.control, LabelFit{label.size, label.text()});
+    return fits;
+}
+
+LabelFits fit_static_labels(const Profile& profile, const CanvasMapping& mapping, double factor, int minimum) {
+    std::vector<std::string> controls;
+    for (const auto& [control, shape] : profile.shapes) {
+        if (is_direction(control) || shape.kind == "rect") continue;
+        controls.push_back(control);
+    }
+    return fit_labels(profile, controls, mapping, factor, minimum);
+}
+
+namespace {
+
+const LabelFit* fit_of(const LabelFits& fits, const std::string& control) {
+    for (const auto& [key, fit] : fits) {
+        if (key == control) return &fit;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 QColor highlight_color(const std::string& profile_key, const std::string& control) {
@@ -126,7 +257,8 @@ QColor static_label_color(const std::string& profile_key, const std::string& lab
     return QColor(lookup(LABEL_COLOURS, profile_key, label, "#f1f5fb"));
 }
 
-void draw_static_control(Canvas& canvas, const Profile& profile, const Shape& shape, double scale) {
+void draw_static_control(Canvas& canvas, const Profile& profile, const Shape& shape, double scale,
+                         const LabelFit* label) {
     if (profile.key == "n64" && shape.label.empty()) return;
     if (shape.kind == "rect") return;
     const Box box = shape_box(shape, CanvasMapping{0, 0, scale});
@@ -135,8 +267,9 @@ void draw_static_control(Canvas& canvas, const Profile& profile, const Shape& sh
                            Style{static_fill(profile.key), static_outline(profile.key), 1.0});
     }
     if (!shape.label.empty()) {
-        const int size = std::max(8, static_cast<int>(shape.h * scale * 0.28));
-        canvas.create_text((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2, QString::fromStdString(shape.label),
+        const int size = label ? label->point_size : std::max(8, static_cast<int>(shape.h * scale * 0.28));
+        canvas.create_text((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2,
+                           label ? label->text : QString::fromStdString(shape.label),
                            label_style(static_label_color(profile.key, shape.label), size,
                                        rotated_label(profile.key, shape.label)));
     }
@@ -144,7 +277,7 @@ void draw_static_control(Canvas& canvas, const Profile& profile, const Shape& sh
 
 ControlItems create_highlight_items(Canvas& canvas, const std::string& profile_key, const Shape& shape,
                                     const QColor& colour, const CanvasMapping& mapping,
-                                    const HighlightLook& look) {
+                                    const HighlightLook& look, const LabelFit* label) {
     const Box box = shape_box(shape, mapping);
     const Style glow{colour, QColor(), 1.0, Stipple::Gray25};
     const Style body{colour, QColor("#f6fbff"), 2.0, Stipple::Gray50};
@@ -161,10 +294,12 @@ ControlItems create_highlight_items(Canvas& canvas, const std::string& profile_k
     canvas.set_hidden(items.glow, true);
     canvas.set_hidden(items.shape, true);
     if (!shape.label.empty()) {
-        const int size =
-            std::max(look.label_min_size, static_cast<int>(shape.h * mapping.scale * look.label_factor));
+        const int size = label ? label->point_size
+                               : std::max(look.label_min_size,
+                                          static_cast<int>(shape.h * mapping.scale * look.label_factor));
         items.text = canvas.create_text(
-            (box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2, QString::fromStdString(shape.label),
+            (box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2,
+            label ? label->text : QString::fromStdString(shape.label),
             label_style(QColor(look.label_color), size, rotated_label(profile_key, shape.label)));
         canvas.set_hidden(items.text, true);
     }
@@ -175,11 +310,19 @@ CanvasItemRegistry draw_overlay_shapes(Canvas& canvas, const Profile& profile, d
     CanvasItemRegistry registry;
     registry.reserve(profile.shapes.size());
     const CanvasMapping mapping{0, 0, scale};
+    const HighlightLook look;
+    // The static labels keep clear of each other; a lit label keeps clear of the other controls'
+    // labels too, lit or not, since it shows over them.
+    const LabelFits static_labels = fit_static_labels(profile, mapping, 0.28, 8);
+    std::vector<std::string> controls;
+    for (const auto& entry : profile.shapes) controls.push_back(entry.first);
+    const LabelFits lit_labels =
+        fit_labels(profile, controls, mapping, look.label_factor, look.label_min_size, static_labels);
     for (const auto& [control, shape] : profile.shapes) {
-        if (!is_direction(control)) draw_static_control(canvas, profile, shape, scale);
-        registry.emplace_back(
-            control, create_highlight_items(canvas, profile.key, shape, highlight_color(profile.key, control),
-                                            mapping, HighlightLook{}));
+        if (!is_direction(control)) draw_static_control(canvas, profile, shape, scale, fit_of(static_labels, control));
+        registry.emplace_back(control, create_highlight_items(canvas, profile.key, shape,
+                                                              highlight_color(profile.key, control), mapping,
+                                                              look, fit_of(lit_labels, control)));
     }
     return registry;
 }
@@ -209,33 +352,69 @@ void draw_dpad_base(Canvas& canvas, const Profile& profile, const CanvasMapping&
 
 void draw_static_overlay_controls(Canvas& canvas, const Profile& profile, const CanvasMapping& mapping) {
     draw_dpad_base(canvas, profile, mapping);
+    const LabelFits labels = fit_static_labels(profile, mapping, 0.26, 7);
     for (const auto& [control, shape] : profile.shapes) {
         if (is_direction(control) || shape.kind == "rect") continue;
         if (profile.key == "n64" && shape.label.empty()) continue;
         const Box box = shape_box(shape, mapping);
         canvas.create_oval(box.x1, box.y1, box.x2, box.y2,
                            Style{static_fill(profile.key), static_outline(profile.key), 1.0});
-        if (!shape.label.empty()) {
-            const int size = std::max(7, static_cast<int>(shape.h * mapping.scale * 0.26));
-            canvas.create_text((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2,
-                               QString::fromStdString(shape.label),
-                               label_style(static_label_color(profile.key, shape.label), size,
+        if (const LabelFit* label = fit_of(labels, control)) {
+            canvas.create_text((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2, label->text,
+                               label_style(static_label_color(profile.key, shape.label), label->point_size,
                                            rotated_label(profile.key, shape.label)));
         }
     }
 }
 
+namespace {
+
+int move_box_width(int width) {
+    return std::min(width - 20, std::max(160, static_cast<int>(width * 0.48)));
+}
+
+}  // namespace
+
+QSizeF apm_box_size(int width) {
+    return {static_cast<double>(std::max(86, static_cast<int>(width * 0.16))), 30.0};
+}
+
+QPointF apm_box_place(const Profile& profile, double scale, int width, int height) {
+    // The box keeps a little clear of the controls, so a lit control's outline shows whole.
+    constexpr double CLEARANCE = 2.0;
+    const QSizeF size = apm_box_size(width);
+    std::vector<QRectF> taken;
+    for (const auto& entry : profile.shapes) {
+        const Box box = shape_box(entry.second, CanvasMapping{0, 0, scale});
+        taken.emplace_back(QPointF(box.x1, box.y1), QPointF(box.x2, box.y2));
+    }
+    taken.emplace_back(8.0, height - 40.0, move_box_width(width), 30.0);
+    const auto free = [&](QPointF at) {
+        const QRectF box = QRectF(at, size).adjusted(-CLEARANCE, -CLEARANCE, CLEARANCE, CLEARANCE);
+        return std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return box.intersects(t); });
+    };
+    const QPointF corner(8, 8);
+    if (free(corner)) return corner;
+    for (double y = 8; y + size.height() <= height - 8; y += 2) {
+        for (double x = 8; x + size.width() <= width - 8; x += 2) {
+            if (free(QPointF(x, y))) return {x, y};
+        }
+    }
+    return corner;
+}
+
 HudItems draw_hud(Canvas& canvas, int width, int height, const QString& apm_text,
-                  const std::optional<QString>& training_hint) {
+                  const std::optional<QString>& training_hint, QPointF apm_at) {
     HudItems hud;
-    const int apm_width = std::max(86, static_cast<int>(width * 0.16));
-    hud.apm_box =
-        canvas.create_rectangle(8, 8, 8 + apm_width, 38, Style{QColor("#09111b"), QColor("#d7e5f6"), 1.0});
+    const QSizeF apm_size = apm_box_size(width);
+    hud.apm_box = canvas.create_rectangle(apm_at.x(), apm_at.y(), apm_at.x() + apm_size.width(),
+                                          apm_at.y() + apm_size.height(),
+                                          Style{QColor("#09111b"), QColor("#d7e5f6"), 1.0});
     TextStyle apm_style = label_style(QColor("#f4f8fc"), 10, false);
     apm_style.anchor = Anchor::W;
-    hud.apm_text = canvas.create_text(16, 23, apm_text, apm_style);
+    hud.apm_text = canvas.create_text(apm_at.x() + 8, apm_at.y() + 15, apm_text, apm_style);
     if (training_hint) {
-        const int box_width = std::min(width - 20, std::max(160, static_cast<int>(width * 0.48)));
+        const int box_width = move_box_width(width);
         hud.trainer_box = canvas.create_rectangle(8, height - 40, 8 + box_width, height - 10,
                                                   Style{QColor("#09111b"), QColor("#7fe29b"), 1.0});
         TextStyle hint_style = label_style(QColor("#d8ffdf"), 9, false);

@@ -4,6 +4,8 @@
 #include "model/profile.h"
 #include "ui/canvas.h"
 
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -60,23 +62,58 @@ struct HighlightLook {
     int label_min_size = 8;
 };
 
+// A control's label as drawn: its font size and its text, shortened with an ellipsis where even
+// the smallest size does not fit between its neighbours.
+struct LabelFit {
+    int point_size = 8;
+    QString text;
+};
+// Control key -> its label's fit, for the labelled controls of one drawing.
+using LabelFits = std::vector<std::pair<std::string, LabelFit>>;
+
+// Labels smaller than this are not drawn smaller; they are shortened instead.
+inline constexpr int LABEL_MIN_FIT_SIZE = 6;
+
+// The labels of `controls` (the labelled ones) centred on their shapes at `mapping`, each at
+// max(minimum, int(h x scale x factor)) points unless it would overlap another label or one of
+// `fixed` (labels already drawn, which stay as they are): then the larger of two overlapping
+// labels shrinks a point at a time down to LABEL_MIN_FIT_SIZE, and past that the longer is
+// shortened with an ellipsis. A label never has to keep clear of its own control's labels.
+LabelFits fit_labels(const Profile& profile, const std::vector<std::string>& controls,
+                     const CanvasMapping& mapping, double factor, int minimum, const LabelFits& fixed = {});
+// The labels of a drawing that never overlap: the static labels of the overlay (factor 0.28,
+// minimum 8) or of another canvas (0.26, 7).
+LabelFits fit_static_labels(const Profile& profile, const CanvasMapping& mapping, double factor, int minimum);
+
 // Creates one control's hidden halo, lit body and (for a labelled shape) lit label in `colour`:
-// rectangles for kind "rect", ovals for every other kind.
+// rectangles for kind "rect", ovals for every other kind. `label` replaces the look's size and
+// the shape's text when given.
 ControlItems create_highlight_items(Canvas& canvas, const std::string& profile_key, const Shape& shape,
                                     const QColor& colour, const CanvasMapping& mapping,
-                                    const HighlightLook& look);
+                                    const HighlightLook& look, const LabelFit* label = nullptr);
 
 // Static controls and hidden highlight items of every control, at `scale` with no offset.
 CanvasItemRegistry draw_overlay_shapes(Canvas& canvas, const Profile& profile, double scale);
-void draw_static_control(Canvas& canvas, const Profile& profile, const Shape& shape, double scale);
+// One static control; its label at `label`'s size and text when given.
+void draw_static_control(Canvas& canvas, const Profile& profile, const Shape& shape, double scale,
+                         const LabelFit* label = nullptr);
 // The d-pad base and the static controls of a profile on any canvas (the trainer's panel).
 void draw_static_overlay_controls(Canvas& canvas, const Profile& profile, const CanvasMapping& mapping);
 // The cross under the four direction controls; nothing when one of them is missing.
 void draw_dpad_base(Canvas& canvas, const Profile& profile, const CanvasMapping& mapping);
 
-// The actions-per-minute box and, while training, the move box with its hint.
+// The actions-per-minute box's size on a canvas `width` pixels wide: max(86, int(W x 0.16)) x 30.
+QSizeF apm_box_size(int width);
+// Where the actions-per-minute box's top-left corner goes on the controller of `profile` drawn
+// at `scale` on a width x height canvas: (8, 8), unless a control lies under the box there; then
+// the first place, row by row from the top, where it covers no control and leaves the move box's
+// place at the bottom free. (8, 8) when there is no such place.
+QPointF apm_box_place(const Profile& profile, double scale, int width, int height);
+
+// The actions-per-minute box with its top-left corner at `apm_at` and, while training, the move
+// box with its hint.
 HudItems draw_hud(Canvas& canvas, int width, int height, const QString& apm_text,
-                  const std::optional<QString>& training_hint);
+                  const std::optional<QString>& training_hint, QPointF apm_at = QPointF(8, 8));
 
 // Shows the items of every pressed control and hides the others.
 void update_canvas_overlay_state(Canvas& canvas, const CanvasItemRegistry& items, const InputState& state,

@@ -83,6 +83,14 @@ void InputHistoryStrip::set_scale(double scale, int height, int width) {
     make_digits();
 }
 
+void InputHistoryStrip::fit_rows(double scale, int height, std::size_t rows) {
+    rows = std::max<std::size_t>(rows, 1);
+    const int count = static_cast<int>(rows);
+    int row = std::max(10, static_cast<int>(std::lround(ROW_HEIGHT * std::clamp(scale, 0.4, 3.0))));
+    if (count * row > height) row = std::max(height / count, std::min(row, MIN_ROW_HEIGHT));
+    set_scale(static_cast<double>(row) / ROW_HEIGHT, std::max(height, count * row));
+}
+
 int InputHistoryStrip::font_points() const {
     return std::max(6, static_cast<int>(std::lround(9 * scale_)));
 }

@@ -33,6 +33,12 @@ public:
     // Size in pixels at a scale (1.0 = rows of 18 px); the rows are 120 px wide at that scale
     // unless a width is given.
     void set_scale(double scale, int height, int width = 0);
+    // Sizes the strip beside a controller `height` pixels tall to show `rows` rows: at the scale's
+    // row height while they all fit beside it, else lower rows (down to MIN_ROW_HEIGHT, or the
+    // scale's own where that is lower) with the strip's width and lettering to match, and where
+    // even those do not fit, a strip taller than the controller.
+    void fit_rows(double scale, int height, std::size_t rows);
+    static constexpr int MIN_ROW_HEIGHT = 14;
     // Brings the rows up to date with the history. `accent` and `warning` colour the rows a
     // trainer marked: a bar at the row's left edge over a wash of the colour.
     void show_history(const InputHistory& history, const Profile& profile, double now,

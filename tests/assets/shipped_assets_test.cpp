@@ -3,7 +3,7 @@
 #include "media/picture.h"
 #include "model/profile.h"
 #include "model/settings.h"
-#include "platform/mci.h"
+#include "platform/sound_player.h"
 #include "support/audio_support.h"
 #include "support/test_support.h"
 #include "trainer/library.h"
@@ -95,9 +95,9 @@ TEST(ShippedAssets, EverySoundOpensInTheMixer) {
         SCOPED_TRACE(name);
         const fs::path path = assets() / TRAINER_MEDIA_DIR / name;
         ASSERT_TRUE(fs::exists(path));
-        const std::wstring open = test::open_command(path, L"assetcheck");
-        EXPECT_EQ(platform::mciSendStringW(open.c_str(), nullptr, 0, nullptr), 0u) << "decodes";
-        platform::mciSendStringW(L"close assetcheck", nullptr, 0, nullptr);
+        platform::SoundPlayer& player = platform::system_sound_player();
+        EXPECT_EQ(player.open(path, "assetcheck"), platform::SoundResult::ok) << "decodes";
+        player.close("assetcheck");
     }
 }
 

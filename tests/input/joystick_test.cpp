@@ -1,6 +1,5 @@
-// Joystick access through the platform calls, driven by SDL virtual pads.
+// Joystick access through the pad source, driven by SDL virtual pads.
 #include "input/joystick_manager.h"
-#include "platform/winmm_joystick.h"
 #include "support/virtual_pad.h"
 
 #include <gtest/gtest.h>
@@ -35,19 +34,19 @@ TEST(JoystickManager, ListsAttachedPadsAndForgetsDetachedOnes) {
         first = find_device(devices, "Zorodiv Test Pad");
         ASSERT_TRUE(first);
         EXPECT_EQ(first->label(), std::to_string(first->id) + ": Zorodiv Test Pad");
-        const platform::JOYCAPSW* caps = manager.cached_caps(first->id);
-        ASSERT_NE(caps, nullptr);
-        EXPECT_EQ(caps->wXmin, 0u);
-        EXPECT_EQ(caps->wXmax, 65535u);
-        EXPECT_EQ(caps->wYmax, 65535u);
-        EXPECT_EQ(caps->wNumButtons, 12u);
+        const platform::PadInfo* cached = manager.cached_device(first->id);
+        ASSERT_NE(cached, nullptr);
+        EXPECT_EQ(cached->axis_ranges[0].low, 0);
+        EXPECT_EQ(cached->axis_ranges[0].high, 65535);
+        EXPECT_EQ(cached->axis_ranges[1].high, 65535);
+        EXPECT_EQ(cached->buttons, 12);
         EXPECT_TRUE(manager.poll(first->id));
 
         pad.detach();
         EXPECT_FALSE(manager.poll(first->id)) << "a removed device must not answer";
     }
     EXPECT_EQ(manager.list_devices().size(), before);
-    EXPECT_NE(manager.cached_caps(first->id), nullptr) << "the caps cache never loses entries";
+    EXPECT_NE(manager.cached_device(first->id), nullptr) << "the device cache never loses entries";
 }
 
 TEST(JoystickManager, NamesLongNamesTruncatedAndEmptyNamesByNumber) {
@@ -115,28 +114,14 @@ TEST(JoystickManager, HatAnglesInHundredthsOfADegree) {
 
 TEST(JoystickManager, UnlistedDeviceIsReadWithTheFullRange) {
     VirtualPad pad("Zorodiv Unlisted Pad");
-    const auto count = static_cast<int>(platform::joyGetNumDevs());
-    JoystickManager manager;  // fresh: its caps cache is empty
+    const auto count = static_cast<int>(platform::system_pad_source().list_devices().size());
+    JoystickManager manager;  // fresh: its device cache is empty
     pad.set_axis(0, -32768);
     pad.set_axis(1, 32767);
     const std::optional<InputState> state = manager.poll(count - 1);
     ASSERT_TRUE(state);
     EXPECT_DOUBLE_EQ(state->x, -1.0);
     EXPECT_DOUBLE_EQ(state->y, 1.0);
-}
-
-TEST(JoystickPlatform, RejectsWrongStructureSizes) {
-    VirtualPad pad("Zorodiv Size Pad");
-    const std::uint32_t id = platform::joyGetNumDevs() - 1;
-    platform::JOYCAPSW caps{};
-    EXPECT_NE(platform::joyGetDevCapsW(id, &caps, 100), platform::JOYERR_NOERROR);
-    EXPECT_EQ(platform::joyGetDevCapsW(id, &caps, sizeof caps), platform::JOYERR_NOERROR);
-    platform::JOYINFOEX info{};
-    info.dwSize = 40;
-    EXPECT_NE(platform::joyGetPosEx(id, &info), platform::JOYERR_NOERROR);
-    info.dwSize = sizeof info;
-    info.dwFlags = platform::JOY_RETURNALL;
-    EXPECT_EQ(platform::joyGetPosEx(id, &info), platform::JOYERR_NOERROR);
 }
 
 }  // namespace

@@ -632,7 +632,7 @@ TEST_F(WorkerTest, TooLittleFreeSpaceIsSaidBeforeAnythingIsWritten) {
     EXPECT_EQ(messages.back().kind, Kind::Error);
     EXPECT_EQ(messages.back().error,
               "There is not enough free space for the installation: " + (temp_ / "new").string() +
-                  ". It needs 4 MB; 2 MB are free. Nothing was changed.");
+                  ". It needs 4 MB, and the disk has 2 MB free. Nothing was changed.");
     EXPECT_EQ(asked, std::vector<fs::path>{temp_ / "new"});
     EXPECT_FALSE(fs::exists(temp_ / "new"));
 

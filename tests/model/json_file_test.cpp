@@ -1,5 +1,7 @@
 #include "model/json_file.h"
 
+#include "model/settings.h"
+
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +267,24 @@ TEST(JsonFiles, NeverReadNorReplaceSpecialFiles) {
     EXPECT_EQ(write_json_file(dir / "a.json", Json::object()), "a link that leads round in a circle");
     EXPECT_EQ(read_json_file(dir / "a.json").problem, "a link that leads round in a circle");
     EXPECT_TRUE(fs::is_symlink(dir / "a.json"));
+}
+
+// The program's own files, end to end: a pipe as config.json or as a profile file neither
+// blocks the start nor is replaced by a save, which fails instead.
+TEST(JsonFiles, SettingsAndProfilesLeaveAPipeAlone) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    Settings settings(dir.path());
+    fs::create_directories(settings.profile_dir());
+    ASSERT_EQ(::mkfifo(settings.config_path().c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((settings.profile_dir() / "snes.json").c_str(), 0644), 0);
+    settings.load();
+    EXPECT_FALSE(settings.save_config());
+    EXPECT_FALSE(settings.save_profile_json(*builtin_profiles().find("snes")));
+    EXPECT_TRUE(fs::is_fifo(settings.config_path()));
+    EXPECT_TRUE(fs::is_fifo(settings.profile_dir() / "snes.json"));
+    EXPECT_FALSE(settings.profiles.contains("snes"));
+    EXPECT_TRUE(settings.profiles.contains("genesis"));
 }
 
 // A folder the user may not write: the reason names it, and the file stays as it was. Root

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace zorodiv {
@@ -18,17 +19,23 @@ struct FakeWindow : WindowPlacement::Host {
     int screen = 1920;
     int panel_height = 240;
     int panel_width = 282;
+    std::vector<ScreenBox> desktop{{0, 0, 1920, 1080}};
+    std::function<void()> on_rebuild;  // what the art's rebuild does to the placement
 
     int window_width() const override { return width; }
     int window_height() const override { return height; }
     int screen_width() const override { return screen; }
+    std::vector<ScreenBox> screens() const override { return desktop; }
     int panel_requested_height() const override { return panel_height; }
     int panel_requested_width() const override { return panel_width; }
     void set_window_geometry(int w, int h, int new_x, int new_y) override {
         width = w, height = h, x = new_x, y = new_y;
     }
     void set_panel_shown(bool shown) override { panel_shown = shown; }
-    void rebuild_art() override { ++rebuilds; }
+    void rebuild_art() override {
+        ++rebuilds;
+        if (on_rebuild) on_rebuild();
+    }
 };
 
 class PlacementTest : public ::testing::Test {
@@ -173,6 +180,98 @@ TEST_F(PlacementTest, GripCountsOnlyHorizontalMotionFromThePress) {
     EXPECT_EQ(window.saves, 1);
     placement.on_resize_drag(900);
     EXPECT_DOUBLE_EQ(settings.scale_factor(), 0.92) << "no grip drag in progress";
+}
+
+// Positions saved on a screen that is gone, or off every screen: the window comes back so that
+// its controller, panel and handle strip show; a position whose controller shows stays.
+TEST_F(PlacementTest, BringsAWindowOffEveryScreenBack) {
+    struct Case {
+        const char* what;
+        int x, y;
+        int expected_x, expected_y;
+    };
+    // The window is 423 x 505; its painted part starts 12 pixels in from its left edge.
+    const Case cases[] = {
+        {"right of the screen", 5000, 50, 1920 - 423, 50},
+        {"left of the screen", -3000, 50, -12, 50},
+        {"below the screen", 100, 2000, 100, 1080 - 505},
+        {"half off the right edge", 1700, 50, 1920 - 423, 50},
+        {"controller on screen, handle strip off the right edge", 1510, 50, 1510, 50},
+        {"controller on screen, left margin off the left edge", -12, 0, -12, 0},
+    };
+    for (const auto& c : cases) {
+        settings.set_position(c.x, c.y);
+        placement.position_window(true);
+        placement.bring_on_screen();
+        EXPECT_EQ(window.x, c.expected_x) << c.what;
+        EXPECT_EQ(window.y, c.expected_y) << c.what;
+        EXPECT_EQ(settings.user_x(), c.expected_x) << c.what << ": the position that shows is the user's now";
+        EXPECT_EQ(settings.user_y(), c.expected_y) << c.what;
+    }
+}
+
+TEST_F(PlacementTest, BringsAWindowBackToTheScreenItIsNearest) {
+    // A second screen left of the first; the window was on a third one further right.
+    window.desktop = {{0, 0, 1920, 1080}, {-1280, 0, 0, 1024}};
+    settings.set_position(-700, 900);
+    placement.position_window(true);
+    placement.bring_on_screen();
+    EXPECT_EQ(window.x, -700) << "on the left screen, which holds most of it";
+    EXPECT_EQ(window.y, 1024 - 505);
+    settings.set_position(-100, 10);  // across both screens
+    placement.position_window(true);
+    placement.bring_on_screen();
+    EXPECT_EQ(window.x, -12) << "onto the screen that holds most of it";
+    settings.set_position(1500, 10);  // whole on the right screen: stays
+    placement.position_window(true);
+    placement.bring_on_screen();
+    EXPECT_EQ(window.x, 1500);
+}
+
+// The wheel and the grip let the window grow right and down from its corner; where that would
+// take the panel, the close button or the grip past the screen's right or bottom edge, the
+// window grows toward the screen instead.
+TEST_F(PlacementTest, GrowingNearAnEdgeGrowsTowardTheScreen) {
+    window.on_rebuild = [this] {
+        const double grown = settings.scale_factor() / 0.82;
+        placement.set_display_size(static_cast<int>(385 * grown), static_cast<int>(257 * grown));
+        placement.position_window(true);
+    };
+    settings.set_scale_factor(0.82);
+    settings.set_position(1920 - 423, 1080 - 505);  // against the right and bottom edges
+    placement.position_window(true);
+    const int saves = window.saves;
+    placement.on_mousewheel_resize(120);
+    EXPECT_EQ(window.x + window.width, 1920) << "right edge stays at the screen's";
+    EXPECT_EQ(window.y + window.height, 1080) << "bottom edge stays at the screen's";
+    EXPECT_EQ(settings.user_x(), window.x);
+    EXPECT_EQ(window.saves, saves + 1) << "one save for the new scale and position";
+
+    placement.start_resize(500);
+    placement.on_resize_drag(800);
+    EXPECT_EQ(window.x + window.width, 1920);
+    EXPECT_EQ(window.y + window.height, 1080);
+    const int x = window.x;
+    const int y = window.y;
+    placement.on_resize_drag(400);  // back smaller: keeps its top-left corner
+    EXPECT_EQ(window.x, x);
+    EXPECT_EQ(window.y, y);
+    placement.end_resize();
+
+    // Away from the edges the corner stays where it is.
+    settings.set_position(100, 100);
+    placement.position_window(true);
+    placement.on_mousewheel_resize(120);
+    EXPECT_EQ(window.x, 100);
+    EXPECT_EQ(window.y, 100);
+
+    // A window the user left half off the right edge keeps what was off, off; it grows leftward.
+    settings.set_scale_factor(0.82);
+    settings.set_position(1800, 100);
+    placement.position_window(true);
+    const int overhang = window.x + window.width - 1920;
+    placement.on_mousewheel_resize(120);
+    EXPECT_EQ(window.x + window.width - 1920, overhang);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "support/audio_files.h"
 
-#include "platform/mci.h"
 #include "support/test_support.h"
 
 #include <algorithm>
@@ -49,15 +48,6 @@ std::string wav_bytes(const std::vector<std::int16_t>& samples) {
 void write_wav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples) {
     std::filesystem::create_directories(path.parent_path());
     write_file(path, wav_bytes(samples));
-}
-
-std::wstring wide_path(const std::filesystem::path& path) {
-    const auto u8 = path.u8string();
-    return platform::utf8_to_wide(std::string(u8.begin(), u8.end())).value();
-}
-
-std::wstring open_command(const std::filesystem::path& path, const std::wstring& alias) {
-    return L"open \"" + wide_path(path) + L"\" type mpegvideo alias " + alias;
 }
 
 std::filesystem::path first_shipped_mp3() {

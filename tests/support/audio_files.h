@@ -1,6 +1,6 @@
 #pragma once
-// Test sounds as samples and WAV files, the MCI command text that opens them, and measures of
-// sampled output. No audio library is needed: the Windows build of the tests uses them too.
+// Test sounds as samples and WAV files, and measures of sampled output. No audio library is
+// needed: the Windows build of the tests uses them too.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,11 +16,6 @@ std::vector<std::int16_t> level_tone(double seconds, std::int16_t level);
 // A 16-bit mono PCM WAV file.
 std::string wav_bytes(const std::vector<std::int16_t>& samples);
 void write_wav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples);
-
-// The path as wide text, as it appears in an MCI command.
-std::wstring wide_path(const std::filesystem::path& path);
-// "open "{path}" type mpegvideo alias {alias}"
-std::wstring open_command(const std::filesystem::path& path, const std::wstring& alias);
 
 // The first (by name) MP3 shipped in assets/trainer-media, or an empty path when there is none.
 std::filesystem::path first_shipped_mp3();

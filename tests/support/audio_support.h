@@ -11,7 +11,7 @@
 namespace zorodiv::test {
 
 // The mixed output of the audio device. The first use points SDL at its disk driver with an
-// output file of its own; call it before the first MCI "open" of the process.
+// output file of its own; call it before the first sound of the process opens.
 class DiskOutput {
 public:
     static DiskOutput& instance();

@@ -2,6 +2,7 @@
 // The whole program in a test: a data folder holding some of the shipped assets, an SDL virtual
 // pad, and the application object with its main loop, driven round by round.
 #include "overlay/ui/overlay_app.h"
+#include "support/audio_calls.h"
 #include "support/gui_app.h"
 #include "support/pad_rounds.h"
 #include "support/test_support.h"
@@ -43,7 +44,7 @@ protected:
             }
         }
         pad = std::make_unique<VirtualPad>(pad_name, 2, 16, 1);
-        app = std::make_unique<OverlayApp>(OverlayApp::Options{dir.path(), false});
+        app = std::make_unique<OverlayApp>(OverlayApp::Options{dir.path(), false, &sounds});
     }
 
     TrainerWindow& window() { return *app->trainer().trainer_window(); }
@@ -58,6 +59,7 @@ protected:
     }
 
     TempDir dir;
+    SoundCallLog sounds;  // every sound the program plays, passed on to the real player
     std::unique_ptr<VirtualPad> pad;
     std::unique_ptr<OverlayApp> app;
 };

@@ -1,6 +1,7 @@
-// The trainer's music, announcements and effects: the exact MCI commands and their timing.
+// The trainer's music, announcements and effects: the exact calls of the sound player and their
+// timing.
 #include "trainer/trainer_audio.h"
-#include "platform/mci.h"
+#include "support/audio_calls.h"
 #include "support/audio_files.h"
 #include "support/test_support.h"
 #ifndef _WIN32
@@ -17,7 +18,7 @@
 namespace zorodiv::test {
 namespace {
 
-using Commands = std::vector<std::wstring>;
+using Calls = std::vector<SoundCall>;
 
 // One-shot timers on a clock that only moves when told to; equal due times fire in order.
 class ManualClock {
@@ -45,33 +46,27 @@ private:
     std::multimap<long, std::function<void()>> due_;
 };
 
-Commands take_log() {
-    auto log = platform::mci_command_log();
-    platform::clear_mci_command_log();
-    return log;
-}
-
-Commands join(std::initializer_list<Commands> parts) {
-    Commands all;
+Calls join(std::initializer_list<Calls> parts) {
+    Calls all;
     for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 
-std::wstring sfx(int n) {
-    return L"zorodivsfx" + std::to_wstring(n);
+std::string sfx(int n) {
+    return "zorodivsfx" + std::to_string(n);
 }
 
-Commands close_effect(int n) {
-    return {L"stop " + sfx(n), L"close " + sfx(n)};
+Calls close_effect(int n) {
+    return {stop_call(sfx(n)), close_call(sfx(n))};
 }
 
-const Commands STOP_MUSIC = {L"stop zorodivtrainer", L"close zorodivtrainer"};
+const Calls STOP_MUSIC = {stop_call("zorodivtrainer"), close_call("zorodivtrainer")};
 
 class TrainerAudioTest : public ::testing::Test {
 protected:
     TrainerAudioTest() {
 #ifndef _WIN32
-        // The SDL stand-in plays into a file; Windows sends the commands to winmm.
+        // The SDL sound player plays into a file; on Windows the sounds go to winmm.
         DiskOutput::instance();
 #endif
         const auto tone = wav_bytes(sine_tone(0.1, 440.0, 0.2));
@@ -80,7 +75,6 @@ protected:
               MENU_CHOOSE_MODE_SOUND, MENU_CHOOSE_COMBO_SOUND, MENU_CHOOSE_FATALITY_SOUND, TRAINING_ON_SOUND,
               TRAINING_OFF_SOUND, FAIL_SOUND, SUCCESS_CHIME_SOUND, ROUND_SOUNDS[3], "hadouken.mp3"})
             write_file(media_ / name, tone);
-        platform::clear_mci_command_log();
     }
 
     ~TrainerAudioTest() override {
@@ -89,18 +83,23 @@ protected:
         clock_.advance(TrainerAudio::EFFECT_CLOSE_MS);
     }
 
-    Commands start_music(const std::string& track) const {
-        return {L"close zorodivtrainer", open_command(media_ / track, L"zorodivtrainer"),
-                L"play zorodivtrainer repeat"};
+    Calls start_music(const std::string& track) const {
+        return {close_call("zorodivtrainer"), open_call(media_ / track, "zorodivtrainer"),
+                play_call("zorodivtrainer", platform::Playback::looping)};
     }
 
-    Commands effect(const std::string& name, int n) const {
-        return {open_command(media_ / name, sfx(n)), L"play " + sfx(n)};
+    Calls effect(const std::string& name, int n) const {
+        return {open_call(media_ / name, sfx(n)), play_call(sfx(n))};
+    }
+
+    Calls take_log() {
+        return sounds_.take();
     }
 
     TempDir media_;
     ManualClock clock_;
-    TrainerAudio audio_{media_.path(), clock_.scheduler()};
+    SoundCallLog sounds_;
+    TrainerAudio audio_{media_.path(), clock_.scheduler(), sounds_};
 };
 
 TEST(TrainerAudioRules, MusicAndAnnouncementFollowTheMode) {
@@ -243,7 +242,7 @@ TEST_F(TrainerAudioTest, StopAllClosesOnlyTheNewest24Effects) {
     take_log();
 
     audio_.stop_all_effects();
-    Commands expected;
+    Calls expected;
     for (int i = 1; i <= 24; ++i) expected = join({expected, close_effect(i)});
     EXPECT_EQ(take_log(), expected);
     EXPECT_TRUE(audio_.sfx_aliases().empty());
@@ -263,7 +262,7 @@ TEST_F(TrainerAudioTest, APathWithAQuoteIsNeverSent) {
     const auto media = root / "say \"hi\"";
     write_file(media / FAIL_SOUND, wav_bytes(sine_tone(0.05, 440.0, 0.2)));
     write_file(media / TRAINER_MUSIC_NAME, wav_bytes(sine_tone(0.05, 440.0, 0.2)));
-    TrainerAudio audio(media, clock_.scheduler());
+    TrainerAudio audio(media, clock_.scheduler(), sounds_);
     audio.play_effect(FAIL_SOUND);
     audio.start_trainer_music("Street Fighter 2", "Special Move");
     EXPECT_TRUE(take_log().empty());
@@ -273,14 +272,14 @@ TEST_F(TrainerAudioTest, APathWithAQuoteIsNeverSent) {
 
 TEST_F(TrainerAudioTest, TimersThatOutliveTheirOwnerDoNothing) {
     {
-        TrainerAudio audio(media_.path(), clock_.scheduler());
+        TrainerAudio audio(media_.path(), clock_.scheduler(), sounds_);
         audio.queue_effect(FAIL_SOUND, 100);
         audio.play_effect(FAIL_SOUND);
     }
     take_log();
     clock_.advance(TrainerAudio::EFFECT_CLOSE_MS + 100);
     EXPECT_TRUE(take_log().empty());
-    platform::mciSendStringW(L"close zorodivsfx0", nullptr, 0, nullptr);  // left open above
+    platform::system_sound_player().close("zorodivsfx0");  // left open above
 }
 
 #ifndef _WIN32

@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <cmath>
+
 namespace zorodiv {
 namespace {
 
@@ -180,6 +182,160 @@ TEST_F(DrawingTest, ShotsOfTheWholeSubstituteDrawing) {
         draw_overlay_shapes(surface, profile, scale);
         test::save_shot(test::grab_image(surface),
                         QStringLiteral("substitute-%1.png").arg(QString::fromStdString(profile.key)));
+    }
+}
+
+// A profile as the overlay draws it at a user's scale factor: its drawing scale and canvas size.
+struct OverlaySize {
+    double scale;
+    int width, height;
+};
+OverlaySize overlay_size(const Profile& profile, double factor) {
+    const double scale = profile.display_width * factor / profile.width * std::max(0.2, profile.image_scale);
+    return {scale, static_cast<int>(profile.width * scale), static_cast<int>(profile.height * scale)};
+}
+
+QRectF shape_rect(const Shape& shape, double scale) {
+    return {(shape.x - shape.w / 2) * scale, (shape.y - shape.h / 2) * scale, shape.w * scale, shape.h * scale};
+}
+
+// At every wheel step of every profile the actions-per-minute box covers no control, and keeps
+// the move box's place at the bottom free; where its own corner is free it stays there.
+TEST(ApmBox, CoversNoControlAtAnyScale) {
+    for (const Profile& profile : builtin_profiles()) {
+        for (double factor = 0.55; factor <= 2.2501; factor = std::round((factor + 0.08) * 100) / 100) {
+            const OverlaySize size = overlay_size(profile, factor);
+            const QPointF at = apm_box_place(profile, size.scale, size.width, size.height);
+            const QRectF box(at, apm_box_size(size.width));
+            SCOPED_TRACE(profile.key + " at " + std::to_string(factor));
+            EXPECT_TRUE(QRectF(0, 0, size.width, size.height).contains(box));
+            for (const auto& [control, shape] : profile.shapes)
+                EXPECT_FALSE(box.intersects(shape_rect(shape, size.scale))) << control;
+            const double move_width = std::min(size.width - 20, std::max(160, int(size.width * 0.48)));
+            EXPECT_FALSE(box.intersects(QRectF(8, size.height - 40, move_width, 30)));
+        }
+    }
+    const Profile genesis = *builtin_profiles().find("genesis");
+    EXPECT_EQ(apm_box_place(genesis, overlay_size(genesis, 0.82).scale, 385, 257), QPointF(8, 8));
+
+    // Drawn where it was placed, its text 8 pixels in.
+    test::gui_app();
+    Canvas canvas;
+    canvas.set_size(385, 257);
+    const HudItems hud = draw_hud(canvas, 385, 257, "APM 12", std::nullopt, QPointF(120, 8));
+    EXPECT_EQ(canvas.coords(hud.apm_box), (std::vector<QPointF>{{120, 8}, {206, 38}}));
+    EXPECT_EQ(canvas.coords(hud.apm_text), (std::vector<QPointF>{{128, 23}}));
+}
+
+// The pixels each of a canvas's texts paints, drawn alone: texts that share one are on top of
+// each other.
+class LabelPixels {
+public:
+    explicit LabelPixels(Canvas& canvas) {
+        const std::vector<ItemId> items = canvas.all_items();
+        for (const ItemId id : items) canvas.set_hidden(id, true);
+        for (const ItemId id : items) {
+            if (canvas.text(id).isEmpty()) continue;
+            canvas.set_hidden(id, false);
+            Label label{id, canvas.coords(id).at(0), canvas.text(id), canvas.snapshot(), {}};
+            canvas.set_hidden(id, true);
+            for (int y = 0; y < label.pixels.height(); ++y) {
+                for (int x = 0; x < label.pixels.width(); ++x) {
+                    if (qAlpha(label.pixels.pixel(x, y)) > 0) label.ink |= QRect(x, y, 1, 1);
+                }
+            }
+            labels.push_back(std::move(label));
+        }
+    }
+
+    struct Label {
+        ItemId id;
+        QPointF centre;
+        QString text;
+        QImage pixels;
+        QRect ink;
+    };
+
+    static bool share_a_pixel(const Label& a, const Label& b) {
+        const QRect both = a.ink & b.ink;
+        for (int y = both.top(); y <= both.bottom(); ++y) {
+            for (int x = both.left(); x <= both.right(); ++x) {
+                if (qAlpha(a.pixels.pixel(x, y)) > 0 && qAlpha(b.pixels.pixel(x, y)) > 0) return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<Label> labels;
+};
+
+// Every profile at both ends of the scale and at the default: no two controls' labels share a
+// pixel, the static ones (always shown) nor a lit one (shown over the others while pressed).
+// A label and the lit label of its own control lie on each other by design.
+TEST_F(DrawingTest, NoTwoControlsLabelsOverlap) {
+    for (const Profile& profile : builtin_profiles()) {
+        for (const double factor : {0.55, 0.82, 2.25}) {
+            const OverlaySize size = overlay_size(profile, factor);
+            SCOPED_TRACE(profile.key + " at " + std::to_string(factor));
+            Canvas& surface = canvas(size.width, size.height);
+            surface.set_background(QColor(palette::TRANSPARENT_COLOR));
+            draw_overlay_shapes(surface, profile, size.scale);
+            const LabelPixels pixels(surface);
+            for (std::size_t i = 0; i < pixels.labels.size(); ++i) {
+                for (std::size_t j = i + 1; j < pixels.labels.size(); ++j) {
+                    const auto& a = pixels.labels[i];
+                    const auto& b = pixels.labels[j];
+                    if (a.centre == b.centre) continue;  // one control's static and lit label
+                    EXPECT_FALSE(LabelPixels::share_a_pixel(a, b))
+                        << a.text.toStdString() << " and " << b.text.toStdString();
+                }
+            }
+        }
+    }
+}
+
+// Labels keep their whole text where there is room, shrink where there is less, and are
+// shortened only where even the smallest size does not fit.
+TEST_F(DrawingTest, LabelsShrinkThenShortenOnlyWhereNeighboursAreClose) {
+    const ProfileTable profiles = builtin_profiles();
+    const auto labels = [&](const char* key, double factor) {
+        const Profile& profile = *profiles.find(key);
+        return fit_static_labels(profile, CanvasMapping{0, 0, overlay_size(profile, factor).scale}, 0.28, 8);
+    };
+    for (const auto& [control, fit] : labels("genesis", 0.82)) {
+        EXPECT_EQ(fit.text.toStdString(), profiles.find("genesis")->shape(control)->label);
+        EXPECT_GE(fit.point_size, 8) << control;
+    }
+    for (const auto& [control, fit] : labels("gameboy", 0.82)) {
+        if (control == "select" || control == "start") {
+            EXPECT_EQ(fit.point_size, LABEL_MIN_FIT_SIZE) << control;
+            EXPECT_TRUE(fit.text.endsWith(QChar(0x2026))) << fit.text.toStdString();
+        }
+    }
+    for (const auto& [control, fit] : labels("gameboy", 2.25)) {
+        EXPECT_EQ(fit.text.toStdString(), profiles.find("gameboy")->shape(control)->label);
+    }
+}
+
+// Pictures of every profile's controls with the actions-per-minute box at both ends of the
+// scale, for a person to look at; runs only when ZORODIV_SHOT_DIR names a folder.
+TEST_F(DrawingTest, ShotsOfLabelsAndApmBoxAtBothScaleEnds) {
+    if (qEnvironmentVariableIsEmpty("ZORODIV_SHOT_DIR")) GTEST_SKIP() << "ZORODIV_SHOT_DIR not set";
+    for (const Profile& profile : builtin_profiles()) {
+        for (const double factor : {0.55, 2.25}) {
+            const OverlaySize size = overlay_size(profile, factor);
+            Canvas& surface = canvas(size.width, size.height);
+            surface.set_background(QColor("#3a4048"));
+            draw_generated_controller(surface, profile.key, size.width, size.height, [&] {
+                draw_dpad_base(surface, profile, CanvasMapping{0, 0, size.scale});
+            });
+            draw_overlay_shapes(surface, profile, size.scale);
+            draw_hud(surface, size.width, size.height, "APM 0", std::nullopt,
+                     apm_box_place(profile, size.scale, size.width, size.height));
+            test::save_shot(test::grab_image(surface), QStringLiteral("labels-%1-%2.png")
+                                                           .arg(QString::fromStdString(profile.key))
+                                                           .arg(factor));
+        }
     }
 }
 

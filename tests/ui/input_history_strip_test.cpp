@@ -25,6 +25,31 @@ InputState reading(double x, double y, std::uint32_t buttons = 0) {
     return state;
 }
 
+// Beside a controller the strip shows as many rows as it keeps: at the scale's row height where
+// they fit, lower where they do not, and taller than the controller below the lowest rows.
+TEST(InputHistoryStrip, FittedRowsShowTheWholeLength) {
+    test::gui_app();
+    const struct {
+        double scale;
+        int height;
+        std::size_t rows;
+        int row, strip_height;
+    } cases[] = {
+        {1.0, 257, 14, 18, 257},   // they fit
+        {1.0, 257, 16, 16, 257},   // lower rows beside the controller
+        {1.0, 257, 32, 14, 448},   // the lowest rows, and a strip taller than the controller
+        {0.67, 110, 32, 12, 384},  // the scale's own rows are lower still: kept
+        {2.74, 705, 32, 22, 705},  // a large controller: large rows, all beside it
+    };
+    for (const auto& c : cases) {
+        InputHistoryStrip strip;
+        strip.fit_rows(c.scale, c.height, c.rows);
+        EXPECT_EQ(strip.row_height(), c.row) << c.scale << " " << c.rows;
+        EXPECT_EQ(strip.height(), c.strip_height) << c.scale << " " << c.rows;
+        EXPECT_GE(strip.visible_rows(), static_cast<int>(c.rows)) << c.scale << " " << c.rows;
+    }
+}
+
 TEST(InputHistoryStrip, RowsFollowTheHistoryAndTheHeldRowCountsUp) {
     test::gui_app();
     const ProfileTable profiles = builtin_profiles();

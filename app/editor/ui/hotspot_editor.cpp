@@ -134,6 +134,11 @@ void HotspotEditor::open_hotspot_editor() {
     build_window();
     refresh_hotspot_editor_controls();
     editor_window_->show();
+    // The keyboard goes to the editor (without a window manager nothing else would give it):
+    // its keys, Escape among them, must not reach the overlay, which Escape ends.
+    editor_window_->raise();
+    editor_window_->activateWindow();
+    editor_window_->setFocus();
     draw_hotspot_editor();
 }
 
@@ -213,6 +218,19 @@ void HotspotEditor::build_window() {
     buttons->addWidget(reset);
     buttons->addWidget(drag_mode);
     side->addLayout(buttons);
+    // A save or reset that fails says so here, under the buttons the user clicked.
+    auto* message = new QLabel(sidebar);
+    message->setObjectName(QStringLiteral("editorMessage"));
+    message->setFont(font("Segoe UI", 9, true));
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // As wide as the sidebar's other rows make it; a long message only takes more lines.
+    message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    message->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; padding-top: 8px;").arg(palette::VIDAVE_PINK));
+    message->hide();
+    editor_message_label_ = message;
+    side->addWidget(message);
     side->addSpacing(8);
 
     side->addSpacing(16);
@@ -322,6 +340,7 @@ void HotspotEditor::close_hotspot_editor() {
     editor_scale_slider_.clear();
     editor_scale_label_.clear();
     editor_drag_mode_button_.clear();
+    editor_message_label_.clear();
     edits_.forget_selection();
 }
 
@@ -365,11 +384,19 @@ void HotspotEditor::refresh_hotspot_editor_controls() {
     for (const std::string& entry : entries) {
         editor_control_listbox_->addItem(QString::fromStdString(editor_group_label(entry)));
     }
-    if (const auto& selected = edits_.selection()) {
-        const int row =
-            static_cast<int>(std::find(entries.begin(), entries.end(), *selected) - entries.begin());
-        editor_control_listbox_->setCurrentRow(row);
-    }
+    mark_selection_in_list();
+}
+
+void HotspotEditor::mark_selection_in_list() {
+    if (!editor_control_listbox_) return;
+    const auto& selected = edits_.selection();
+    const Profile* profile = current_editor_profile();
+    if (!selected || !profile) return;
+    const std::vector<std::string> entries = editor_list_entries(*profile);
+    const auto found = std::find(entries.begin(), entries.end(), *selected);
+    if (found == entries.end()) return;
+    const QSignalBlocker blocker(editor_control_listbox_);
+    editor_control_listbox_->setCurrentRow(static_cast<int>(found - entries.begin()));
 }
 
 void HotspotEditor::on_hotspot_editor_profile_change() {
@@ -383,7 +410,12 @@ void HotspotEditor::on_hotspot_editor_profile_change() {
 void HotspotEditor::on_hotspot_editor_control_select() {
     if (!editor_control_listbox_) return;
     const QList<QListWidgetItem*> chosen = editor_control_listbox_->selectedItems();
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty()) {
+        // A click on the list's empty part chooses nothing: the canvas keeps its selection, and
+        // so does the list.
+        mark_selection_in_list();
+        return;
+    }
     if (!edits_.choose_entry(editor_control_listbox_->row(chosen.front()))) return;
     reset_editor_selection_reference();
     draw_hotspot_editor();
@@ -602,10 +634,13 @@ void HotspotEditor::save_hotspot_editor_profile() {
     const QString label = QString::fromStdString(current_editor_profile()->label);
     if (!result->written) {
         // Replaces an earlier "Saved ..." text, which would otherwise claim a success.
-        emit status_changed(QStringLiteral("Could not save hotspot profile for %1: %2.")
-                                .arg(label, QString::fromStdString(result->error)));
+        const QString failure = QStringLiteral("Could not save hotspot profile for %1: %2.")
+                                    .arg(label, QString::fromStdString(result->error));
+        show_message(failure);
+        emit status_changed(failure);
         return;
     }
+    show_message(QString());
     pictures_.clear();
     refresh_profile_selectors();
     emit profile_table_changed();
@@ -625,11 +660,25 @@ void HotspotEditor::reset_hotspot_editor_profile() {
     emit profile_table_changed();
     publish_to_overlay();
     draw_hotspot_editor();
-    if (!result->written) {
-        emit status_changed(QStringLiteral("Could not save the default hotspot profile for %1: %2.")
-                                .arg(QString::fromStdString(current_editor_profile()->label),
-                                     QString::fromStdString(result->error)));
+    if (result->written) {
+        show_message(QString());
+        return;
     }
+    const QString failure = QStringLiteral("Could not save the default hotspot profile for %1: %2.")
+                                .arg(QString::fromStdString(current_editor_profile()->label),
+                                     QString::fromStdString(result->error));
+    show_message(failure);
+    emit status_changed(failure);
+}
+
+void HotspotEditor::show_message(const QString& text) {
+    if (!editor_message_label_) return;
+    editor_message_label_->setText(text);
+    editor_message_label_->setVisible(!text.isEmpty());
+}
+
+QString HotspotEditor::message() const {
+    return editor_message_label_ ? editor_message_label_->text() : QString();
 }
 
 }  // namespace zorodiv

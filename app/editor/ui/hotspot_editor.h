@@ -94,6 +94,8 @@ public:
     QListWidget* control_list() const { return editor_control_listbox_; }
     QSlider* scale_slider() const { return editor_scale_slider_; }
     QPushButton* drag_mode_button() const { return editor_drag_mode_button_; }
+    // What the editor tells about its last save or reset: empty unless it failed.
+    QString message() const;
 
 signals:
     // A profile's shapes or picture changed: the drawings of the profile must be rebuilt.
@@ -109,6 +111,10 @@ private:
     void bind_keys();
     void style_drag_mode_button();
     void set_slider_quietly(int value);
+    // Marks the selection's entry in the control list without calling the list's handler.
+    void mark_selection_in_list();
+    // Tells the user, in the editor, what went wrong with a save or reset; empty clears it.
+    void show_message(const QString& text);
     // Shows the slider value that an edit asks for, if any.
     void show_slider(const EditResult& result);
     // The canvas's size and the fit of the edited profile in it, for the edits.
@@ -128,6 +134,7 @@ private:
     QPointer<QSlider> editor_scale_slider_;
     QPointer<QLabel> editor_scale_label_;
     QPointer<QPushButton> editor_drag_mode_button_;
+    QPointer<QLabel> editor_message_label_;
 
     double editor_scale_var_ = 100.0;
     bool editor_slider_updating_ = false;

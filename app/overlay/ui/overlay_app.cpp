@@ -38,10 +38,12 @@ OverlayApp::OverlayApp(Options options)
       calibration_(settings_),
       pictures_(settings_.asset_dir()),
       editor_(settings_, pictures_),
-      audio_(settings_.asset_dir() / TRAINER_MEDIA_DIR,
-             [this](int delay_ms, std::function<void()> callback) {
-                 QTimer::singleShot(delay_ms, this, std::move(callback));
-             }),
+      audio_(
+          settings_.asset_dir() / TRAINER_MEDIA_DIR,
+          [this](int delay_ms, std::function<void()> callback) {
+              QTimer::singleShot(delay_ms, this, std::move(callback));
+          },
+          options.sound_player ? *options.sound_player : platform::system_sound_player()),
       media_(settings_.asset_dir() / TRAINER_MEDIA_DIR, wall_clock_seconds),
       session_(*this, wall_clock_seconds, [this] { return settings_.effective_mapping(); }),
       placement_(settings_, *this) {
@@ -95,6 +97,8 @@ OverlayApp::OverlayApp(Options options)
     platform::startup_trace("devices listed");
     defer_profile_picture_ = options.play_boot;
     load_profile_art();  // sizes and draws the controller, then places the window
+    placement_.bring_on_screen();  // a position saved on a screen that is gone
+    connect(root_, &OverlayWindow::screens_changed, this, [this] { placement_.bring_on_screen(); });
     platform::startup_trace("controller drawn");
 
     trainer_views_ = std::make_unique<TrainerViews>(
@@ -375,11 +379,15 @@ void OverlayApp::load_profile_art() {
     }
     // The input history strip stands beside the controller at the controller's scale.
     int strip_width = 0;
+    int strip_height = 0;
     if (root_->input_history_shown()) {
-        root_->history_strip().set_scale(settings_.scale_factor() / DEFAULT_SCALE, display_height_);
-        strip_width = root_->history_strip().width();
+        InputHistoryStrip& strip = root_->history_strip();
+        strip.fit_rows(settings_.scale_factor() / DEFAULT_SCALE, display_height_,
+                       static_cast<std::size_t>(settings_.input_history_length()));
+        strip_width = strip.width();
+        strip_height = strip.height();
     }
-    placement_.set_display_size(display_width_ + strip_width, display_height_);
+    placement_.set_display_size(display_width_ + strip_width, std::max(display_height_, strip_height));
     placement_.position_window(true);
     // The canvas may have a new size inside a window of the same size.
     root_->relayout();
@@ -423,7 +431,8 @@ void OverlayApp::draw_training_hud() {
         hint = tokens.join(QStringLiteral(" / "));
     }
     apm_shown_ = session_.apm_var();
-    hud_ = draw_hud(surface, display_width_, display_height_, QString::fromStdString(apm_shown_), hint);
+    hud_ = draw_hud(surface, display_width_, display_height_, QString::fromStdString(apm_shown_), hint,
+                    apm_box_place(settings_.profile(), scale_, display_width_, display_height_));
 }
 
 void OverlayApp::draw_profile_shell() {
@@ -494,6 +503,15 @@ int OverlayApp::window_height() const {
 int OverlayApp::screen_width() const {
     const QScreen* screen = root_ && root_->screen() ? root_->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->geometry().width() : 1920;
+}
+
+std::vector<ScreenBox> OverlayApp::screens() const {
+    std::vector<ScreenBox> boxes;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        boxes.push_back({area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
+    }
+    return boxes;
 }
 
 int OverlayApp::panel_requested_height() const {

@@ -41,6 +41,8 @@ public:
     struct Options {
         std::filesystem::path data_dir = executable_dir();
         bool play_boot = true;  // false: show the overlay at once (tests)
+        // Where the trainer's sounds go (it must outlive the app); the system's when null.
+        platform::SoundPlayer* sound_player = nullptr;
     };
 
     OverlayApp();
@@ -101,6 +103,7 @@ private:
     int window_width() const override;
     int window_height() const override;
     int screen_width() const override;
+    std::vector<ScreenBox> screens() const override;
     int panel_requested_height() const override;
     int panel_requested_width() const override;
     void set_window_geometry(int width, int height, int x, int y) override;

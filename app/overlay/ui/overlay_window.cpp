@@ -9,13 +9,16 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zorodiv {
@@ -51,6 +54,35 @@ void size_in_characters(QPushButton* button, int chars, int lines) {
 // A word-wrapped label is as tall as its wrapped text; layouts do not work that out themselves.
 void fit_wrapped_height(QLabel* label) {
     label->setFixedHeight(label->heightForWidth(label->width()));
+}
+
+// The status line keeps this many lines whatever it says, so a longer message never makes the
+// panel taller than the window that was sized for it.
+constexpr int STATUS_LINES = 3;
+
+int wrapped_height(const QFontMetrics& metrics, int width, const QString& text) {
+    return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::AlignLeft | Qt::TextWordWrap, text).height();
+}
+
+// The text as it fits in `lines` wrapped lines of `width` pixels: whole, or cut at a word (or,
+// for one long word, anywhere) and ended with an ellipsis.
+QString fit_lines(const QFontMetrics& metrics, int width, int lines, const QString& text) {
+    const int room = metrics.lineSpacing() * lines;
+    if (wrapped_height(metrics, width, text) <= room) return text;
+    const QString ellipsis(QChar(0x2026));
+    int low = 0;
+    int high = static_cast<int>(text.size());
+    while (low < high) {  // the longest prefix that fits with its ellipsis
+        const int middle = (low + high + 1) / 2;
+        if (wrapped_height(metrics, width, text.left(middle).trimmed() + ellipsis) <= room) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    const int space = static_cast<int>(text.left(low).lastIndexOf(QLatin1Char(' ')));
+    const QString cut = space > low / 2 ? text.left(space) : text.left(low);
+    return cut.trimmed() + ellipsis;
 }
 
 QLabel* caption(const QString& text, QWidget* parent) {
@@ -90,6 +122,22 @@ OverlayWindow::OverlayWindow() {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
+    watch_screens();
+}
+
+void OverlayWindow::watch_screens() {
+    const auto changed = [this] {
+        QTimer::singleShot(0, this, [this] { emit screens_changed(); });
+    };
+    const auto watch = [this, changed](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, changed);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [watch, changed](QScreen* screen) {
+        watch(screen);
+        changed();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, changed);
 }
 
 void OverlayWindow::build_ui(Canvas* the_canvas) {
@@ -199,8 +247,9 @@ QWidget* OverlayWindow::build_panel() {
         QStringLiteral("Boot into the full Vidave trainer window for move drills and live input feedback."),
         QStringLiteral("#ca9cff"), ui_font(9, true), frame);
     add_row(trainer_hint_label, 0, 8);
-    status_label_ = wrapped_label(QStringLiteral("Connect a controller, pick a profile, then calibrate."),
-                                  palette::PANEL_FG, ui_font(9), frame);
+    status_label_ = wrapped_label(QString(), palette::PANEL_FG, ui_font(9), frame);
+    status_label_->setFixedHeight(status_label_->fontMetrics().lineSpacing() * STATUS_LINES);
+    set_status(QStringLiteral("Connect a controller, pick a profile, then calibrate."));
     add_row(status_label_, 0, 8);
 
     // The input history: a check box and the number of entries it keeps.
@@ -222,7 +271,8 @@ QWidget* OverlayWindow::build_panel() {
     history_length_->setValue(16);
     history_length_->setSuffix(QStringLiteral(" entries"));
     history_length_->setFont(ui_font(9));
-    history_length_->setFocusPolicy(Qt::NoFocus);
+    // Typed lengths count as they are typed; a click on the box gives it the keyboard.
+    history_length_->setFocusPolicy(Qt::ClickFocus);
     history_length_->setStyleSheet(
         QStringLiteral("QSpinBox { background: %1; color: %2; border: 1px solid %3; }")
             .arg(palette::VIDAVE_PANEL_ALT, palette::VIDAVE_TEXT, palette::VIDAVE_BORDER));
@@ -283,14 +333,16 @@ int OverlayWindow::panel_requested_width() const {
 }
 
 void OverlayWindow::set_status(const QString& text) {
-    if (status_label_->text() == text) return;
-    status_label_->setText(text);
-    fit_wrapped_height(status_label_);
-    if (isVisible()) relayout();
+    if (status_ == text) return;
+    status_ = text;
+    const QString shown = fit_lines(status_label_->fontMetrics(), status_label_->width(), STATUS_LINES, text);
+    status_label_->setText(shown);
+    // The whole of a shortened message is a hover away.
+    status_label_->setToolTip(shown == text ? QString() : text);
 }
 
 QString OverlayWindow::status() const {
-    return status_label_->text();
+    return status_;
 }
 
 void OverlayWindow::set_profiles(const QStringList& labels, int current) {
@@ -329,7 +381,8 @@ void OverlayWindow::set_input_history(bool shown, int length) {
     const QSignalBlocker quiet_check(history_check_);
     const QSignalBlocker quiet_length(history_length_);
     history_check_->setChecked(shown);
-    history_length_->setValue(length);
+    // Setting the value the box already has would put its text back under a typing cursor.
+    if (history_length_->value() != length) history_length_->setValue(length);
     history_strip_->setVisible(shown);
 }
 

@@ -70,6 +70,8 @@ signals:
     void resize_dragged(QPoint global);
     void resize_ended();
     void input_history_changed(bool shown, int length);
+    // A screen came, went or changed its size; emitted once the toolkit has settled.
+    void screens_changed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -81,12 +83,14 @@ protected:
 private:
     QWidget* build_panel();
     QWidget* build_handle_strip();
+    void watch_screens();
 
     QComboBox* profile_combo_ = nullptr;
     QComboBox* device_combo_ = nullptr;
     QPushButton* handle_ = nullptr;
     QPushButton* calibrate_button_ = nullptr;
     QLabel* status_label_ = nullptr;
+    QString status_;  // the whole text; the label may show it shortened
     QWidget* content_ = nullptr;
     QWidget* panel_ = nullptr;
     Canvas* canvas_ = nullptr;

@@ -7,12 +7,59 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace zorodiv {
 namespace {
 
 constexpr const char* ART_BG = "#0c1424";
+constexpr int INFO_MIN_WIDTH = 90;
+// Where the panel is low the art shrinks down to this height, keeping its proportions.
+constexpr int ART_MIN_HEIGHT = 56;
+
+}  // namespace
+
+// The art label: its picture at its own size where there is room, else shrunk to fit.
+class GameArtLabel : public QLabel {
+public:
+    explicit GameArtLabel(QWidget* parent) : QLabel(parent) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    void set_full_size(QSize size) {
+        full_ = size;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return full_; }
+    QSize minimumSizeHint() const override {
+        if (pixmap().isNull() || full_.height() <= ART_MIN_HEIGHT) {
+            return {text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text()) + 8,
+                    std::min(full_.height(), ART_MIN_HEIGHT)};
+        }
+        return {full_.width() * ART_MIN_HEIGHT / full_.height(), ART_MIN_HEIGHT};
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const QPixmap art = pixmap();
+        const QSize own = art.deviceIndependentSize().toSize();
+        if (art.isNull() || contentsRect().size() == own) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        const QSize fitted = own.scaled(contentsRect().size(), Qt::KeepAspectRatio);
+        QRect box(QPoint(), fitted);
+        box.moveCenter(contentsRect().center());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(box, art);
+    }
+
+private:
+    QSize full_;
+};
+
+namespace {
 
 QString or_default(const std::string& value, const char* fallback) {
     return value.empty() ? QString::fromLatin1(fallback) : QString::fromStdString(value);
@@ -45,7 +92,10 @@ TrainerGameCard::TrainerGameCard(QWidget* parent) : QWidget(parent) {
 
     art_frame_ = new TrainerPanel(ART_BG, palette::VIDAVE_BORDER, 1, QMargins(8, 8, 8, 8), this);
     art_frame_->set_margins(QMargins(0, 8, 0, 0));
-    art_label_ = label(QString::fromLatin1(ART_UNAVAILABLE), font(), palette::VIDAVE_PINK, art_frame_);
+    art_label_ = new GameArtLabel(art_frame_);
+    art_label_->setText(QString::fromLatin1(ART_UNAVAILABLE));
+    art_label_->setTextFormat(Qt::PlainText);
+    trainer_look::set_text_colour(art_label_, palette::VIDAVE_PINK);
     art_label_->setAlignment(Qt::AlignCenter);
     art_frame_->grid()->addWidget(art_label_, 0, 0);
     const QFontMetrics metrics(art_label_->font());
@@ -57,12 +107,16 @@ TrainerGameCard::TrainerGameCard(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(info);
     column->setContentsMargins(10, 8, 0, 0);
     column->setSpacing(0);
-    title_ = label(QString(), ui_font(12, true), palette::VIDAVE_TEXT, info);
-    // Both wrap at 600 pixels, and narrower where the panel is narrower.
-    meta_ = wrapped_label(QString(), ui_font(9, true), palette::VIDAVE_CYAN, 600, info, 240);
+    // One line each (the body's platforms and version note, two), cut short where the panel is
+    // narrow, so that the card keeps its height from game to game.
+    title_ = elided_label(QString(), ui_font(12, true), palette::VIDAVE_TEXT, INFO_MIN_WIDTH, info);
+    meta_ = elided_label(QString(), ui_font(9, true), palette::VIDAVE_CYAN, INFO_MIN_WIDTH, info);
     meta_->setContentsMargins(0, 4, 0, 0);
-    body_ = wrapped_label(QString(), ui_font(9), palette::PANEL_MUTED, 600, info, 240);
+    body_ = elided_label(QString(), ui_font(9), palette::PANEL_MUTED, INFO_MIN_WIDTH, info);
     body_->setContentsMargins(0, 6, 0, 0);
+    // Room for the version note's line whether or not the game has one.
+    const QFontMetrics body_metrics(body_->font());
+    body_->setMinimumHeight(6 + body_metrics.height() + body_metrics.lineSpacing());
     column->addWidget(title_, 0, Qt::AlignLeft);
     column->addWidget(meta_, 0, Qt::AlignLeft);
     column->addWidget(body_, 0, Qt::AlignLeft);
@@ -98,8 +152,12 @@ void TrainerGameCard::show_art_loading() {
     size_art_label(unavailable_size_);
 }
 
+const QLabel& TrainerGameCard::art_label() const {
+    return *art_label_;
+}
+
 void TrainerGameCard::size_art_label(QSize size) {
-    art_label_->setFixedSize(size);
+    art_label_->set_full_size(size);
 }
 
 }  // namespace zorodiv

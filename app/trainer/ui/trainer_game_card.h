@@ -12,6 +12,7 @@
 
 namespace zorodiv {
 
+class GameArtLabel;
 class TrainerPanel;
 
 // The card's texts for a game; a game without card data shows its own name, "Unknown" and
@@ -43,7 +44,7 @@ public:
     // The art is being decoded: the unavailable label's place, empty.
     void show_art_loading();
 
-    const QLabel& art_label() const { return *art_label_; }
+    const QLabel& art_label() const;
     const QLabel& title_label() const { return *title_; }
     const QLabel& meta_label() const { return *meta_; }
     const QLabel& body_label() const { return *body_; }
@@ -52,7 +53,7 @@ private:
     void size_art_label(QSize size);
 
     TrainerPanel* art_frame_;
-    QLabel* art_label_;
+    GameArtLabel* art_label_;
     QLabel* title_;
     QLabel* meta_;
     QLabel* body_;

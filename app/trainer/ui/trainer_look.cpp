@@ -15,6 +15,15 @@ QFont font_of(const QString& family, int points, bool bold) {
     return font;
 }
 
+// The width a line of text takes as a label lays it out. The text layout may need a pixel or two
+// more than the sum of the advances; a label sized by that sum wraps its last word.
+int line_width(const QFontMetrics& metrics, const QString& line) {
+    constexpr int ROOM = 1 << 20;
+    const QRect laid_out =
+        metrics.boundingRect(QRect(0, 0, ROOM, ROOM), Qt::AlignLeft | Qt::TextWordWrap, line);
+    return std::max(metrics.horizontalAdvance(line), laid_out.width());
+}
+
 }  // namespace
 
 QFont ui_font(int points, bool bold) {
@@ -48,7 +57,7 @@ QSize WrappedLabel::sizeHint() const {
     const QMargins margins = contentsMargins();
     int natural = 0;
     for (const QString& line : text().split(QLatin1Char('\n')))
-        natural = std::max(natural, metrics.horizontalAdvance(line));
+        natural = std::max(natural, line_width(metrics, line));
     // One pixel of slack: text measured by the font metrics may lay out a hair wider.
     const int width = std::min(natural + 1, wrap_width_) + margins.left() + margins.right();
     const int height =
@@ -65,6 +74,73 @@ QSize WrappedLabel::minimumSizeHint() const {
 WrappedLabel* wrapped_label(const QString& text, const QFont& font, const QString& colour, int wrap_width,
                             QWidget* parent, int min_width) {
     auto* made = new WrappedLabel(text, wrap_width, min_width, parent);
+    made->setFont(font);
+    set_text_colour(made, colour);
+    return made;
+}
+
+ElidedLabel::ElidedLabel(const QString& text, int min_width, QWidget* parent)
+    : QLabel(text, parent), min_width_(min_width) {
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize ElidedLabel::sizeHint() const {
+    const QFontMetrics metrics(font());
+    const QMargins margins = contentsMargins();
+    const QStringList lines = text().split(QLatin1Char('\n'));
+    int widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, line_width(metrics, line));
+    // One pixel of slack, as for the wrapped labels.
+    return {widest + 1 + margins.left() + margins.right(),
+            metrics.height() + (static_cast<int>(lines.size()) - 1) * metrics.lineSpacing() + margins.top() +
+                margins.bottom()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    const QSize hint = sizeHint();
+    return {std::min(hint.width(), min_width_), hint.height()};
+}
+
+QString ElidedLabel::shown_text() const {
+    const int room = contentsRect().width();
+    const QFontMetrics metrics(font());
+    QStringList lines = text().split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line_width(metrics, line) > room) line = metrics.elidedText(line, Qt::ElideRight, room);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    const QString shown = shown_text();
+    // The whole text stays within reach where it is cut short.
+    const QString tip = shown == text() ? QString() : text();
+    if (toolTip() != tip) setToolTip(tip);
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QFontMetrics metrics(font());
+    const QRect box = contentsRect();
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    // The block of lines stands where the alignment puts one line of its height.
+    const int block = metrics.height() + (static_cast<int>(lines.size()) - 1) * metrics.lineSpacing();
+    int y = box.top();
+    if (alignment() & Qt::AlignVCenter) y += (box.height() - block) / 2;
+    if (alignment() & Qt::AlignBottom) y += box.height() - block;
+    for (const QString& line : lines) {
+        painter.drawText(
+            QRect(box.left(), y, box.width(), metrics.height()),
+            static_cast<int>(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine,
+            line);
+        y += metrics.lineSpacing();
+    }
+}
+
+ElidedLabel* elided_label(const QString& text, const QFont& font, const QString& colour, int min_width,
+                          QWidget* parent) {
+    auto* made = new ElidedLabel(text, min_width, parent);
     made->setFont(font);
     set_text_colour(made, colour);
     return made;

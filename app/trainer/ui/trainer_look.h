@@ -28,6 +28,27 @@ private:
     int min_width_;
 };
 
+// A label of one line per line of its text that is as wide as its widest line where there is
+// room and, where its layout has less, narrows down to `min_width` and shows each line that does
+// not fit cut short with "…"; the whole text is then its tooltip. text() is always the whole text.
+class ElidedLabel : public QLabel {
+public:
+    ElidedLabel(const QString& text, int min_width, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The text as it is painted at the label's present width.
+    QString shown_text() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int min_width_;
+};
+
+ElidedLabel* elided_label(const QString& text, const QFont& font, const QString& colour, int min_width,
+                          QWidget* parent);
+
 // min_width < 0: never narrower than the text up to wrap_width.
 WrappedLabel* wrapped_label(const QString& text, const QFont& font, const QString& colour, int wrap_width,
                             QWidget* parent, int min_width = -1);

@@ -14,6 +14,12 @@ namespace {
 constexpr const char* ROW_BG = "#101827";
 constexpr int BUTTON_COLUMN_MIN_WIDTH = 148;
 constexpr int THUMBNAIL_GAP = 10;  // between the thumbnail and the texts
+constexpr int ROW_PADDING = 14;
+// The least width left to a row's name and sequence before the row stops narrowing.
+constexpr int ROW_TEXT_MIN_WIDTH = 80;
+// The rows show their thumbnails only where that leaves the texts this much room.
+constexpr int ROW_TEXT_ROOM_BESIDE_THUMBNAIL = 200;
+constexpr int SEQUENCE_WRAP = 4096;
 
 // The thumbnail label: the picture's size plus the gap on its right.
 void size_thumbnail(QLabel* label, QSize picture) {
@@ -35,6 +41,15 @@ trainer_look::ButtonLook train_button_look(bool training) {
     return look;
 }
 
+QFont button_font() {
+    return trainer_look::ui_font(11, true);
+}
+
+// 12 characters and the padding, and 18 pixels from the texts kept as the button's own margin.
+int button_min_width() {
+    return 18 + trainer_look::chars_width(button_font(), 12) + 2 * 8;
+}
+
 bool same_thumb(const MoveRowThumb& a, const MoveRowThumb& b) {
     return a.kind == b.kind && a.media == b.media && a.still.cacheKey() == b.still.cacheKey();
 }
@@ -46,6 +61,29 @@ TrainerMoveRows::TrainerMoveRows(QWidget* parent) : QWidget(parent), grid_(new Q
     grid_->setSpacing(0);
     // The rows' column does not stretch: every row is as wide as the widest, at the top left.
     grid_->setColumnStretch(1, 1);
+}
+
+int TrainerMoveRows::minimum_row_width() {
+    return 2 * (1 + ROW_PADDING) + ROW_TEXT_MIN_WIDTH + std::max(BUTTON_COLUMN_MIN_WIDTH, button_min_width());
+}
+
+int TrainerMoveRows::row_width_with_thumbnails() {
+    return minimum_row_width() - ROW_TEXT_MIN_WIDTH + ROW_TEXT_ROOM_BESIDE_THUMBNAIL +
+           ROW_MEDIA_SIZE.width() + THUMBNAIL_GAP;
+}
+
+QSize TrainerMoveRows::minimumSizeHint() const {
+    return {minimum_row_width(), QWidget::minimumSizeHint().height()};
+}
+
+void TrainerMoveRows::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool shown = width() >= row_width_with_thumbnails();
+    if (shown == thumbnails_shown_) return;
+    thumbnails_shown_ = shown;
+    for (Row& row : rows_) {
+        if (row.thumbnail != nullptr) row.thumbnail->setVisible(shown);
+    }
 }
 
 bool TrainerMoveRows::shows_same_moves(const std::vector<MoveRowContent>& rows) const {
@@ -92,7 +130,8 @@ TrainerMoveRows::Row TrainerMoveRows::build_row(int index, const MoveRowContent&
     using namespace trainer_look;
     Row row;
     row.move = content.move;
-    row.frame = new TrainerPanel(ROW_BG, palette::VIDAVE_BORDER, 1, QMargins(14, 14, 14, 14), this);
+    row.frame = new TrainerPanel(ROW_BG, palette::VIDAVE_BORDER, 1,
+                                 QMargins(ROW_PADDING, ROW_PADDING, ROW_PADDING, ROW_PADDING), this);
     row.frame->set_margins(QMargins(0, 0, 0, 10));
     QGridLayout* grid = row.frame->grid();
     grid->setColumnStretch(1, 1);
@@ -101,22 +140,26 @@ TrainerMoveRows::Row TrainerMoveRows::build_row(int index, const MoveRowContent&
     int column = 0;
     if (content.thumb.kind != MoveRowThumb::Kind::None) {
         row.thumbnail = new QLabel(row.frame);
+        row.thumbnail->setVisible(thumbnails_shown_);
         row.thumbnail->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         row.thumbnail->setContentsMargins(0, 0, THUMBNAIL_GAP, 0);
         grid->addWidget(row.thumbnail, 0, 0, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
         column = 1;
     }
 
-    row.title = label(content.move, ui_font(14, true), palette::VIDAVE_TEXT, row.frame);
+    // Where the panel is narrow, the name is cut short and the sequence wraps, rather than the
+    // button being pushed out.
+    row.title =
+        elided_label(content.move, ui_font(14, true), palette::VIDAVE_TEXT, ROW_TEXT_MIN_WIDTH, row.frame);
     grid->addWidget(row.title, 0, column, Qt::AlignLeft | Qt::AlignVCenter);
-    row.sequence = label(content.sequence, mono_font(16, true), palette::VIDAVE_CYAN, row.frame);
+    row.sequence = wrapped_label(content.sequence, mono_font(16, true), palette::VIDAVE_CYAN, SEQUENCE_WRAP,
+                                 row.frame, ROW_TEXT_MIN_WIDTH);
     row.sequence->setContentsMargins(0, 6, 0, 0);
     grid->addWidget(row.sequence, 1, column, Qt::AlignLeft | Qt::AlignVCenter);
 
-    const QFont button_font = ui_font(11, true);
-    row.button = flat_button(train_button_text(content.training), button_font,
+    row.button = flat_button(train_button_text(content.training), button_font(),
                              train_button_look(content.training), row.frame);
-    row.button->setMinimumWidth(18 + chars_width(button_font, 12) + 2 * 8);
+    row.button->setMinimumWidth(button_min_width());
     // 18 pixels from the texts, kept as the button's own unpainted margin.
     row.button->setContentsMargins(18, 0, 0, 0);
     grid->addWidget(row.button, 0, column + 1, 2, 1, Qt::AlignRight | Qt::AlignVCenter);

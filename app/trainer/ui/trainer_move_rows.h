@@ -68,6 +68,11 @@ public:
     void advance_thumbnails(std::int64_t now_ms);
 
     int row_count() const { return static_cast<int>(rows_.size()); }
+    // The width below which no row narrows further (its texts cut short); the same for every
+    // table. Narrower than rows with their thumbnails need, the rows show none.
+    static int minimum_row_width();
+    static int row_width_with_thumbnails();
+    QSize minimumSizeHint() const override;
     // The parts of a row, for tests and the window's checks: nullptr for a row that does not exist.
     const TrainerPanel* row_frame(int row) const;
     const QAbstractButton* row_button(int row) const;
@@ -78,12 +83,15 @@ public:
 signals:
     void train_clicked(const QString& move);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     struct Row {
         TrainerPanel* frame = nullptr;
         QLabel* thumbnail = nullptr;
-        QLabel* title = nullptr;
-        QLabel* sequence = nullptr;
+        trainer_look::ElidedLabel* title = nullptr;
+        trainer_look::WrappedLabel* sequence = nullptr;
         trainer_look::FlatButton* button = nullptr;
         QString move;
         MoveRowThumb thumb;  // what the thumbnail place shows
@@ -97,6 +105,7 @@ private:
     QGridLayout* grid_;
     std::vector<Row> rows_;
     std::vector<RowMedia> row_media_;  // in row order
+    bool thumbnails_shown_ = true;
 };
 
 }  // namespace zorodiv

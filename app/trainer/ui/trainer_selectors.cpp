@@ -75,13 +75,26 @@ TrainerListBox::TrainerListBox(int lines, int chars, bool scrollbar, QWidget* pa
     clear();
     const int frame = 2 * frameWidth();
     const int bar = scrollbar ? 14 : 0;
-    setFixedHeight(row_height * lines + frame);
-    setMinimumWidth(trainer_look::chars_width(font(), chars) + 6 + frame + bar);
+    const int width = trainer_look::chars_width(font(), chars) + 6 + frame + bar;
+    hint_ = QSize(width, row_height * lines + frame);
+    // A list with a scrollbar may give up lines where the window is low; it scrolls anyway.
+    const int least_lines = scrollbar ? std::min(lines, MIN_SCROLLED_LINES) : lines;
+    setMinimumSize(width, row_height * least_lines + frame);
+    setMaximumHeight(hint_.height());
+    setSizePolicy(QSizePolicy::Expanding, scrollbar ? QSizePolicy::Preferred : QSizePolicy::Fixed);
 
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem*> selected = selectedItems();
         if (!selected.isEmpty()) emit chosen(selected.first()->text());
     });
+}
+
+QSize TrainerListBox::sizeHint() const {
+    return hint_;
+}
+
+QSize TrainerListBox::minimumSizeHint() const {
+    return minimumSize();
 }
 
 double TrainerListBox::scroll_fraction() const {

@@ -28,7 +28,13 @@ QStringList to_qstrings(const std::vector<std::string>& values);
 class TrainerListBox : public QListWidget {
     Q_OBJECT
 public:
+    // `lines` lines tall and `chars` characters wide; a list with a scrollbar may shrink down
+    // to MIN_SCROLLED_LINES lines where its panel is low.
     TrainerListBox(int lines, int chars, bool scrollbar, QWidget* parent = nullptr);
+    static constexpr int MIN_SCROLLED_LINES = 3;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // Refills the list and selects `selected` (the first line when no line equals it),
     // making it the keyboard's current line. The list is scrolled back to the fraction it was
@@ -42,6 +48,9 @@ public:
 
 signals:
     void chosen(const QString& text);
+
+private:
+    QSize hint_;
 };
 
 }  // namespace zorodiv

@@ -5,6 +5,7 @@
 #include "ui/palette.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -62,13 +63,13 @@ TrainerSidebar::TrainerSidebar(QWidget* parent)
     QGridLayout* layout = grid();
     layout->setColumnStretch(0, 1);
     int row = 0;
-    // One widget per row, with fixed space above and below it; without an alignment it fills
-    // the row's width.
+    // One widget per row, with space above and below it that gives way only where the window is
+    // too low for all of it; without an alignment it fills the row's width.
     const auto add = [&](QWidget* widget, int above, int below, Qt::Alignment align) {
         const auto space = [&](int height) {
             if (height > 0)
-                layout->addItem(new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed), row++,
-                                0);
+                layout->addItem(new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Preferred),
+                                row++, 0);
         };
         space(above);
         layout->addWidget(widget, row++, 0, align);
@@ -101,12 +102,22 @@ TrainerSidebar::TrainerSidebar(QWidget* parent)
     connect(device_combo_, qOverload<int>(&QComboBox::activated), this, &TrainerSidebar::device_chosen);
     add(device_combo_, 6, 8, Qt::Alignment());
 
-    device_name_ = wrapped_label(QStringLiteral("No device selected"), ui_font(10), palette::VIDAVE_TEXT,
-                                 WRAP_WIDTH, this);
+    // The device's name on one line, whole where the sidebar has room, else cut short with "…".
+    // Neither it nor the status below widens the sidebar.
+    device_name_ =
+        elided_label(QStringLiteral("No device selected"), ui_font(10), palette::VIDAVE_TEXT, 0, this);
+    device_name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     add(device_name_, 0, 10, Qt::AlignLeft);
-    // Calibration prompts can be long: the status wraps like the device name above it.
+    // Calibration prompts can be long: the status wraps at the sidebar's width and always takes
+    // two lines, so the buttons below stay where the user is about to click them.
     controller_status_ = wrapped_label(QStringLiteral("Scanning for controller..."), mono_font(10, true),
-                                       palette::VIDAVE_LIME, WRAP_WIDTH, this);
+                                       palette::VIDAVE_LIME, WRAP_WIDTH, this, 0);
+    QSizePolicy status_policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    controller_status_->setSizePolicy(status_policy);
+    controller_status_->setFixedHeight(
+        QFontMetrics(controller_status_->font())
+            .boundingRect(QRect(0, 0, WRAP_WIDTH, 1000), Qt::TextWordWrap, QStringLiteral("X\nX"))
+            .height());
     add(controller_status_, 0, 10, Qt::AlignLeft);
 
     auto* buttons = new QWidget(this);

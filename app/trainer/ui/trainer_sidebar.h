@@ -4,6 +4,8 @@
 // calibrate, refresh and editor buttons, the start button and the session timer.
 #include "trainer/ui/trainer_panel.h"
 
+#include "trainer/ui/trainer_look.h"
+
 #include <QStringList>
 
 class QComboBox;
@@ -47,6 +49,7 @@ public:
     void set_timer_text(const QString& text);
 
     QString device_name() const;
+    const trainer_look::ElidedLabel& device_name_label() const { return *device_name_; }
     QString controller_status() const;
     QColor controller_status_colour() const;
     QString calibrate_text() const;
@@ -72,7 +75,7 @@ private:
     TrainerListBox* mode_list_ = nullptr;
     QComboBox* profile_combo_ = nullptr;
     QComboBox* device_combo_ = nullptr;
-    trainer_look::WrappedLabel* device_name_ = nullptr;
+    trainer_look::ElidedLabel* device_name_ = nullptr;
     trainer_look::WrappedLabel* controller_status_ = nullptr;
     trainer_look::FlatButton* calibrate_button_ = nullptr;
     trainer_look::FlatButton* start_button_ = nullptr;

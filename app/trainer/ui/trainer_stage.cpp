@@ -7,9 +7,12 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QTransform>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zorodiv {
 namespace {
@@ -117,7 +120,24 @@ StageView trainer_stage_view(const TrainingSession& session, TrainerMedia& media
 // --- TrainerStage --------------------------------------------------------------------------------
 
 TrainerStage::TrainerStage(Canvas* preview, Canvas* feed, stage::Size preview_size, stage::Size feed_size)
-    : preview_(preview), feed_(feed), preview_size_(preview_size), feed_size_(feed_size) {}
+    : preview_(preview), feed_(feed), preview_size_(preview_size), feed_size_(feed_size) {
+    // A resize shows the stage at its new scale at once, before the next drawing rebuilds it.
+    if (preview_) preview_->on_resize = [this](int w, int h) { fit_scale(*preview_, {w, h}); };
+}
+
+TrainerStage::~TrainerStage() {
+    if (preview_) preview_->on_resize = nullptr;
+}
+
+// On a canvas smaller than the nominal stage the whole stage is shown scaled down: the view
+// scales, the drawing keeps its nominal coordinates, and the drawing area grows by the inverse.
+double TrainerStage::fit_scale(Canvas& canvas, stage::Size on_screen) const {
+    const double scale = stage::stage_scale(on_screen, preview_size_);
+    if (canvas.transform().m11() != scale) canvas.setTransform(QTransform::fromScale(scale, scale));
+    const QRectF area(0, 0, on_screen.width / scale, on_screen.height / scale);
+    if (canvas.scene()->sceneRect() != area) canvas.scene()->setSceneRect(area);
+    return scale;
+}
 
 std::size_t TrainerStage::item_count() const {
     return preview_ ? preview_->item_count() : 0;
@@ -130,8 +150,9 @@ void TrainerStage::build(const StageView& view, const Look& look) {
     Canvas& canvas = *preview_;
     const int W = preview_size_.width;
     const int H = preview_size_.height;
-    const int full_w = std::max(W, look.preview_size.width);
-    const int full_h = std::max(H, look.preview_size.height);
+    const double scale = fit_scale(canvas, look.preview_size);
+    const int full_w = std::max(W, static_cast<int>(std::ceil(look.preview_size.width / scale)));
+    const int full_h = std::max(H, static_cast<int>(std::ceil(look.preview_size.height / scale)));
     ox_ = (full_w - W) / 2;
     oy_ = (full_h - H) / 2;
     const double ox = ox_;
@@ -371,7 +392,25 @@ void TrainerStage::draw(const StageView& view) {
 
 // --- TrainerWindowHold ---------------------------------------------------------------------------
 
-void TrainerWindowHold::step(QWidget& window, std::int64_t anim_tick, double now, double shake_until) {
+bool TrainerWindowHold::window_stays_put(const QWidget& window) {
+    // Without a window manager a window asked to be maximised keeps its size and only says it is
+    // maximised; with one, it has a frame around it.
+    if (window.windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized)) return true;
+    return window.frameGeometry() != window.geometry();
+}
+
+void TrainerWindowHold::step(QWidget& window, QWidget* content, std::int64_t anim_tick, double now,
+                             double shake_until) {
+    const auto place_content = [&](QPoint at) {
+        if (content != nullptr && content->pos() != at) content->move(at);
+    };
+    if (window_stays_put(window)) {
+        base_.reset();
+        const stage::Point shaken = stage::held_window_position({0, 0}, anim_tick, now, shake_until);
+        place_content(QPoint(shaken.x, shaken.y));
+        return;
+    }
+    place_content(QPoint(0, 0));
     const QPoint here = window.pos();
     if (!base_) base_ = stage::Point{here.x(), here.y()};
     const stage::Point target = stage::held_window_position(*base_, anim_tick, now, shake_until);

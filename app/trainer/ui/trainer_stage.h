@@ -86,6 +86,7 @@ public:
     // The nominal sizes are those the canvases were created with.
     TrainerStage(Canvas* preview, Canvas* feed, stage::Size preview_size = stage::PREVIEW_SIZE,
                  stage::Size feed_size = stage::FEED_SIZE);
+    ~TrainerStage();
     TrainerStage(const TrainerStage&) = delete;
     TrainerStage& operator=(const TrainerStage&) = delete;
 
@@ -124,6 +125,8 @@ private:
     };
 
     void build(const StageView& view, const Look& look);
+    // Scales the preview's view so that the nominal stage shows whole; gives the scale.
+    double fit_scale(Canvas& canvas, stage::Size on_screen) const;
     void build_feed(const StageView& view, const Look& look);
     void show_image(Canvas& canvas, ImageSlot& slot, const QPixmap* pixmap);
     void set_middle(Canvas& canvas, Middle middle);
@@ -134,7 +137,8 @@ private:
     stage::Size preview_size_;
     stage::Size feed_size_;
     std::optional<Look> look_;
-    // Where the nominal stage stands on a canvas that a layout made larger (centred).
+    // Where the nominal stage stands on a canvas that a layout made larger (centred), in the
+    // stage's own coordinates (a canvas smaller than the stage shows it scaled down).
     int ox_ = 0;
     int oy_ = 0;
     int build_count_ = 0;
@@ -162,17 +166,25 @@ private:
     int feed_line_y_ = -1;
 };
 
-// Keeps the trainer window at its resting place: the place it stood at on the first step after
-// opening, shaken around it while a completion shake lasts.
+// Keeps the trainer window at its resting place and shows the completion shake. A bare window
+// (no window manager frames it) is itself shaken around the place it stood at on the first step
+// after opening and held there. A window that a window manager frames (maximised or not), or
+// that is full screen, is never moved: moving it would take its maximised state and its place
+// from the window manager. Its content is shaken inside it instead and comes back to rest at the
+// window's top-left corner.
 class TrainerWindowHold {
 public:
     // Forgets the resting place (the window opened or closed).
     void forget_base() { base_.reset(); }
     const std::optional<stage::Point>& base() const { return base_; }
 
-    // One animation step: takes the base on the first call, then moves the window where it
-    // belongs. The window is moved only when it is elsewhere; its size is not touched.
-    void step(QWidget& window, std::int64_t anim_tick, double now, double shake_until);
+    // One animation step. `content` is a child that fills the window, shaken inside it where the
+    // window must stay put (nullptr: the window has none). The window's size is never touched,
+    // and it is moved only when it is elsewhere.
+    void step(QWidget& window, QWidget* content, std::int64_t anim_tick, double now, double shake_until);
+
+    // Whether the window must not be moved: framed by a window manager, full screen or minimised.
+    static bool window_stays_put(const QWidget& window);
 
 private:
     std::optional<stage::Point> base_;

@@ -115,7 +115,8 @@ void TrainerViews::animate_trainer_canvases(TrainerWindow& window) {
     pulse_borders(window);
     draw_trainer_controller_panel();
     draw_trainer_preview(window);
-    hold_.step(window, anim_tick_, sources_.clock(), sources_.session.trainer_shake_until());
+    hold_.step(window, &window.content(), anim_tick_, sources_.clock(),
+               sources_.session.trainer_shake_until());
 }
 
 }  // namespace zorodiv

@@ -12,8 +12,13 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QLayoutItem>
 #include <QScrollArea>
-#include <QVBoxLayout>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <vector>
 
 namespace zorodiv {
 namespace {
@@ -22,9 +27,141 @@ using namespace trainer_look;
 
 constexpr const char* CANVAS_BG = "#090d18";
 constexpr int HERO_WRAP = 760;
-// Where the window is narrower than a line of text, it wraps there rather than widening the
-// window; below this width it scrolls instead.
-constexpr int NARROWEST_TEXT = 320;
+constexpr int SCROLLBAR_WIDTH = 14;
+// The feed strip narrows with its panel down to about its title's width.
+constexpr int GLOW_MIN_WIDTH = 200;
+// The least width of a line of text that wraps or is cut short where its panel is narrow.
+constexpr int NARROWEST_TEXT = 240;
+
+// A canvas that asks for its nominal size, whatever size the layout last gave it.
+class StageCanvas : public Canvas {
+public:
+    StageCanvas(QSize nominal, QWidget* parent) : Canvas(parent), nominal_(nominal) {}
+    QSize sizeHint() const override { return nominal_; }
+
+private:
+    QSize nominal_;
+};
+
+// The main area's grid: the hero over both columns; the preview, insights and details stacked in
+// column 0; the move list beside them in column 1. Laid out as the window's grid asks at every
+// size from the least up, with nothing pushed out of the window:
+// - Width: the two columns share it equally. Where half is less than the move list needs for
+//   its rows with thumbnails, it takes that while column 0 keeps its least width; below that
+//   it narrows down to its own least width (rows without thumbnails). The widths depend on no
+//   text shown, so the border between the columns stands still from game to game.
+// - Height: the hero takes what it needs at its width; below it the move list takes the whole
+//   height (its rows scroll inside it). Column 0 gets each panel's wanted height and shares what
+//   is left equally between the preview and the insights; where there is less, the details give
+//   way first (the cover art shrinks) and then the preview (the stage is drawn smaller), each
+//   down to its least height.
+class MainAreaLayout : public QLayout {
+public:
+    MainAreaLayout(QWidget* hero, QWidget* preview, QWidget* move_list, QWidget* insights, QWidget* details,
+                   int thumbnail_width)
+        : thumbnail_width_(thumbnail_width) {
+        setContentsMargins(0, 0, 0, 0);
+        for (QWidget* widget : {hero, preview, move_list, insights, details}) {
+            addChildWidget(widget);
+            items_.push_back(new QWidgetItem(widget));
+        }
+    }
+    ~MainAreaLayout() override {
+        for (QLayoutItem* item : items_) delete item;
+    }
+
+    void addItem(QLayoutItem* item) override { items_.push_back(item); }
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem* itemAt(int index) const override {
+        return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)] : nullptr;
+    }
+    QLayoutItem* takeAt(int index) override {
+        if (index < 0 || index >= count()) return nullptr;
+        QLayoutItem* item = items_[static_cast<std::size_t>(index)];
+        items_.erase(items_.begin() + index);
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal | Qt::Vertical; }
+
+    QSize minimumSize() const override {
+        const int width = column0_least() + least(MOVE_LIST).width();
+        const int hero = height_of(HERO, width, false);
+        const int column0 = least(PREVIEW).height() + least(INSIGHTS).height() + least(DETAILS).height();
+        return {width, hero + std::max(column0, least(MOVE_LIST).height())};
+    }
+    QSize sizeHint() const override {
+        const int width = column0_least() + move_list_wanted();
+        const int hero = height_of(HERO, width, true);
+        return {width, hero + wanted(PREVIEW) + wanted(INSIGHTS) + wanted(DETAILS)};
+    }
+
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        if (items_.size() < 5) return;
+        const int width = rect.width();
+        // Columns.
+        const int least1 = least(MOVE_LIST).width();
+        int column1 = width / 2;
+        if (column1 < move_list_wanted()) column1 = std::min(move_list_wanted(), width - column0_least());
+        column1 = std::max(column1, least1);
+        const int column0 = width - column1;
+        // Rows.
+        const int hero = std::min(height_of(HERO, width, true), rect.height());
+        const int below = rect.height() - hero;
+        int preview = wanted(PREVIEW);
+        int insights = wanted(INSIGHTS);
+        int details = wanted(DETAILS);
+        const int spare = below - preview - insights - details;
+        if (spare >= 0) {
+            preview += spare / 2;
+            insights += spare - spare / 2;
+        } else {
+            int short_by = -spare;
+            const auto give = [&](int& height, int least_height) {
+                const int given = std::min(short_by, std::max(0, height - least_height));
+                height -= given;
+                short_by -= given;
+            };
+            give(details, least(DETAILS).height());
+            give(preview, least(PREVIEW).height());
+            give(insights, least(INSIGHTS).height());
+        }
+        const int x = rect.x();
+        int y = rect.y();
+        place(HERO, QRect(x, y, width, hero));
+        y += hero;
+        place(MOVE_LIST, QRect(x + column0, y, column1, below));
+        place(PREVIEW, QRect(x, y, column0, preview));
+        place(INSIGHTS, QRect(x, y + preview, column0, insights));
+        // The details reach down to the move list's bottom, whatever was left.
+        place(DETAILS, QRect(x, y + preview + insights, column0, below - preview - insights));
+    }
+
+private:
+    enum Slot { HERO, PREVIEW, MOVE_LIST, INSIGHTS, DETAILS };
+
+    QSize least(Slot slot) const { return items_[slot]->minimumSize(); }
+    int wanted(Slot slot) const { return std::max(items_[slot]->sizeHint().height(), least(slot).height()); }
+    // A panel with wrapping texts is as tall as they are at its width where it is narrower than
+    // it wants to be.
+    int height_of(Slot slot, int width, bool wanted_height) const {
+        QLayoutItem* item = items_[slot];
+        if (item->hasHeightForWidth()) {
+            // The widget's own wish: the item's is raised to the height at the least width.
+            const QSize hint = item->widget()->sizeHint();
+            return width < hint.width() ? item->heightForWidth(width) : hint.height();
+        }
+        return wanted_height ? wanted(slot) : least(slot).height();
+    }
+    int column0_least() const {
+        return std::max({least(PREVIEW).width(), least(INSIGHTS).width(), least(DETAILS).width()});
+    }
+    int move_list_wanted() const { return least(MOVE_LIST).width() + thumbnail_width_; }
+    void place(Slot slot, const QRect& box) { items_[slot]->setGeometry(box); }
+
+    std::vector<QLayoutItem*> items_;
+    int thumbnail_width_;
+};
 
 std::size_t index_of(TrainerPanelId id) {
     return static_cast<std::size_t>(id);
@@ -58,24 +195,10 @@ TrainerWindow::TrainerWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setMinimumSize(TRAINER_WINDOW_MIN_SIZE);
     setWindowOpacity(0.0);
 
-    // Below the size the panels need, the window scrolls instead of clipping or overlapping.
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setStyleSheet(
-        QStringLiteral("QScrollArea { background: %1; border: none; }"
-                       "QScrollBar { background: #09111b; border: none; margin: 0; }"
-                       "QScrollBar:vertical { width: 14px; } QScrollBar:horizontal { height: 14px; }"
-                       "QScrollBar::handle { background: #243a5f; min-width: 24px; min-height: 24px; }"
-                       "QScrollBar::handle:hover { background: #2f6fd2; }"
-                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-            .arg(palette::VIDAVE_BG));
-    layout->addWidget(scroll_);
-
-    outer_frame_ = new QWidget;
+    // The content fills the window and is laid out for its size, whatever the size: panels
+    // shrink, long texts are cut short, the move list scrolls inside itself. It is not in a
+    // layout of the window, so that the completion shake can move it inside the window.
+    outer_frame_ = new QWidget(this);
     outer_frame_->setObjectName(QStringLiteral("trainer_outer_frame"));
     outer_frame_->setPalette(window_palette);
     outer_frame_->setAutoFillBackground(true);
@@ -89,13 +212,10 @@ TrainerWindow::TrainerWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     panels_[index_of(TrainerPanelId::Sidebar)] = sidebar_;
     outer->addWidget(sidebar_, 1, 0, Qt::AlignLeft);
     outer->addWidget(build_main_area(outer_frame_), 1, 1);
-    scroll_->setWidget(outer_frame_);
+    outer_frame_->setGeometry(rect());
 
     set_outer_padding(QMargins(48, 40, 48, 40));
     apply_intro_layout(0.0);
-    arrange_main_area();
-    scroll_->viewport()->installEventFilter(this);
-    panels_[index_of(TrainerPanelId::MoveList)]->installEventFilter(this);
 }
 
 TrainerWindow::~TrainerWindow() = default;
@@ -140,67 +260,22 @@ QWidget* TrainerWindow::build_header() {
 
 QWidget* TrainerWindow::build_main_area(QWidget* parent) {
     main_area_ = new QWidget(parent);
-    auto* grid = new QGridLayout(main_area_);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
     build_hero();
     build_move_list();
     build_preview();
     build_insights();
     build_details();
-    for (const TrainerPanelId id : {TrainerPanelId::Hero, TrainerPanelId::Preview, TrainerPanelId::MoveList,
-                                    TrainerPanelId::Insights, TrainerPanelId::Details}) {
-        panels_[index_of(id)]->setParent(main_area_);
-    }
+    const auto panel = [&](TrainerPanelId id) {
+        TrainerPanel* made = panels_[index_of(id)];
+        made->setParent(main_area_);
+        return made;
+    };
+    auto* layout = new MainAreaLayout(
+        panel(TrainerPanelId::Hero), panel(TrainerPanelId::Preview), panel(TrainerPanelId::MoveList),
+        panel(TrainerPanelId::Insights), panel(TrainerPanelId::Details),
+        TrainerMoveRows::row_width_with_thumbnails() - TrainerMoveRows::minimum_row_width());
+    main_area_->setLayout(layout);
     return main_area_;
-}
-
-void TrainerWindow::arrange_main_area() {
-    TrainerPanel* preview = panels_[index_of(TrainerPanelId::Preview)];
-    TrainerPanel* move_list = panels_[index_of(TrainerPanelId::MoveList)];
-    const int both = preview->minimumSizeHint().width() + move_list->minimumSizeHint().width();
-    const QMargins padding = outer_padding();
-    const int available =
-        scroll_->viewport()->width() - padding.left() - padding.right() - sidebar_->sizeHint().width();
-    const bool side_by_side = available >= both;
-    auto* grid = static_cast<QGridLayout*>(main_area_->layout());
-    if (side_by_side == side_by_side_ && grid->count() > 0) return;
-    side_by_side_ = side_by_side;
-    for (TrainerPanel* panel : panels_) {
-        if (panel != nullptr && panel->parentWidget() == main_area_) grid->removeWidget(panel);
-    }
-    for (int i = 0; i < 5; ++i) {
-        grid->setRowStretch(i, 0);
-        grid->setColumnStretch(i, 0);
-    }
-    grid->addWidget(panels_[index_of(TrainerPanelId::Hero)], 0, 0, 1, side_by_side ? 2 : 1);
-    grid->addWidget(preview, 1, 0);
-    if (side_by_side) {
-        // Columns 0 and 1 share the width; rows 1 and 2 share the height.
-        grid->addWidget(move_list, 1, 1, 3, 1);
-        grid->addWidget(panels_[index_of(TrainerPanelId::Insights)], 2, 0);
-        grid->addWidget(panels_[index_of(TrainerPanelId::Details)], 3, 0);
-        grid->setColumnStretch(0, 1);
-        grid->setColumnStretch(1, 1);
-        grid->setRowStretch(1, 1);
-        grid->setRowStretch(2, 1);
-    } else {
-        // Too narrow for both: the move list goes below the preview and the window scrolls.
-        grid->addWidget(move_list, 2, 0);
-        grid->addWidget(panels_[index_of(TrainerPanelId::Insights)], 3, 0);
-        grid->addWidget(panels_[index_of(TrainerPanelId::Details)], 4, 0);
-        grid->setColumnStretch(0, 1);
-        // Spare height goes to the move list, whose rows stand at its top; the stage keeps its size.
-        grid->setRowStretch(2, 1);
-    }
-}
-
-bool TrainerWindow::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == scroll_->viewport() && event->type() == QEvent::Resize) ||
-        (watched == panels_[index_of(TrainerPanelId::MoveList)] && event->type() == QEvent::LayoutRequest)) {
-        arrange_main_area();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TrainerWindow::build_hero() {
@@ -225,13 +300,37 @@ void TrainerWindow::build_move_list() {
     panels_[index_of(TrainerPanelId::MoveList)] = panel;
     QGridLayout* grid = panel->grid();
     grid->setColumnStretch(0, 1);
-    grid->setRowStretch(1, 1);
     grid->addWidget(label(QStringLiteral("MOVE LIST"), mono_font(13, true), palette::VIDAVE_CYAN, panel), 0,
                     0, Qt::AlignLeft);
-    move_rows_ = new TrainerMoveRows(panel);
+    // Rows that do not fit the panel's height scroll inside it; the panel never grows for them.
+    auto* scroller = new QScrollArea(panel);
+    scroller->setObjectName(QStringLiteral("trainer_move_rows_scroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // The panel shows through: only the scrollbar is painted, in the lists' colours.
+    scroller->setAutoFillBackground(false);
+    scroller->viewport()->setAutoFillBackground(false);
+    scroller->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: #09111b; width: %1px; margin: 0; border: none; }"
+                       "QScrollBar::handle:vertical { background: #243a5f; min-height: 24px; }"
+                       "QScrollBar::handle:vertical:hover { background: #2f6fd2; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(SCROLLBAR_WIDTH));
+    move_rows_ = new TrainerMoveRows;
     move_rows_->setObjectName(QStringLiteral("trainer_move_rows_frame"));
-    move_rows_->setContentsMargins(0, 12, 0, 0);
-    grid->addWidget(move_rows_, 1, 0);
+    scroller->setWidget(move_rows_);
+    move_rows_->setAutoFillBackground(false);  // the scroll area turned it on
+    // As wide as the narrowest rows with the scrollbar beside them; rows taller than the
+    // panel scroll.
+    scroller->setMinimumWidth(TrainerMoveRows::minimum_row_width() + SCROLLBAR_WIDTH);
+    scroller->setMinimumHeight(120);
+    grid->addItem(new QSpacerItem(0, 12, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0);
+    grid->addWidget(scroller, 2, 0);
+    grid->setRowStretch(2, 1);
 }
 
 void TrainerWindow::build_preview() {
@@ -241,17 +340,17 @@ void TrainerWindow::build_preview() {
     QGridLayout* grid = panel->grid();
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(2, 1);
-    // The move's names and coaching line wrap at the panel's width rather than widening it.
-    move_title_ =
-        wrapped_label(QString(), mono_font(17, true), palette::VIDAVE_CYAN, 4096, panel, NARROWEST_TEXT);
+    // The move's names and coaching line keep one line each, cut short where the panel is
+    // narrower, so the stage below keeps its height from move to move.
+    move_title_ = elided_label(QString(), mono_font(17, true), palette::VIDAVE_CYAN, NARROWEST_TEXT, panel);
     grid->addWidget(move_title_, 0, 0, Qt::AlignLeft);
-    move_subtitle_ =
-        wrapped_label(QString(), ui_font(10, true), palette::VIDAVE_PINK, 4096, panel, NARROWEST_TEXT);
+    move_subtitle_ = elided_label(QString(), ui_font(10, true), palette::VIDAVE_PINK, NARROWEST_TEXT, panel);
     move_subtitle_->setContentsMargins(0, 6, 0, 12);
     grid->addWidget(move_subtitle_, 1, 0, Qt::AlignLeft);
-    preview_canvas_ = new Canvas(panel);
+    preview_canvas_ = new StageCanvas(PREVIEW_CANVAS_SIZE, panel);
     preview_canvas_->setObjectName(QStringLiteral("trainer_preview_canvas"));
-    preview_canvas_->set_resizable(true, PREVIEW_CANVAS_SIZE.width(), PREVIEW_CANVAS_SIZE.height());
+    // Smaller than its nominal size the stage is drawn scaled down to the canvas.
+    preview_canvas_->set_resizable(true, PREVIEW_CANVAS_MIN_SIZE.width(), PREVIEW_CANVAS_MIN_SIZE.height());
     preview_canvas_->set_size(PREVIEW_CANVAS_SIZE.width(), PREVIEW_CANVAS_SIZE.height());
     preview_canvas_->set_background(QColor(CANVAS_BG));
     grid->addWidget(preview_canvas_, 2, 0);
@@ -295,14 +394,14 @@ void TrainerWindow::build_details() {
                     0, Qt::AlignLeft);
     game_card_ = new TrainerGameCard(panel);
     grid->addWidget(game_card_, 1, 0);
-    glow_canvas_ = new Canvas(panel);
+    glow_canvas_ = new StageCanvas(GLOW_CANVAS_SIZE, panel);
     glow_canvas_->setObjectName(QStringLiteral("trainer_glow_canvas"));
-    glow_canvas_->set_resizable(true, GLOW_CANVAS_SIZE.width(), GLOW_CANVAS_SIZE.height());
+    glow_canvas_->set_resizable(true, GLOW_MIN_WIDTH, GLOW_CANVAS_SIZE.height());
     glow_canvas_->set_size(GLOW_CANVAS_SIZE.width(), GLOW_CANVAS_SIZE.height());
     glow_canvas_->setMaximumHeight(GLOW_CANVAS_SIZE.height());
     glow_canvas_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     glow_canvas_->set_background(QColor(CANVAS_BG));
-    grid->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), 2, 0);
+    grid->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Preferred), 2, 0);
     grid->addWidget(glow_canvas_, 3, 0);
 }
 
@@ -379,7 +478,6 @@ QString TrainerWindow::insights_timer_text() const {
 void TrainerWindow::set_outer_padding(QMargins padding) {
     if (padding == outer_padding()) return;
     outer_frame_->layout()->setContentsMargins(padding);
-    if (main_area_->layout()->count() > 0) arrange_main_area();
 }
 
 QMargins TrainerWindow::outer_padding() const {
@@ -392,6 +490,12 @@ void TrainerWindow::apply_intro_layout(double eased) {
             panel->set_margins(intro::panel_margins(static_cast<TrainerPanelId>(id), eased));
         }
     }
+}
+
+void TrainerWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The content keeps its place (a shake may have it off by a few pixels) and takes the size.
+    outer_frame_->resize(size());
 }
 
 void TrainerWindow::closeEvent(QCloseEvent* event) {

@@ -14,7 +14,6 @@
 #include <array>
 
 class QLabel;
-class QScrollArea;
 
 namespace zorodiv {
 
@@ -31,6 +30,8 @@ inline constexpr const char* TRAINER_WINDOW_TITLE = "Zorodiv - Special Move Trai
 inline constexpr QSize TRAINER_WINDOW_SIZE{1220, 820};
 inline constexpr QSize TRAINER_WINDOW_MIN_SIZE{1040, 720};
 inline constexpr QSize PREVIEW_CANVAS_SIZE{460, 250};
+// Where the window is small the preview shrinks down to this size.
+inline constexpr QSize PREVIEW_CANVAS_MIN_SIZE{184, 40};
 inline constexpr QSize GLOW_CANVAS_SIZE{320, 36};
 
 class TrainerWindow : public QWidget {
@@ -80,8 +81,9 @@ public:
     // The margins of every panel for an eased intro progress.
     void apply_intro_layout(double eased);
 
-    // Whether the main area shows the move list beside the preview (wide enough) or below it.
-    bool main_area_side_by_side() const { return side_by_side_; }
+    // Everything the window shows: a child that fills the window, laid out for its size. The
+    // completion shake moves it inside the window where the window itself must stay put.
+    QWidget& content() const { return *outer_frame_; }
 
 signals:
     void return_clicked();
@@ -92,24 +94,19 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* build_header();
     QWidget* build_main_area(QWidget* parent);
-    // Side by side when the main area is wide enough for both columns, else one column that
-    // scrolls; called whenever the main area's width or the panels' needs change.
-    void arrange_main_area();
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void build_hero();
     void build_preview();
     void build_move_list();
     void build_insights();
     void build_details();
 
-    QScrollArea* scroll_ = nullptr;
     QWidget* outer_frame_ = nullptr;
     QWidget* main_area_ = nullptr;
-    bool side_by_side_ = false;
     std::array<TrainerPanel*, TRAINER_PANEL_COUNT> panels_{};
     TrainerSidebar* sidebar_ = nullptr;
     TrainerMoveRows* move_rows_ = nullptr;

@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -491,6 +492,28 @@ TEST_F(HotspotEditorTest, FailedSaveAndResetSayWhyAndRedraw) {
     EXPECT_TRUE(status.startsWith("Could not save hotspot profile for Sega Genesis 6 Button: "))
         << status.toStdString();
     EXPECT_TRUE(status.endsWith("genesis.json is a folder.")) << status.toStdString();
+    // Told in the editor too, under the buttons the user clicked, whole and inside the window.
+    EXPECT_EQ(editor->message(), status);
+    settle();
+    auto* message = editor->window()->findChild<QLabel*>("editorMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    const QRect message_box(message->mapTo(editor->window(), QPoint(0, 0)), message->size());
+    EXPECT_TRUE(editor->window()->rect().contains(message_box));
+    EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "no line cut off";
+    EXPECT_GT(message_box.top(), button("Save Profile")->mapTo(editor->window(), QPoint(0, 0)).y());
+    // At the window's smallest the sidebar still holds everything, the message and the help.
+    editor->window()->resize(editor->window()->minimumSize());
+    settle();
+    for (QLabel* label : editor->window()->findChildren<QLabel*>()) {
+        if (!label->isVisible()) continue;
+        const QRect box(label->mapTo(editor->window(), QPoint(0, 0)), label->size());
+        EXPECT_TRUE(editor->window()->rect().contains(box)) << label->text().toStdString();
+        EXPECT_GE(label->height(), label->wordWrap() ? label->heightForWidth(label->width())
+                                                     : label->sizeHint().height())
+            << label->text().toStdString();
+    }
+    test::save_shot(editor->window()->grab().toImage(), "hotspot-editor-failed-save.png");
 
     // A failed reset has still put the default back in memory: the canvas and the overlay show it.
     status.clear();
@@ -498,6 +521,7 @@ TEST_F(HotspotEditorTest, FailedSaveAndResetSayWhyAndRedraw) {
     EXPECT_EQ(genesis(), saved);
     EXPECT_TRUE(status.startsWith("Could not save the default hotspot profile for Sega Genesis 6 Button: "))
         << status.toStdString();
+    EXPECT_EQ(editor->message(), status);
     EXPECT_GT(rebuilds, rebuilds_before);
     const EditorTransform t = editor->hotspot_editor_transform();
     const Shape& start = *genesis().shape("start");
@@ -506,6 +530,48 @@ TEST_F(HotspotEditorTest, FailedSaveAndResetSayWhyAndRedraw) {
         lefts.push_back(editor->canvas()->coords(item).at(0).x());
     }
     EXPECT_NEAR(*std::min_element(lefts.begin(), lefts.end()), t.ox + (start.x - start.w / 2) * t.s, 0.5);
+
+    // Once the file can be written again, a save clears the message.
+    fs::remove_all(file);
+    QTest::mouseClick(button("Save Profile"), Qt::LeftButton);
+    EXPECT_EQ(status, "Saved hotspot profile for Sega Genesis 6 Button.");
+    EXPECT_TRUE(editor->message().isEmpty());
+    EXPECT_FALSE(editor->window()->findChild<QLabel*>("editorMessage")->isVisible());
+}
+
+// Opened over another window that has the keyboard (the overlay, where Escape ends the program),
+// the editor takes the keyboard: its Escape closes the editor and reaches nothing else.
+TEST_F(HotspotEditorTest, OpeningTakesTheKeyboard) {
+    QWidget overlay;
+    overlay.setWindowTitle("overlay");
+    overlay.resize(200, 100);
+    overlay.show();
+    overlay.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&overlay));
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor->window())) << "the editor is the active window";
+    EXPECT_EQ(QApplication::activeWindow(), editor->window());
+    QTest::keyPress(editor->window()->windowHandle(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(editor->is_open());
+}
+
+// A click on the empty part of the control list chooses nothing: the list keeps showing the
+// selection the canvas shows.
+TEST_F(HotspotEditorTest, AClickBelowTheListsEntriesKeepsTheSelectionShown) {
+    open();
+    editor->control_list()->setCurrentRow(2);
+    ASSERT_EQ(editor->editor_selected_control(), "start");
+    QWidget* rows = editor->control_list()->viewport();
+    const QPoint empty(10, rows->height() - 10);
+    ASSERT_EQ(editor->control_list()->itemAt(empty), nullptr);
+    QTest::mouseClick(rows, Qt::LeftButton, {}, empty);
+    settle();
+    EXPECT_EQ(editor->editor_selected_control(), "start");
+    const QList<QListWidgetItem*> shown = editor->control_list()->selectedItems();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.front()->text(), "start");
+    EXPECT_EQ(editor->control_list()->currentRow(), 2);
 }
 
 TEST_F(HotspotEditorTest, ResetOfAProfileKnownOnlyFromItsFileDoesNothing) {

@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
+#include <QWindow>
 
 namespace zorodiv {
 namespace {
@@ -113,7 +114,10 @@ TEST_F(OverlayAppTest, CanvasSizeFollowsProfileAndScale) {
         // The controller's width, or the panel's on narrow controllers.
         EXPECT_EQ(app->window().width(), std::max(c.width, app->window().panel_requested_width()) + 38);
         const int apm_width = std::max(86, static_cast<int>(c.width * 0.16));
-        EXPECT_DOUBLE_EQ(app->canvas().coords(app->hud().apm_box)[1].x(), 8 + apm_width);
+        const auto apm_box = app->canvas().coords(app->hud().apm_box);
+        EXPECT_DOUBLE_EQ(apm_box[1].x() - apm_box[0].x(), apm_width);
+        EXPECT_EQ(apm_box[0], apm_box_place(app->settings().profile(), app->scale(), c.width, c.height))
+            << "clear of the controls";
         EXPECT_FALSE(app->hud().trainer_box.has_value());
     }
 }
@@ -422,6 +426,179 @@ TEST_F(OverlayAppTest, EveryCloseRequestEndsTheProgram) {
         request(*app);
         EXPECT_TRUE(app->closed()) << name;
     }
+}
+
+// Through the toolkit's own input path, as a mouse and a keyboard deliver them: whatever the
+// user clicked in the overlay before, the first Escape ends the program.
+TEST_F(OverlayAppTest, TheFirstEscapeAfterAnyClickEndsTheProgram) {
+    const auto controller_point = [](OverlayApp& app, const char* control) {
+        const Shape* shape = app.settings().profile().shape(control);
+        return app.canvas().mapTo(&app.window(),
+                                  QPointF(shape->x * app.scale(), shape->y * app.scale()).toPoint());
+    };
+    const std::vector<std::pair<const char*, std::function<void(OverlayApp&, QWindow*)>>> clicks = {
+        {"a click on the controller",
+         [&](OverlayApp& app, QWindow* window) {
+             QTest::mouseClick(window, Qt::LeftButton, {}, controller_point(app, "a"));
+         }},
+        {"a drag by the controller",
+         [&](OverlayApp& app, QWindow* window) {
+             const QPoint at = controller_point(app, "start");
+             QTest::mousePress(window, Qt::LeftButton, {}, at);
+             QTest::mouseMove(window, at + QPoint(-30, 20));
+             QTest::mouseRelease(window, Qt::LeftButton, {}, at + QPoint(-30, 20));
+         }},
+        {"a click in the history length box",
+         [&](OverlayApp& app, QWindow* window) {
+             auto* box = test::child<QSpinBox>(app.window(), "history_length");
+             QTest::mouseClick(window, Qt::LeftButton, {}, box->mapTo(&app.window(), box->rect().center()));
+             EXPECT_TRUE(box->hasFocus()) << "the box takes the keyboard for typing";
+         }},
+        {"a click on the panel",
+         [&](OverlayApp& app, QWindow* window) {
+             auto* panel = test::child<QWidget>(app.window(), "panel");
+             QTest::mouseClick(window, Qt::LeftButton, {}, panel->mapTo(&app.window(), QPoint(5, 5)));
+         }},
+    };
+    for (const auto& [name, click] : clicks) {
+        auto app = start();
+        QWindow* window = app->window().windowHandle();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        click(*app, window);
+        QTest::keyPress(window, Qt::Key_Escape);
+        EXPECT_TRUE(app->closed()) << name;
+    }
+}
+
+// The history length box takes typed numbers, as a user types them after clicking it.
+TEST_F(OverlayAppTest, TheHistoryLengthTakesTypedNumbers) {
+    auto app = start();
+    test::child<QCheckBox>(app->window(), "history_check")->click();
+    QWindow* window = app->window().windowHandle();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* box = test::child<QSpinBox>(app->window(), "history_length");
+    QTest::mouseClick(window, Qt::LeftButton, {}, box->mapTo(&app->window(), box->rect().center()));
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_2);
+    QTest::keyClick(window, Qt::Key_4);
+    EXPECT_EQ(box->value(), 24);
+    EXPECT_EQ(app->settings().input_history_length(), 24);
+    EXPECT_EQ(app->input_history().length(), 24u);
+    EXPECT_GE(app->window().history_strip().visible_rows(), 24);
+    EXPECT_EQ(Json::parse(test::read_file(dir / "config.json"))["input_history_length"], 24);
+}
+
+// The strip shows its whole length beside every controller, from the shortest to the longest,
+// at both ends of the scale: as many rows as it keeps, inside a window that fits the screen.
+TEST_F(OverlayAppTest, TheHistoryStripShowsItsWholeLengthBesideEveryController) {
+    auto app = start();
+    OverlayWindow& window = app->window();
+    test::child<QCheckBox>(window, "history_check")->click();
+    auto* length_box = test::child<QSpinBox>(window, "history_length");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (std::size_t i = 0; i < app->settings().profiles.size(); ++i) {
+        for (const double scale : {0.55, 0.82, 2.25}) {
+            for (const int length : {length_box->minimum(), 16, length_box->maximum()}) {
+                app->settings().set_profile_key(app->settings().profiles.at(i).key);
+                app->settings().set_scale_factor(scale);
+                length_box->setValue(length);
+                app->load_profile_art();
+                QCoreApplication::processEvents();
+                const std::string where = app->settings().profile_key() + " at " + std::to_string(scale) +
+                                          ", " + std::to_string(length) + " entries";
+                const InputHistoryStrip& strip = window.history_strip();
+                EXPECT_GE(strip.visible_rows(), length) << where;
+                EXPECT_GE(strip.row_height(), std::min(InputHistoryStrip::MIN_ROW_HEIGHT,
+                                                       static_cast<int>(18 * scale / 0.82)))
+                    << where;
+                const QRect within(QPoint(0, 0), window.size());
+                EXPECT_TRUE(within.contains(QRect(strip.mapTo(&window, QPoint(0, 0)), strip.size()))) << where;
+                // The strip is never taller than the controller or its rows at their lowest, so
+                // a window whose controller fits the screen fits it with the strip too.
+                EXPECT_LE(strip.height(),
+                          std::max(app->display_height(), length * InputHistoryStrip::MIN_ROW_HEIGHT))
+                    << where;
+                if (12 + window.panel_requested_height() + 8 + app->display_height() <= screen.height())
+                    EXPECT_TRUE(screen.contains(window.geometry())) << where;
+            }
+        }
+    }
+    app->settings().set_profile_key("gameboy");
+    app->settings().set_scale_factor(0.82);
+    length_box->setValue(32);
+    app->load_profile_art();
+    QCoreApplication::processEvents();
+    test::save_shot(test::grab_image(window), "overlay-history-gameboy-32.png");
+}
+
+// A position saved on a screen that is gone: the window comes back so that its controller, its
+// panel and its close button are on the screen; a position that shows the controller stays.
+TEST_F(OverlayAppTest, ASavedPositionOffEveryScreenComesBack) {
+    struct Case {
+        int x, y;
+        const char* shot;
+    };
+    const Case cases[] = {{5000, 50, "overlay-saved-right-of-screen.png"},
+                          {-3000, 50, "overlay-saved-left-of-screen.png"},
+                          {300, 4000, "overlay-saved-below-screen.png"}};
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (const Case& c : cases) {
+        test::write_file(dir / "config.json",
+                         "{\"profile\": \"genesis\", \"scale\": 0.82, \"pos_x\": " + std::to_string(c.x) +
+                             ", \"pos_y\": " + std::to_string(c.y) + "}");
+        auto app = start();
+        QCoreApplication::processEvents();
+        OverlayWindow& window = app->window();
+        const QRect canvas(window.mapToGlobal(app->canvas().mapTo(&window, QPoint(0, 0))), app->canvas().size());
+        EXPECT_TRUE(screen.contains(canvas)) << c.x << ", " << c.y;
+        auto* close_button = test::child<QPushButton>(window, "close_button");
+        EXPECT_TRUE(screen.contains(QRect(close_button->mapToGlobal(QPoint(0, 0)), close_button->size())));
+        auto* panel = test::child<QWidget>(window, "panel");
+        EXPECT_TRUE(screen.contains(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size())));
+        test::save_shot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), c.shot);
+        // The position that shows is saved with the next save.
+        app->refresh_devices();
+        const Json saved = Json::parse(test::read_file(dir / "config.json"));
+        EXPECT_EQ(saved["pos_x"], window.x());
+        EXPECT_EQ(saved["pos_y"], window.y());
+    }
+    test::write_file(dir / "config.json", R"({"profile": "genesis", "pos_x": 100, "pos_y": 50})");
+    auto app = start();
+    EXPECT_EQ(app->window().pos(), QPoint(100, 50)) << "a position on the screen stays as it is";
+}
+
+// A long status (a failed save) keeps the panel as tall as the window was made for: the
+// controller and the grip stay whole, and the whole message is a hover away.
+TEST_F(OverlayAppTest, ALongStatusLeavesTheLayoutWhole) {
+    auto app = start();
+    OverlayWindow& window = app->window();
+    const int panel_height = window.panel_requested_height();
+    const QRect window_size = window.geometry();
+    const QString message = QStringLiteral(
+        "Could not save hotspot profile for Sega Genesis 6 Button: /home/player/Games/Zorodiv/assets/"
+        "controller-profiles/genesis.json cannot be written (permission denied); the profile stays "
+        "as it was on disk.");
+    emit app->editor().status_changed(message);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->status_text(), message);
+    EXPECT_EQ(window.panel_requested_height(), panel_height);
+    EXPECT_EQ(window.geometry(), window_size);
+    const QRect within(QPoint(0, 0), window.size());
+    EXPECT_TRUE(within.contains(QRect(app->canvas().mapTo(&window, QPoint(0, 0)), app->canvas().size())));
+    auto* grip = test::child<QLabel>(window, "resize_grip");
+    EXPECT_TRUE(within.contains(QRect(grip->mapTo(&window, QPoint(0, 0)), grip->size())));
+    QLabel* status = nullptr;
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->toolTip() == message) status = label;
+    }
+    ASSERT_NE(status, nullptr) << "the whole message is the status line's tooltip";
+    EXPECT_TRUE(status->text().endsWith(QChar(0x2026))) << status->text().toStdString();
+    test::save_shot(test::grab_image(window), "overlay-long-status.png");
+
+    emit app->editor().status_changed(QStringLiteral("Saved hotspot profile for Game Boy."));
+    EXPECT_EQ(status->text(), "Saved hotspot profile for Game Boy.");
+    EXPECT_TRUE(status->toolTip().isEmpty());
+    EXPECT_EQ(window.panel_requested_height(), panel_height);
 }
 
 TEST_F(OverlayAppTest, EditHotspotsOpensTheEditorAndClosingTheProgramClosesIt) {

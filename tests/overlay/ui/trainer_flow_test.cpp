@@ -1,7 +1,6 @@
 // A training session driven end to end: an SDL virtual pad rolls Hadouken through the main
 // loop, the session counts it, and the cues reach the real mixer (SDL's disk audio driver).
 #include "overlay/ui/overlay_app.h"
-#include "platform/mci.h"
 #include "support/audio_support.h"
 #include "support/gui_app.h"
 #include "support/program_fixture.h"
@@ -74,7 +73,7 @@ TEST_F(TrainerFlowTest, HadoukenFourTimesCompletesWithSoundsPlayed) {
         EXPECT_EQ(move_box(), session.trainer_progress_text());
         run_events_for(300);  // this success's delayed cue plays
     }
-    platform::clear_mci_command_log();
+    sounds.clear();
     const auto mark = test::DiskOutput::instance().mark();
     hadouken();
     const std::string status = session.trainer_status_var();
@@ -94,11 +93,8 @@ TEST_F(TrainerFlowTest, HadoukenFourTimesCompletesWithSoundsPlayed) {
 
     run_events_for(700);
     std::vector<std::string> played;
-    for (const auto& command : platform::mci_command_log()) {
-        const std::string text = *platform::wide_to_utf8(command);
-        const auto slash = text.rfind('/');
-        if (text.rfind("open ", 0) == 0 && slash != std::string::npos)
-            played.push_back(text.substr(slash + 1, text.find('"', slash) - slash - 1));
+    for (const auto& call : sounds.calls()) {
+        if (call.kind == test::SoundCall::Kind::open) played.push_back(call.file.filename().string());
     }
     EXPECT_EQ(played, (std::vector<std::string>{"round-4.mp3", "hadouken.mp3", "success-chime.mp3"}));
 

@@ -233,6 +233,34 @@ TEST_F(StageCanvasTest, StretchedCanvasShowsTheStageCentredAndFilled) {
     EXPECT_EQ(stage->build_count(), 2);
 }
 
+// A canvas smaller than the stage (a small window) shows the whole stage scaled down, at once on
+// a resize and in every drawing after it.
+TEST_F(StageCanvasTest, SmallerCanvasShowsTheWholeStageScaledDown) {
+    preview->set_resizable(true, 100, 50);
+    preview->show();
+    StageView view = gallery_view();
+    view.anim_tick = 60;
+    view.progress_ratio = 0.75;
+    shot(view);
+    preview->resize(230, 150);  // half the width decides: 0.5
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(preview->transform().m11(), 0.5) << "scaled on the resize itself";
+    const QImage image = shot(view);
+    EXPECT_EQ(stage->build_count(), 2);
+    // The stage stands at half its coordinates, centred in the canvas's height (25 of 300 above
+    // it): the sweep line at x 230 -> 115, the bar from 24 to 333 at y 227 -> 12 to 166 at y 126,
+    // the track beyond it.
+    EXPECT_NE(pixel_hex(image, 115, 100), STAGE_BG) << "the sweep line, half a pixel wide now";
+    EXPECT_EQ(pixel_hex(image, 13, 126), "#38c8ff");
+    EXPECT_EQ(pixel_hex(image, 165, 126), "#38c8ff");
+    EXPECT_EQ(pixel_hex(image, 170, 126), "#10192b");
+
+    preview->resize(460, 250);  // room again: drawn at its own size
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(preview->transform().m11(), 1.0);
+    EXPECT_EQ(pixel_hex(shot(view), 230, 200), "#7a5cff");
+}
+
 TEST_F(StageCanvasTest, LongHeaderTextsNeverMeet) {
     StageView view = gallery_view();
     view.game = "Super Street Fighter 2 Turbo";
@@ -385,28 +413,58 @@ TEST(WindowHoldTest, ShakesAroundTheFirstPlaceThenHoldsIt) {
     QWidget window;
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.setGeometry(300, 200, 400, 300);
+    QWidget content(&window);
+    content.setGeometry(window.rect());
     window.show();
     QCoreApplication::processEvents();
+    ASSERT_FALSE(TrainerWindowHold::window_stays_put(window)) << "a bare window, no window manager";
     const QPoint start = window.pos();
     TrainerWindowHold hold;
-    hold.step(window, 1, 10.0, 0.0);
+    hold.step(window, &content, 1, 10.0, 0.0);
     ASSERT_TRUE(hold.base().has_value());
     EXPECT_EQ(window.pos(), start);
 
-    hold.step(window, 6, 10.0, 10.55);  // shaking: even tick, divisible by 3
+    hold.step(window, &content, 6, 10.0, 10.55);  // shaking: even tick, divisible by 3
     EXPECT_EQ(window.pos(), start + QPoint(4, 2));
-    hold.step(window, 7, 10.1, 10.55);
+    hold.step(window, &content, 7, 10.1, 10.55);
     EXPECT_EQ(window.pos(), start + QPoint(-4, -2));
     EXPECT_EQ(window.size(), QSize(400, 300)) << "the size is not touched";
+    EXPECT_EQ(content.pos(), QPoint()) << "the window shakes, not its content";
 
     window.move(start + QPoint(150, 40));  // the user drags it away
-    hold.step(window, 8, 11.0, 10.55);
+    hold.step(window, &content, 8, 11.0, 10.55);
     EXPECT_EQ(window.pos(), start) << "back at its resting place";
 
     hold.forget_base();
     window.move(start + QPoint(10, 10));
-    hold.step(window, 9, 11.0, 0.0);
+    hold.step(window, &content, 9, 11.0, 0.0);
     EXPECT_EQ(window.pos(), start + QPoint(10, 10)) << "a new base after reopening";
+}
+
+// A window that must stay put (here full screen; framed by a window manager, see the trainer
+// window's test under openbox) is not moved: its content shakes inside it and comes back to rest
+// at its corner.
+TEST(WindowHoldTest, WindowThatStaysPutShakesItsContentInstead) {
+    test::gui_app();
+    QWidget window;
+    window.setGeometry(300, 200, 400, 300);
+    QWidget content(&window);
+    content.setGeometry(window.rect());
+    window.setWindowState(Qt::WindowFullScreen);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(TrainerWindowHold::window_stays_put(window));
+    const QRect geometry = window.geometry();
+    TrainerWindowHold hold;
+    hold.step(window, &content, 6, 10.0, 10.55);
+    EXPECT_EQ(content.pos(), QPoint(4, 2));
+    hold.step(window, &content, 7, 10.1, 10.55);
+    EXPECT_EQ(content.pos(), QPoint(-4, -2));
+    EXPECT_EQ(window.geometry(), geometry);
+    hold.step(window, &content, 8, 11.0, 10.55);
+    EXPECT_EQ(content.pos(), QPoint()) << "at rest after the shake";
+    EXPECT_EQ(window.geometry(), geometry);
+    EXPECT_FALSE(hold.base().has_value()) << "no resting place is held for a window that stays put";
 }
 
 }  // namespace

@@ -152,6 +152,12 @@ TEST_F(TrainerViewsTest, InputHistoryUnderThePanelMarksTheStepsAndTheInputThatBr
 }
 
 TEST_F(TrainerViewsTest, StageFromTheGalleryThroughTrainingToTheCompletionShake) {
+    // Room for the stage at its nominal size, so that its pixels stand where it draws them.
+    window().resize(1920, 1080);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    app->tick();
+    ASSERT_GE(window().preview_canvas().width(), stage::PREVIEW_SIZE.width);
+    ASSERT_GE(window().preview_canvas().height(), stage::PREVIEW_SIZE.height);
     const TrainerStage* stage = views().stage();
     ASSERT_NE(stage, nullptr);
     EXPECT_EQ(stage->middle(), TrainerStage::Middle::Gallery);

@@ -1,9 +1,8 @@
 // The trainer window driven as a user drives it: through the real application object and its
-// main loop, an SDL virtual pad, the shipped pictures, animations and sounds, and the MCI
-// command log of the mixer stand-in.
+// main loop, an SDL virtual pad, the shipped pictures, animations and sounds, and the log of
+// the sound player's calls.
 #include "trainer/ui/trainer_window.h"
 #include "overlay/ui/overlay_app.h"
-#include "platform/mci.h"
 #include "support/audio_support.h"
 #include "support/gui_app.h"
 #include "support/program_fixture.h"
@@ -19,16 +18,22 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QListWidget>
+#include <QProcess>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTest>
 #include <QThread>
 
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace zorodiv {
 namespace {
@@ -59,18 +64,10 @@ void choose(const TrainerListBox& list, const QString& text) {
     QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, box.visualItemRect(found.first()).center());
 }
 
-// The MCI commands sent so far, as UTF-8, with the media folder's path cut down to file names.
-std::vector<std::string> mci_commands() {
+// The sound player's calls so far as text, the files cut down to their names.
+std::vector<std::string> sound_calls(const test::SoundCallLog& sounds) {
     std::vector<std::string> out;
-    for (const auto& command : platform::mci_command_log()) {
-        std::string text = *platform::wide_to_utf8(command);
-        const auto quote = text.find('"');
-        const auto slash = text.rfind('/');
-        if (quote != std::string::npos && slash != std::string::npos && slash > quote) {
-            text.erase(quote + 1, slash - quote);
-        }
-        out.push_back(text);
-    }
+    for (const auto& call : sounds.calls()) out.push_back(call.text(true));
     return out;
 }
 
@@ -83,7 +80,6 @@ protected:
     void SetUp() override {
         test::DiskOutput::instance();  // before the first sound opens the audio device
         test::gui_app();
-        platform::clear_mci_command_log();
     }
 
     // The shipped assets in the data folder, then the program with a pad attached.
@@ -160,10 +156,10 @@ TEST_F(TrainerWindowTest, OverlayButtonBootsTheTrainerThenTheIntroClosesUpThePan
     EXPECT_EQ(box(TrainerPanelId::Preview).top(), box(TrainerPanelId::Hero).bottom() + 1);
 
     // The mode's music from its start, and its announcement.
-    const auto commands = mci_commands();
+    const auto commands = sound_calls(sounds);
     EXPECT_TRUE(contains(commands, "close zorodivtrainer"));
-    EXPECT_TRUE(contains(commands, "open \"training-mode.mp3\" type mpegvideo alias zorodivtrainer"));
-    EXPECT_TRUE(contains(commands, "play zorodivtrainer repeat"));
+    EXPECT_TRUE(contains(commands, "open training-mode.mp3 as zorodivtrainer"));
+    EXPECT_TRUE(contains(commands, "play zorodivtrainer looping"));
     EXPECT_EQ(
         std::count_if(commands.begin(), commands.end(),
                       [](const std::string& c) { return c.find("chooseyourmode.mp3") != std::string::npos; }),
@@ -187,7 +183,7 @@ TEST_F(TrainerWindowTest, ListsCascadeAndRowsAndGameCardFollow) {
     EXPECT_EQ(window().game_card().title_label().text(), "Street Fighter II");
     EXPECT_FALSE(window().game_card().art_label().pixmap().isNull());
 
-    platform::clear_mci_command_log();
+    sounds.clear();
     choose(sidebar().list_box(TrainerList::Game), "Mortal Kombat 2");
     EXPECT_EQ(sidebar().list_box(TrainerList::Character).values().first(), "Scorpion");
     choose(sidebar().list_box(TrainerList::Character), "Sub-Zero");
@@ -217,8 +213,8 @@ TEST_F(TrainerWindowTest, ListsCascadeAndRowsAndGameCardFollow) {
     EXPECT_TRUE(art.width() <= 180 && art.height() <= 126 && (art.width() == 180 || art.height() == 126))
         << art.width() << " x " << art.height();
     // A new game keeps the music unless its track differs; a new mode announces itself.
-    const auto commands = mci_commands();
-    EXPECT_TRUE(contains(commands, "open \"fatality-menu.mp3\" type mpegvideo alias zorodivtrainer"));
+    const auto commands = sound_calls(sounds);
+    EXPECT_TRUE(contains(commands, "open fatality-menu.mp3 as zorodivtrainer"));
     EXPECT_EQ(std::count_if(
                   commands.begin(), commands.end(),
                   [](const std::string& c) { return c.find("chooseyourfatality.mp3") != std::string::npos; }),
@@ -298,12 +294,25 @@ TEST_F(TrainerWindowTest, CalibrationShowsItsLivePromptInTheSidebar) {
     start();
     open();
     EXPECT_EQ(sidebar().controller_status(), "Sega Genesis 6 Button controller detected");
+    const auto place = [&](const QString& text) {
+        QAbstractButton* found = button(window(), text);
+        return found == nullptr ? QPoint(-1, -1) : found->mapTo(&window(), QPoint());
+    };
+    const QPoint calibrate_place = place(QStringLiteral("Calibrate"));
+    const QPoint start_place = place(QStringLiteral("Start Training"));
     click(button(window(), QStringLiteral("Calibrate")));
     EXPECT_EQ(sidebar().calibrate_text(), "Cancel");
     EXPECT_EQ(sidebar().controller_status(), "Calibration started. Press A now.");
     EXPECT_EQ(sidebar().controller_status_colour(), QColor("#72d2ff"));
+    settle();
+    EXPECT_EQ(place(QStringLiteral("Cancel")), calibrate_place);
     round(0, 0);
     EXPECT_EQ(sidebar().controller_status(), "Calibration live · Press A");
+    // A status of another number of lines moves nothing below it: the click aimed at "Cancel"
+    // lands on it.
+    settle();
+    EXPECT_EQ(place(QStringLiteral("Cancel")), calibrate_place);
+    EXPECT_EQ(place(QStringLiteral("Start Training")), start_place);
     round(0, 0, true);
     round(0, 0);
     EXPECT_EQ(sidebar().controller_status(), "Calibration live · Press B");
@@ -323,7 +332,7 @@ TEST_F(TrainerWindowTest, ReturnButtonAndSystemCloseEndTheSameWay) {
         if (by_system) click(button(opened, QStringLiteral("Mute Music")));
         click(button(opened, QStringLiteral("Start Training")));
         app->window().hide();
-        platform::clear_mci_command_log();
+        sounds.clear();
 
         if (by_system) {
             opened.close();
@@ -336,7 +345,7 @@ TEST_F(TrainerWindowTest, ReturnButtonAndSystemCloseEndTheSameWay) {
         EXPECT_TRUE(app->window().isVisible()) << "the overlay is shown again";
         EXPECT_TRUE(app->window().windowFlags() & Qt::WindowStaysOnTopHint);
         // Music and effects stop first; the training-off cue is queued after them.
-        const auto commands = mci_commands();
+        const auto commands = sound_calls(sounds);
         ASSERT_GE(commands.size(), 4U);
         EXPECT_EQ(commands[0], "stop zorodivtrainer");
         EXPECT_EQ(commands[1], "close zorodivtrainer");
@@ -345,7 +354,7 @@ TEST_F(TrainerWindowTest, ReturnButtonAndSystemCloseEndTheSameWay) {
                         commands[i].rfind("close zorodivsfx", 0) == 0)
                 << commands[i];
         }
-        EXPECT_NE(commands[commands.size() - 2].find("\"trainingoff.mp3\""), std::string::npos);
+        EXPECT_EQ(commands[commands.size() - 2].rfind("open trainingoff.mp3 as zorodivsfx", 0), 0U);
         EXPECT_EQ(commands.back().rfind("play zorodivsfx", 0), 0U);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -357,7 +366,7 @@ TEST_F(TrainerWindowTest, ReturnButtonAndSystemCloseEndTheSameWay) {
     EXPECT_EQ(sidebar().list_box(TrainerList::Game).selected_text(), "Killer Instinct");
     EXPECT_EQ(sidebar().list_box(TrainerList::Mode).selected_text(), "Combos");
     EXPECT_EQ(reopened.music_text(), "Unmute Music");
-    EXPECT_FALSE(contains(mci_commands(), "play zorodivtrainer repeat")) << "muted music stays silent";
+    EXPECT_FALSE(contains(sound_calls(sounds), "play zorodivtrainer looping")) << "muted music stays silent";
 }
 
 TEST_F(TrainerWindowTest, MissingPicturesAnimationsAndMusicFallBack) {
@@ -373,7 +382,7 @@ TEST_F(TrainerWindowTest, MissingPicturesAnimationsAndMusicFallBack) {
     TrainerWindow& opened = open();
     EXPECT_EQ(opened.game_card().art_label().text(), ART_UNAVAILABLE);
     EXPECT_TRUE(opened.game_card().art_label().pixmap().isNull());
-    EXPECT_FALSE(contains(mci_commands(), "play zorodivtrainer repeat"));
+    EXPECT_FALSE(contains(sound_calls(sounds), "play zorodivtrainer looping"));
     EXPECT_EQ(app->trainer_audio().current_music_track(), std::nullopt);
 
     TrainerMoveRows& rows = opened.move_rows();
@@ -393,8 +402,25 @@ TEST_F(TrainerWindowTest, MissingPicturesAnimationsAndMusicFallBack) {
         << "title in the first column";
 }
 
-// Every text fits its label, no two panels overlap, every panel lies inside the window's
-// content, and the row thumbnails are shown at their own size.
+// The part of a widget that shows: its rectangle in the window, cut by every widget it lies in.
+QRect shown_part(const QWidget& widget, const QWidget& window) {
+    QRect shown(widget.mapTo(&window, QPoint()), widget.size());
+    for (const QWidget* outer = widget.parentWidget(); outer != nullptr && outer != &window;
+         outer = outer->parentWidget()) {
+        shown &= QRect(outer->mapTo(&window, QPoint()), outer->size());
+    }
+    return shown & window.rect();
+}
+
+QRect panel_box(const TrainerWindow& window, TrainerPanelId id) {
+    const TrainerPanel& panel = window.panel(id);
+    return QRect(panel.mapTo(&window, panel.frame_rect().topLeft()), panel.frame_rect().size());
+}
+
+// Every text fits its label (or is cut short with "…" by a label made for that), no two panels
+// overlap, the panels stand in their grid inside the window whatever its size, everything the
+// user reads or clicks shows whole in the window (the move list's rows scroll inside it, the
+// first one shows whole), and the row thumbnails are shown at their own size.
 void expect_finished_look(TrainerWindow& window, const std::string& where) {
     SCOPED_TRACE(where);
     for (const QLabel* label : window.findChildren<QLabel*>()) {
@@ -402,7 +428,7 @@ void expect_finished_look(TrainerWindow& window, const std::string& where) {
         const int needed_height =
             label->wordWrap() ? label->heightForWidth(label->width()) : label->minimumSizeHint().height();
         EXPECT_GE(label->height(), needed_height) << label->text().toStdString();
-        if (!label->wordWrap()) {
+        if (!label->wordWrap() && dynamic_cast<const trainer_look::ElidedLabel*>(label) == nullptr) {
             EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
         }
     }
@@ -411,27 +437,61 @@ void expect_finished_look(TrainerWindow& window, const std::string& where) {
         EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();
         EXPECT_GE(button->height(), button->minimumSizeHint().height()) << button->text().toStdString();
     }
-    QWidget* content = window.findChild<QWidget*>(QStringLiteral("trainer_outer_frame"));
-    ASSERT_NE(content, nullptr);
+    QWidget& content = window.content();
     std::vector<QRect> boxes;
     for (int id = 0; id < TRAINER_PANEL_COUNT; ++id) {
-        const TrainerPanel& panel = window.panel(static_cast<TrainerPanelId>(id));
-        const QRect box(panel.mapTo(content, panel.frame_rect().topLeft()), panel.frame_rect().size());
-        EXPECT_TRUE(content->rect().contains(box)) << "panel " << id;
+        const QRect box = panel_box(window, static_cast<TrainerPanelId>(id));
+        EXPECT_TRUE(window.rect().contains(box)) << "panel " << id;
         for (const QRect& other : boxes) EXPECT_FALSE(box.intersects(other)) << "panel " << id;
         boxes.push_back(box);
     }
+    // The grid: the sidebar beside the main area; in it the hero over both columns, the preview,
+    // insights and details stacked in the first, the move list alone in the second.
+    const auto box = [&](TrainerPanelId id) { return panel_box(window, id); };
+    const QRect hero = box(TrainerPanelId::Hero);
+    const QRect preview = box(TrainerPanelId::Preview);
+    const QRect moves = box(TrainerPanelId::MoveList);
+    EXPECT_EQ(hero.left(), box(TrainerPanelId::Sidebar).right() + 1);
+    EXPECT_EQ(preview.left(), hero.left());
+    EXPECT_EQ(preview.top(), hero.bottom() + 1);
+    EXPECT_EQ(moves.left(), preview.right() + 1);
+    EXPECT_EQ(moves.top(), preview.top());
+    EXPECT_EQ(moves.right(), hero.right());
+    EXPECT_EQ(box(TrainerPanelId::Insights).top(), preview.bottom() + 1);
+    EXPECT_EQ(box(TrainerPanelId::Details).top(), box(TrainerPanelId::Insights).bottom() + 1);
+    EXPECT_EQ(box(TrainerPanelId::Details).bottom(), moves.bottom());
+    EXPECT_EQ(box(TrainerPanelId::Details).right(), preview.right());
+    EXPECT_GE(window.preview_canvas().width(), PREVIEW_CANVAS_MIN_SIZE.width());
+    EXPECT_GE(window.preview_canvas().height(), PREVIEW_CANVAS_MIN_SIZE.height());
+
     const TrainerMoveRows& rows = window.move_rows();
+    const QWidget* scroller = rows.parentWidget()->parentWidget();  // the viewport's scroll area
+    for (QWidget* widget : content.findChildren<QWidget*>()) {
+        const bool needed =
+            qobject_cast<QAbstractButton*>(widget) || qobject_cast<QListWidget*>(widget) ||
+            qobject_cast<QComboBox*>(widget) || qobject_cast<Canvas*>(widget) ||
+            (qobject_cast<QLabel*>(widget) && !static_cast<QLabel*>(widget)->text().isEmpty());
+        if (!needed || !widget->isVisibleTo(&window) || scroller->isAncestorOf(widget)) continue;
+        EXPECT_EQ(shown_part(*widget, window), QRect(widget->mapTo(&window, QPoint()), widget->size()))
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString() << " "
+            << (qobject_cast<QLabel*>(widget) ? static_cast<QLabel*>(widget)->text().toStdString() : "");
+    }
     for (int row = 0; row < rows.row_count(); ++row) {
+        const QRect frame(rows.row_frame(row)->mapTo(&window, QPoint()), rows.row_frame(row)->size());
+        const QRect shown = shown_part(*rows.row_frame(row), window);
+        EXPECT_EQ(shown.width(), frame.width()) << "row " << row << " is cut at a side";
+        if (row == 0) {
+            EXPECT_EQ(shown, frame) << "the first row shows whole";
+        }
         const QLabel* thumbnail = rows.row_thumbnail(row);
-        if (thumbnail == nullptr) continue;
+        if (thumbnail == nullptr || !thumbnail->isVisibleTo(&window)) continue;
         EXPECT_FALSE(thumbnail->hasScaledContents());
         EXPECT_EQ(thumbnail->pixmap().devicePixelRatio(), 1.0);
         EXPECT_EQ(thumbnail->contentsRect().size(), thumbnail->pixmap().size()) << "row " << row;
     }
 }
 
-TEST_F(TrainerWindowTest, LooksFinishedAtFullAndMinimumSizeForThreeGamesAndInTraining) {
+TEST_F(TrainerWindowTest, LooksFinishedFromTheMinimumSizeUpForFourGamesAndInTraining) {
     start();
     TrainerWindow& opened = open();
     struct Choice {
@@ -444,10 +504,14 @@ TEST_F(TrainerWindowTest, LooksFinishedAtFullAndMinimumSizeForThreeGamesAndInTra
         {"sf2", "Street Fighter 2", "Ryu / Ken", "Special Move"},
         {"mk2", "Mortal Kombat 2", "Sub-Zero", "Fatality"},
         {"aof", "Art of Fighting", "Robert", "Special Move"},
+        {"ki", "Killer Instinct", "Jago", "Combos"},
     };
-    const QSize sizes[] = {{1920, 1080}, {1040, 720}};
+    // The initial size, which is also the size without a window manager, the least size, and
+    // the screen's.
+    const QSize sizes[] = {{1920, 1080}, {1220, 820}, {1040, 720}};
     for (const QSize size : sizes) {
         opened.setGeometry(0, 0, size.width(), size.height());
+        std::optional<std::pair<int, int>> column_border;
         for (const Choice& choice : choices) {
             choose(sidebar().list_box(TrainerList::Game), choice.game);
             choose(sidebar().list_box(TrainerList::Character), choice.character);
@@ -455,13 +519,21 @@ TEST_F(TrainerWindowTest, LooksFinishedAtFullAndMinimumSizeForThreeGamesAndInTra
             settle();
             const std::string name = std::string(choice.name) + "-" + std::to_string(size.width());
             expect_finished_look(opened, name);
-            EXPECT_EQ(opened.main_area_side_by_side(), size.width() == 1920);
+            // The columns share the width whatever the game: the borders between the sidebar and
+            // the main area and between the two columns stay put.
+            const std::pair border{panel_box(opened, TrainerPanelId::Sidebar).right(),
+                                   panel_box(opened, TrainerPanelId::MoveList).left()};
+            if (!column_border) column_border = border;
+            EXPECT_EQ(border, *column_border) << name;
             test::save_shot(test::grab_image(opened), QString::fromStdString("trainer-" + name + ".png"));
-            QWidget* content = opened.findChild<QWidget*>(QStringLiteral("trainer_outer_frame"));
-            test::save_shot(test::grab_image(*content),
-                            QString::fromStdString("trainer-" + name + "-all.png"));
         }
     }
+    // At the least size a completion's summary takes two lines; the rest still fits.
+    opened.set_summary_text(QStringLiteral(
+        "Hurricane Kick complete in 123.45s (4/4). Choose another move or return to the main menu."));
+    // Laid out at once: a main-loop round would show the session's own summary again.
+    for (int pass = 0; pass < 3; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    expect_finished_look(opened, "completion summary at 1040");
     opened.setGeometry(0, 0, 1920, 1080);
     choose(sidebar().list_box(TrainerList::Game), "Street Fighter 2");
     settle();
@@ -471,6 +543,113 @@ TEST_F(TrainerWindowTest, LooksFinishedAtFullAndMinimumSizeForThreeGamesAndInTra
     run_events_for(50);
     expect_finished_look(opened, "training");
     test::save_shot(test::grab_image(opened), "trainer-training-1920.png");
+}
+
+TEST_F(TrainerWindowTest, DeviceNameShowsWholeOrCutShortAndShortSequencesKeepToOneLine) {
+    start();
+    TrainerWindow& opened = open();
+    opened.setGeometry(0, 0, 1040, 720);
+    settle();
+    const trainer_look::ElidedLabel& device = sidebar().device_name_label();
+    EXPECT_EQ(device.text(), sidebar().device_text());
+    EXPECT_EQ(device.shown_text(), device.text()) << "the pad's name fits whole";
+    const QString long_name = QStringLiteral("0: Virtual Controller With A Very Long Product Name Indeed");
+    // No main-loop round here: it would show the pad's name again.
+    const auto relayout = [&] { sidebar().grid()->activate(); };
+    sidebar().set_device_name(long_name);
+    relayout();
+    EXPECT_EQ(device.text(), long_name);
+    EXPECT_TRUE(device.shown_text().endsWith(QChar(0x2026))) << device.shown_text().toStdString();
+    EXPECT_LE(device.width(), sidebar().width());
+    sidebar().set_device_name(QStringLiteral("0: Virtual Controller"));
+    relayout();
+    EXPECT_EQ(device.shown_text(), "0: Virtual Controller");
+
+    // A short sequence stays on one line at every size.
+    choose(sidebar().list_box(TrainerList::Game), "Killer Instinct");
+    choose(sidebar().list_box(TrainerList::Character), "Jago");
+    choose(sidebar().list_box(TrainerList::Mode), "Special Move");
+    TrainerMoveRows& rows = opened.move_rows();
+    int wind_kick = -1;
+    for (int row = 0; row < rows.row_count(); ++row) {
+        if (rows.row_title(row)->text() == "Wind Kick") wind_kick = row;
+    }
+    ASSERT_GE(wind_kick, 0);
+    click(const_cast<QAbstractButton*>(rows.row_button(wind_kick)));
+    ASSERT_TRUE(app->training().trainer_active());
+    EXPECT_EQ(opened.sequence_text(), "0/4  ←  /  →  /  LK");
+    const QLabel* sequence = nullptr;
+    for (const QLabel* label : opened.findChildren<QLabel*>()) {
+        if (label->text() == opened.sequence_text()) sequence = label;
+    }
+    ASSERT_NE(sequence, nullptr);
+    for (const QSize size : {QSize(1920, 1080), QSize(1220, 820), QSize(1040, 720)}) {
+        opened.setGeometry(0, 0, size.width(), size.height());
+        settle();
+        const QMargins margins = sequence->contentsMargins();
+        EXPECT_EQ(sequence->height() - margins.top() - margins.bottom(), sequence->fontMetrics().height())
+            << size.width() << ": one line";
+    }
+}
+
+// The window as a window manager keeps it: framed and maximised. A completion shakes what the
+// window shows, and leaves the window's place, size and maximised state alone.
+TEST_F(TrainerWindowTest, CompletionUnderAWindowManagerKeepsTheWindowMaximisedAndInPlace) {
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty()) GTEST_SKIP() << "openbox is not installed";
+    QProcess manager;
+    manager.start(openbox, {QStringLiteral("--sm-disable")});
+    ASSERT_TRUE(manager.waitForStarted());
+    // The manager is up once it names its check window on the root window.
+    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+    const auto manager_up = [&] {
+        if (xprop.isEmpty()) return true;
+        QProcess probe;
+        probe.start(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        probe.waitForFinished(2000);
+        return probe.readAllStandardOutput().contains("window id");
+    };
+    if (!run_events_until(manager_up, 8000)) {
+        manager.kill();
+        manager.waitForFinished();
+        GTEST_SKIP() << "openbox did not start: " << manager.readAllStandardError().toStdString();
+    }
+    start();
+    TrainerWindow& opened = open();
+    const bool managed = run_events_until(
+        [&] { return opened.isMaximized() && opened.frameGeometry() != opened.geometry(); }, 8000);
+    if (!managed) {
+        manager.kill();
+        manager.waitForFinished();
+        FAIL() << "the window manager did not maximise the window";
+    }
+    settle();
+    run_events_for(300);
+    const QRect geometry = opened.geometry();
+    const QRect frame = opened.frameGeometry();
+    expect_finished_look(opened, "maximised under a window manager");
+    test::save_shot(test::grab_image(opened), "trainer-openbox-maximised.png");
+
+    click(button(opened, QStringLiteral("Start Training")));
+    for (int i = 0; i < 4; ++i) hadouken();
+    ASSERT_FALSE(app->training().trainer_active());
+    EXPECT_GT(app->training().trainer_shake_until(), 0.0) << "the goal was reached";
+    bool shaken = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+    while (std::chrono::steady_clock::now() < until) {
+        app->tick();
+        run_events_for(16);
+        shaken = shaken || opened.content().pos() != QPoint();
+        EXPECT_EQ(opened.geometry(), geometry);
+        EXPECT_TRUE(opened.isMaximized());
+    }
+    EXPECT_TRUE(shaken) << "the content shook";
+    EXPECT_EQ(opened.content().pos(), QPoint()) << "and came back to rest";
+    EXPECT_EQ(opened.frameGeometry(), frame);
+    EXPECT_TRUE(opened.isMaximized());
+    test::save_shot(test::grab_image(opened), "trainer-openbox-after-completion.png");
+    manager.terminate();
+    manager.waitForFinished(3000);
 }
 
 TEST(TrainerFontsTest, WindowsFontNamesFallBackToInstalledFonts) {

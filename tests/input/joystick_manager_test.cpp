@@ -1,8 +1,8 @@
-// The joystick calls and the manager without any device attached, and the conversions of
-// their name fields: the parts that need no virtual pad, so they also run on Windows (winmm).
+// The pad source and the manager without any device attached, and the conversions of name
+// fields: the parts that need no virtual pad, so they also run on Windows (winmm).
 #include "input/joystick_manager.h"
 #include "platform/joystick_text.h"
-#include "platform/winmm_joystick.h"
+#include "platform/pad_source.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +15,14 @@ namespace {
 TEST(JoystickPlatform, WithoutDevicesEveryIdFailsAndNothingIsListed) {
     JoystickManager manager;
     if (!manager.list_devices().empty()) GTEST_SKIP() << "a game controller is attached";
-    // Windows reports the driver's joystick slots whether or not anything is plugged in.
-    const std::uint32_t count = platform::joyGetNumDevs();
-    for (std::uint32_t id = 0; id <= count; ++id) {
-        platform::JOYCAPSW caps{};
-        EXPECT_NE(platform::joyGetDevCapsW(id, &caps, sizeof caps), platform::JOYERR_NOERROR) << id;
-        platform::JOYINFOEX info{};
-        info.dwSize = sizeof info;
-        info.dwFlags = platform::JOY_RETURNALL;
-        EXPECT_NE(platform::joyGetPosEx(id, &info), platform::JOYERR_NOERROR) << id;
-        EXPECT_FALSE(manager.poll(static_cast<int>(id))) << id;
-        EXPECT_EQ(manager.cached_caps(static_cast<int>(id)), nullptr) << id;
+    // Windows keeps 16 joystick slots whether or not anything is plugged in; none answers.
+    platform::PadSource& source = platform::system_pad_source();
+    for (int id = 0; id <= 32; ++id) {
+        EXPECT_FALSE(source.read_state(id)) << id;
+        EXPECT_FALSE(manager.poll(id)) << id;
+        EXPECT_EQ(manager.cached_device(id), nullptr) << id;
     }
+    EXPECT_TRUE(source.take_device_events().empty());
 }
 
 TEST(JoystickManager, PollWithoutIdOrUnknownIdGivesNothing) {
@@ -63,7 +59,7 @@ TEST(JoystickManager, NormalizeAxis) {
 }
 
 TEST(JoystickText, NameFieldConversions) {
-    char16_t field[platform::MAXPNAMELEN];
+    char16_t field[platform::MAX_PAD_NAME_UNITS + 1];
     struct Case {
         std::string utf8;
         std::u16string utf16;
@@ -78,11 +74,12 @@ TEST(JoystickText, NameFieldConversions) {
         {std::string(30, 'x') + "\xF0\x9F\x8E\xAE", std::u16string(30, u'x')},
     };
     for (const Case& c : cases) {
-        platform::utf8_to_utf16_field(c.utf8, field, platform::MAXPNAMELEN);
+        platform::utf8_to_utf16_field(c.utf8, field, platform::MAX_PAD_NAME_UNITS + 1);
         EXPECT_EQ(std::u16string(field), c.utf16) << c.utf8;
     }
     const char16_t name[] = u"Man\u00e9tte \U0001F3AE";
-    EXPECT_EQ(platform::utf16_field_to_utf8(name, platform::MAXPNAMELEN), "Man\xC3\xA9tte \xF0\x9F\x8E\xAE");
+    EXPECT_EQ(platform::utf16_field_to_utf8(name, platform::MAX_PAD_NAME_UNITS + 1),
+              "Man\xC3\xA9tte \xF0\x9F\x8E\xAE");
     const char16_t lone[] = {u'a', 0xD800, u'b', 0};
     EXPECT_EQ(platform::utf16_field_to_utf8(lone, 4),
               "a\xEF\xBF\xBD"

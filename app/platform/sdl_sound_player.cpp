@@ -1,13 +1,13 @@
-// Elsewhere: an MCI command interpreter on SDL2_mixer for the command strings the program sends.
-// Each open alias holds one decoded sound and one mixer channel; the mixer sums the channels,
-// so effects overlap each other and the music. The audio device opens with the first "open".
+// Elsewhere: the sound player on SDL2_mixer. Each open alias holds one decoded sound and one
+// mixer channel; the mixer sums the channels, so effects overlap each other and the music. The
+// audio device opens with the first open().
 //
-// Like MCI, the commands return at once. "open" checks the file and reads its header on the
-// calling thread; decoding the whole file (an MP3 of a few minutes takes close to 100 ms)
-// runs on a decoder thread of our own, and a "play" sent before the samples are ready starts
-// playback the moment they are. Decoded sounds are kept by path (while the file's size and
-// time stay the same), so playing the same cue again costs no decoding at all.
-#include "platform/mci.h"
+// open() checks the file and reads its header on the calling thread; decoding the whole file
+// (an MP3 of a few minutes takes close to 100 ms) runs on a decoder thread of our own, and a
+// play sent before the samples are ready starts playback the moment they are. Decoded sounds
+// are kept by path (while the file's size and time stay the same), so playing the same cue
+// again costs no decoding at all.
+#include "platform/sound_player.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -36,19 +36,6 @@ namespace zorodiv::platform {
 
 namespace {
 
-// The winmm error codes for the failures this interpreter knows.
-constexpr unsigned MCIERR_BASE = 256;
-constexpr unsigned MCIERR_UNRECOGNIZED_KEYWORD = MCIERR_BASE + 3;
-constexpr unsigned MCIERR_UNRECOGNIZED_COMMAND = MCIERR_BASE + 5;
-constexpr unsigned MCIERR_HARDWARE = MCIERR_BASE + 6;
-constexpr unsigned MCIERR_INVALID_DEVICE_NAME = MCIERR_BASE + 7;
-constexpr unsigned MCIERR_FILE_NOT_FOUND = MCIERR_BASE + 19;
-constexpr unsigned MCIERR_DRIVER = MCIERR_BASE + 22;
-constexpr unsigned MCIERR_DUPLICATE_ALIAS = MCIERR_BASE + 33;
-constexpr unsigned MCIERR_NO_CLOSING_QUOTE = MCIERR_BASE + 38;
-constexpr unsigned MCIERR_INVALID_FILE = MCIERR_BASE + 40;
-constexpr unsigned MCIERR_FILENAME_REQUIRED = MCIERR_BASE + 48;
-
 // SDL2_mixer is opened when the first sound is wanted instead of being linked: with it come a
 // dozen decoder libraries (FluidSynth with JACK and readline, FLAC, Opus, Vorbis, mpg123,
 // modplug) whose loading and symbol binding at every program start cost several milliseconds
@@ -60,6 +47,7 @@ struct MixerLibrary {
     decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
     decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
     decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
     decltype(&::Mix_PlayChannel) PlayChannel = nullptr;
     decltype(&::Mix_LoadMUS_RW) LoadMUS_RW = nullptr;
     decltype(&::Mix_FreeMusic) FreeMusic = nullptr;
@@ -89,6 +77,7 @@ const MixerLibrary* open_mixer_library() {
         bind(library.CloseAudio, "Mix_CloseAudio");
         bind(library.AllocateChannels, "Mix_AllocateChannels");
         bind(library.HaltChannel, "Mix_HaltChannel");
+        bind(library.Playing, "Mix_Playing");
         bind(library.PlayChannel, "Mix_PlayChannel");
         bind(library.LoadMUS_RW, "Mix_LoadMUS_RW");
         bind(library.FreeMusic, "Mix_FreeMusic");
@@ -108,96 +97,81 @@ constexpr int INITIAL_CHANNELS = 32;
 constexpr std::size_t SOUND_CACHE_BYTES = 64 * 1024 * 1024;  // decoded samples kept for reuse
 constexpr int CHUNK_SAMPLES = 1024;                          // about 23 ms at 44.1 kHz
 
-struct Token {
-    std::string text;
-    bool quoted = false;
-};
-
 char ascii_lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string ascii_lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), ascii_lower);
-    return text;
+// Aliases are compared without regard to case.
+std::string alias_key(std::string_view alias) {
+    std::string key(alias);
+    std::transform(key.begin(), key.end(), key.begin(), ascii_lower);
+    return key;
 }
 
-bool is_keyword(const Token& token, std::string_view keyword) {
-    return !token.quoted && ascii_lowered(token.text) == keyword;
-}
-
-// Splits at runs of spaces. A token that starts with a quote runs to the next quote, which must
-// end the token; so a quoted path is exactly the text between its quotes and cannot carry
-// further words into the command.
-std::optional<std::vector<Token>> tokenize(std::string_view text, unsigned& error) {
-    std::vector<Token> tokens;
-    std::size_t i = 0;
-    while (true) {
-        while (i < text.size() && text[i] == ' ') ++i;
-        if (i == text.size()) return tokens;
-        if (text[i] == '"') {
-            const auto close = text.find('"', i + 1);
-            if (close == std::string_view::npos) {
-                error = MCIERR_NO_CLOSING_QUOTE;
-                return std::nullopt;
-            }
-            if (close + 1 < text.size() && text[close + 1] != ' ') {
-                error = MCIERR_UNRECOGNIZED_KEYWORD;
-                return std::nullopt;
-            }
-            tokens.push_back({std::string(text.substr(i + 1, close - i - 1)), true});
-            i = close + 1;
-        } else {
-            const auto end = std::min(text.find(' ', i), text.size());
-            const auto word = text.substr(i, end - i);
-            if (word.find('"') != std::string_view::npos) {
-                error = MCIERR_UNRECOGNIZED_KEYWORD;
-                return std::nullopt;
-            }
-            tokens.push_back({std::string(word), false});
-            i = end;
-        }
-    }
-}
-
-class MixerMci {
+class SdlSoundPlayer final : public SoundPlayer {
 public:
-    static MixerMci& instance() {
-        static MixerMci mci;
-        return mci;
+    SdlSoundPlayer() = default;
+    SdlSoundPlayer(const SdlSoundPlayer&) = delete;
+    SdlSoundPlayer& operator=(const SdlSoundPlayer&) = delete;
+
+    ~SdlSoundPlayer() override {
+        {
+            const std::lock_guard lock(mutex_);
+            quitting_ = true;
+        }
+        work_ready_.notify_all();
+        if (decoder_.joinable()) decoder_.join();
+        if (audio_ != AudioState::ready) return;
+        mixer().HaltChannel(-1);
+        devices_.clear();
+        cache_.clear();
+        mixer().CloseAudio();
+        mixer().Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    MixerMci(const MixerMci&) = delete;
-    MixerMci& operator=(const MixerMci&) = delete;
-
-    unsigned send(std::string_view command) {
-        unsigned error = 0;
-        const auto tokens = tokenize(command, error);
-        if (!tokens) return error;
-        if (tokens->empty()) return MCIERR_UNRECOGNIZED_COMMAND;
-        const auto& t = *tokens;
-        const auto verb = ascii_lowered(t[0].text);
-        if (t[0].quoted) return MCIERR_UNRECOGNIZED_COMMAND;
-
+    SoundResult open(const std::filesystem::path& file, std::string_view alias) override {
+        if (!valid_alias(alias)) return SoundResult::failed;
+        if (!playable_path(file)) return SoundResult::unusable_path;
+        const auto u8 = file.u8string();
+        const std::string path(u8.begin(), u8.end());
         const std::lock_guard lock(mutex_);
-        if (verb == "open") {
-            // open "{path}" type mpegvideo alias {alias}
-            if (t.size() != 6 || !t[1].quoted || !is_keyword(t[2], "type") ||
-                !is_keyword(t[3], "mpegvideo") || !is_keyword(t[4], "alias") || t[5].quoted)
-                return MCIERR_UNRECOGNIZED_KEYWORD;
-            return open(t[1].text, ascii_lowered(t[5].text));
-        }
-        if (verb == "play") {
-            // play {alias} [repeat]
-            if (t.size() < 2 || t.size() > 3 || t[1].quoted || (t.size() == 3 && !is_keyword(t[2], "repeat")))
-                return MCIERR_UNRECOGNIZED_KEYWORD;
-            return play(ascii_lowered(t[1].text), t.size() == 3);
-        }
-        if (verb == "stop" || verb == "close") {
-            if (t.size() != 2 || t[1].quoted) return MCIERR_UNRECOGNIZED_KEYWORD;
-            return verb == "stop" ? stop(ascii_lowered(t[1].text)) : close(ascii_lowered(t[1].text));
-        }
-        return MCIERR_UNRECOGNIZED_COMMAND;
+        return open_locked(path, alias_key(alias));
+    }
+
+    SoundResult play(std::string_view alias, Playback playback) override {
+        if (!valid_alias(alias)) return SoundResult::unknown_alias;
+        const std::lock_guard lock(mutex_);
+        return play_locked(alias_key(alias), playback == Playback::looping);
+    }
+
+    SoundResult stop(std::string_view alias) override {
+        if (!valid_alias(alias)) return SoundResult::unknown_alias;
+        const std::lock_guard lock(mutex_);
+        const auto it = devices_.find(alias_key(alias));
+        if (it == devices_.end()) return SoundResult::unknown_alias;
+        it->second.play_when_ready = false;
+        mixer().HaltChannel(it->second.channel);
+        return SoundResult::ok;
+    }
+
+    SoundResult close(std::string_view alias) override {
+        if (!valid_alias(alias)) return SoundResult::unknown_alias;
+        const std::lock_guard lock(mutex_);
+        const auto it = devices_.find(alias_key(alias));
+        if (it == devices_.end()) return SoundResult::unknown_alias;
+        mixer().HaltChannel(it->second.channel);
+        free_channels_.push_back(it->second.channel);
+        devices_.erase(it);
+        return SoundResult::ok;
+    }
+
+    bool is_playing(std::string_view alias) override {
+        if (!valid_alias(alias)) return false;
+        const std::lock_guard lock(mutex_);
+        const auto it = devices_.find(alias_key(alias));
+        if (it == devices_.end()) return false;
+        return it->second.play_when_ready || mixer().Playing(it->second.channel) != 0;
     }
 
 private:
@@ -223,25 +197,7 @@ private:
 
     enum class AudioState { untried, ready, unavailable };
 
-    MixerMci() = default;
-
-    ~MixerMci() {
-        {
-            const std::lock_guard lock(mutex_);
-            quitting_ = true;
-        }
-        work_ready_.notify_all();
-        if (decoder_.joinable()) decoder_.join();
-        if (audio_ != AudioState::ready) return;
-        mixer().HaltChannel(-1);
-        devices_.clear();
-        cache_.clear();
-        mixer().CloseAudio();
-        mixer().Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-
-    // Opens the audio device once; without a device every later "open" fails.
+    // Opens the audio device once; without a device every later open() fails.
     bool ensure_audio() {
         if (audio_ == AudioState::untried) {
             audio_ = AudioState::unavailable;
@@ -275,30 +231,30 @@ private:
         return channel;
     }
 
-    unsigned open(const std::string& path, const std::string& alias) {
-        if (path.empty()) return MCIERR_FILENAME_REQUIRED;
-        if (devices_.contains(alias)) return MCIERR_DUPLICATE_ALIAS;
-        if (!ensure_audio()) return MCIERR_HARDWARE;
-        unsigned error = 0;
+    SoundResult open_locked(const std::string& path, const std::string& alias) {
+        if (path.empty()) return SoundResult::file_not_found;
+        if (devices_.contains(alias)) return SoundResult::alias_in_use;
+        if (!ensure_audio()) return SoundResult::no_device;
+        SoundResult result = SoundResult::ok;
         Sound sound;
-        if (!prepare(path, sound, error)) return error;
+        if (!prepare(path, sound, result)) return result;
         const int channel = take_channel();
-        if (channel < 0) return MCIERR_DRIVER;
+        if (channel < 0) return SoundResult::failed;
         devices_.emplace(alias, Device{path, std::move(sound), channel, false, false});
-        return 0;
+        return SoundResult::ok;
     }
 
     // Makes the file's samples available to a new alias: at once from the cache when the file
     // has not changed, else after the decoder thread has read it. Fails at once for a missing
     // file or one whose header no decoder accepts.
-    bool prepare(const std::string& path, Sound& sound, unsigned& error) {
+    bool prepare(const std::string& path, Sound& sound, SoundResult& error) {
         const std::filesystem::path file(std::u8string(path.begin(), path.end()));
         std::error_code failed;
         const auto file_size = std::filesystem::file_size(file, failed);
         const auto file_time =
             failed ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, failed);
         if (failed) {
-            error = MCIERR_FILE_NOT_FOUND;
+            error = SoundResult::file_not_found;
             return false;
         }
         auto& cached = cache_[path];
@@ -321,15 +277,15 @@ private:
 
     // Whether a decoder accepts the file: opening it as a stream reads its header and first
     // frame only.
-    static bool readable_audio(const std::string& path, unsigned& error) {
+    static bool readable_audio(const std::string& path, SoundResult& error) {
         SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
         if (stream == nullptr) {
-            error = MCIERR_FILE_NOT_FOUND;
+            error = SoundResult::file_not_found;
             return false;
         }
         Mix_Music* music = mixer().LoadMUS_RW(stream, 1);
         if (music == nullptr) {
-            error = MCIERR_INVALID_FILE;
+            error = SoundResult::unreadable;
             return false;
         }
         mixer().FreeMusic(music);
@@ -340,7 +296,7 @@ private:
     // to the cache and to every alias waiting for them.
     void decode_loop() {
 #if defined(__linux__)
-        // Decoding yields to the thread that sends the commands (the GUI's) when cores are scarce.
+        // Decoding yields to the thread that plays the sounds (the GUI's) when cores are scarce.
         setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
 #endif
         std::unique_lock lock(mutex_);
@@ -401,39 +357,23 @@ private:
         }
     }
 
-    unsigned play(const std::string& alias, bool repeat) {
+    SoundResult play_locked(const std::string& alias, bool repeat) {
         const auto it = devices_.find(alias);
-        if (it == devices_.end()) return MCIERR_INVALID_DEVICE_NAME;
+        if (it == devices_.end()) return SoundResult::unknown_alias;
         Device& device = it->second;
         if (!device.sound) {
             const auto cached = cache_.find(device.path);
-            if (cached == cache_.end() || !cached->second.decoding) return MCIERR_INVALID_FILE;
+            if (cached == cache_.end() || !cached->second.decoding) return SoundResult::unreadable;
             device.play_when_ready = true;  // starts when the decoder hands the samples over
             device.repeat = repeat;
-            return 0;
+            return SoundResult::ok;
         }
-        return mixer().PlayChannel(device.channel, device.sound.get(), repeat ? -1 : 0) < 0 ? MCIERR_DRIVER
-                                                                                            : 0;
+        return mixer().PlayChannel(device.channel, device.sound.get(), repeat ? -1 : 0) < 0
+                   ? SoundResult::failed
+                   : SoundResult::ok;
     }
 
-    unsigned stop(const std::string& alias) {
-        const auto it = devices_.find(alias);
-        if (it == devices_.end()) return MCIERR_INVALID_DEVICE_NAME;
-        it->second.play_when_ready = false;
-        mixer().HaltChannel(it->second.channel);
-        return 0;
-    }
-
-    unsigned close(const std::string& alias) {
-        const auto it = devices_.find(alias);
-        if (it == devices_.end()) return MCIERR_INVALID_DEVICE_NAME;
-        mixer().HaltChannel(it->second.channel);
-        free_channels_.push_back(it->second.channel);
-        devices_.erase(it);
-        return 0;
-    }
-
-    // Guards everything below: commands come on the caller's thread, samples from the decoder.
+    // Guards everything below: calls come on the caller's thread, samples from the decoder.
     std::mutex mutex_;
     std::condition_variable work_ready_;
     AudioState audio_ = AudioState::untried;
@@ -449,12 +389,9 @@ private:
 
 }  // namespace
 
-unsigned detail::send_mci_command(const wchar_t* command, wchar_t* return_buffer, unsigned return_length,
-                                  void* /*hwnd*/) {
-    if (return_buffer != nullptr && return_length > 0) return_buffer[0] = L'\0';
-    const auto text = wide_to_utf8(command);
-    if (!text) return MCIERR_UNRECOGNIZED_KEYWORD;
-    return MixerMci::instance().send(*text);
+SoundPlayer& system_sound_player() {
+    static SdlSoundPlayer player;
+    return player;
 }
 
 }  // namespace zorodiv::platform

@@ -1,0 +1,188 @@
+// Game controllers through SDL2's joysticks. Each device gets an id in the order SDL lists
+// them; the ids are fixed at each list_devices(). Axes are given as 0..65535 (SDL's
+// -32768..32767 moved up), the range winmm drivers report, so that a position reads the same on
+// every system.
+#include "platform/joystick_text.h"
+#include "platform/pad_source.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace zorodiv::platform {
+namespace {
+
+// Hat position from SDL's direction bits (up 1, right 2, down 4, left 8) to hundredths of a
+// degree clockwise from up; impossible combinations count as centred.
+std::uint32_t pov_from_hat(Uint8 hat) {
+    switch (hat) {
+        case SDL_HAT_UP:
+            return 0;
+        case SDL_HAT_RIGHTUP:
+            return 4500;
+        case SDL_HAT_RIGHT:
+            return 9000;
+        case SDL_HAT_RIGHTDOWN:
+            return 13500;
+        case SDL_HAT_DOWN:
+            return 18000;
+        case SDL_HAT_LEFTDOWN:
+            return 22500;
+        case SDL_HAT_LEFT:
+            return 27000;
+        case SDL_HAT_LEFTUP:
+            return 31500;
+        default:
+            return JOY_POVCENTERED;
+    }
+}
+
+// The name as SDL gives it, cut to MAX_PAD_NAME_UNITS UTF-16 units.
+std::string pad_name(const char* name) {
+    char16_t field[MAX_PAD_NAME_UNITS + 1];
+    utf8_to_utf16_field(name != nullptr ? name : "", field, MAX_PAD_NAME_UNITS + 1);
+    return utf16_field_to_utf8(field, MAX_PAD_NAME_UNITS + 1);
+}
+
+// An opened joystick and how much of it a state reads.
+struct OpenPad {
+    SDL_Joystick* joystick = nullptr;
+    int axes = 0;     // at most MAX_PAD_AXES
+    int buttons = 0;  // at most MAX_PAD_BUTTONS
+    bool hat = false;
+};
+
+class SdlPadSource final : public PadSource {
+public:
+    std::vector<PadInfo> list_devices() override {
+        std::vector<PadInfo> devices;
+        if (!ensure_initialised()) return devices;
+        SDL_JoystickUpdate();  // also detects devices attached or removed since the last call
+        refresh_slots();
+        for (std::size_t id = 0; id < slots_.size(); ++id) {
+            if (const OpenPad* pad = device(static_cast<int>(id))) {
+                devices.push_back(describe(static_cast<int>(id), pad->joystick));
+            }
+        }
+        return devices;
+    }
+
+    std::optional<PadState> read_state(int id) override {
+        if (!ensure_initialised()) return std::nullopt;
+        SDL_JoystickUpdate();
+        const OpenPad* pad = device(id);
+        if (pad == nullptr) return std::nullopt;
+
+        PadState state;
+        for (int a = 0; a < pad->axes; ++a) {
+            state.axes[static_cast<std::size_t>(a)] = SDL_JoystickGetAxis(pad->joystick, a) + 32768;
+        }
+        for (std::size_t a = static_cast<std::size_t>(pad->axes); a < MAX_PAD_AXES; ++a)
+            state.axes[a] = 32768;
+        for (int b = 0; b < pad->buttons; ++b) {
+            if (SDL_JoystickGetButton(pad->joystick, b) != 0) state.buttons |= 1u << b;
+        }
+        if (pad->hat) state.pov = pov_from_hat(SDL_JoystickGetHat(pad->joystick, 0));
+        return state;
+    }
+
+    std::vector<PadEvent> take_device_events() override {
+        if (!ensure_initialised()) return {};
+        SDL_JoystickUpdate();
+        PadNames present;
+        const int n = SDL_NumJoysticks();
+        for (int i = 0; i < n; ++i) {
+            present.emplace(static_cast<std::uint32_t>(SDL_JoystickGetDeviceInstanceID(i)),
+                            pad_name(SDL_JoystickNameForIndex(i)));
+        }
+        return device_changes(std::exchange(announced_, present), present);
+    }
+
+private:
+    bool ensure_initialised() {
+        if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && initialised_) return true;
+        // First use, or someone shut SDL down under us: start again from nothing.
+        open_.clear();
+        slots_.clear();
+        announced_.clear();
+        listed_ = false;
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");  // read while unfocused
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");                // leave Ctrl+C to the program
+        initialised_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+        // Nobody drains SDL's event queue: read the state directly instead of queueing events.
+        if (initialised_) SDL_JoystickEventState(SDL_IGNORE);
+        return initialised_;
+    }
+
+    void refresh_slots() {
+        const int n = std::max(SDL_NumJoysticks(), 0);
+        slots_.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            slots_[static_cast<std::size_t>(i)] = SDL_JoystickGetDeviceInstanceID(i);
+        }
+        listed_ = true;
+    }
+
+    // The open joystick at `id`, or nullptr when the id is unknown or its device has gone.
+    const OpenPad* device(int id) {
+        if (!listed_) refresh_slots();
+        if (id < 0 || static_cast<std::size_t>(id) >= slots_.size()) return nullptr;
+        const SDL_JoystickID instance = slots_[static_cast<std::size_t>(id)];
+        if (auto it = open_.find(instance); it != open_.end()) {
+            if (SDL_JoystickGetAttached(it->second.joystick)) return &it->second;
+            SDL_JoystickClose(it->second.joystick);
+            open_.erase(it);
+            return nullptr;
+        }
+        const int index = device_index(instance);
+        if (index < 0) return nullptr;
+        SDL_Joystick* joystick = SDL_JoystickOpen(index);
+        if (joystick == nullptr) return nullptr;
+        // What a state reads, counted once: a device does not change its shape while attached.
+        const OpenPad pad{joystick,
+                          std::clamp(SDL_JoystickNumAxes(joystick), 0, static_cast<int>(MAX_PAD_AXES)),
+                          std::clamp(SDL_JoystickNumButtons(joystick), 0, MAX_PAD_BUTTONS),
+                          SDL_JoystickNumHats(joystick) > 0};
+        return &open_.emplace(instance, pad).first->second;
+    }
+
+    static PadInfo describe(int id, SDL_Joystick* joystick) {
+        PadInfo info;
+        info.id = id;
+        info.instance = static_cast<std::uint32_t>(SDL_JoystickInstanceID(joystick));
+        info.name = pad_name(SDL_JoystickName(joystick));
+        info.buttons = std::clamp(SDL_JoystickNumButtons(joystick), 0, MAX_PAD_BUTTONS);
+        info.axes = std::clamp(SDL_JoystickNumAxes(joystick), 0, static_cast<int>(MAX_PAD_AXES));
+        info.hats = std::max(SDL_JoystickNumHats(joystick), 0);
+        char guid[33];
+        SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), guid, sizeof guid);
+        info.identity = {guid, SDL_JoystickGetVendor(joystick), SDL_JoystickGetProduct(joystick)};
+        return info;  // every axis keeps the default range 0..65535
+    }
+
+    static int device_index(SDL_JoystickID instance) {
+        const int n = SDL_NumJoysticks();
+        for (int i = 0; i < n; ++i) {
+            if (SDL_JoystickGetDeviceInstanceID(i) == instance) return i;
+        }
+        return -1;
+    }
+
+    bool initialised_ = false;
+    bool listed_ = false;
+    std::vector<SDL_JoystickID> slots_;                 // id -> SDL instance
+    std::unordered_map<SDL_JoystickID, OpenPad> open_;  // kept open once used
+    PadNames announced_;                                // by take_device_events
+};
+
+}  // namespace
+
+PadSource& system_pad_source() {
+    static SdlPadSource source;
+    return source;
+}
+
+}  // namespace zorodiv::platform
