@@ -1,12 +1,12 @@
 #include "model/settings.h"
 
 #include "model/json_file.h"
+#include "model/kept_file.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -297,43 +297,10 @@ bool Settings::save_profile_json(const Profile& profile) {
     const fs::path file = profile_dir() / utf8_path(profile.key + ".json");
     // An unreadable file that cannot be kept aside is not replaced: it may hold the user's shapes.
     // A folder, pipe or device there is refused by the writer and never opened here.
-    if (fs::exists(file, ec) && !special_file_problem(file) && !read_json(file) && keep_unreadable(file).empty())
+    if (fs::exists(file, ec) && !special_file_problem(file) && !read_json(file) &&
+        keep_unreadable_file(file).empty())
         return false;
     return write_json(file, profile_to_dict(profile));
-}
-
-fs::path Settings::keep_unreadable(const fs::path& file) {
-    std::error_code ec;
-    fs::path kept = file;
-    kept += ".broken";
-    if (fs::exists(fs::symlink_status(kept, ec))) {
-        const std::time_t now = std::time(nullptr);
-        char stamp[32] = {};
-        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-        const fs::path stamped = fs::path(file) += std::string(".broken-") + stamp;
-        kept = stamped;
-        // A second broken file within the same second gets a name of its own.
-        for (int n = 2; fs::exists(fs::symlink_status(kept, ec)) && n < 1000; ++n)
-            kept = fs::path(stamped) += "-" + std::to_string(n);
-    }
-    // An existing file of that name is never replaced: the copy then fails. A signal may
-    // interrupt the copy midway (the call is not restarted): the partial copy
-    // goes and the copy runs again.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        ec.clear();
-        fs::copy_file(file, kept, fs::copy_options::none, ec);
-        if (ec != std::errc::interrupted) break;
-        std::error_code removed;
-        fs::remove(kept, removed);
-    }
-    if (ec) {
-        std::fprintf(stderr, "zorodiv: could not keep the unreadable %s: %s\n", path_utf8(file).c_str(),
-                     ec.message().c_str());
-        return {};
-    }
-    std::fprintf(stderr, "zorodiv: %s could not be read; kept as %s\n", path_utf8(file).c_str(),
-                 path_utf8(kept).c_str());
-    return kept;
 }
 
 const Profile& Settings::profile() const {
@@ -425,17 +392,9 @@ bool Settings::save_config() {
         return std::nullopt;
     };
     std::string problem;
-    std::error_code ec;
     // An unreadable file is replaced only once it is kept; what it holds (calibrations) is
     // never lost to a save. A dangling link holds nothing to keep.
-    if (config_unreadable_) {
-        if (std::optional<std::string> what = special()) {
-            problem = *what;
-        } else if (fs::exists(config_path(), ec)) {
-            kept_broken_file_ = keep_unreadable(config_path());
-            if (kept_broken_file_.empty()) problem = "the unreadable config.json could not be kept aside";
-        }
-    }
+    if (config_unreadable_) problem = keep_unreadable_before_save(config_path(), kept_broken_file_);
     bool written = false;
     if (problem.empty()) {
         problem = write_json_file(config_path(), config_);

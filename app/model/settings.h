@@ -160,12 +160,6 @@ public:
     std::vector<SkippedProfileFile> skipped_profile_files;
 
 private:
-    // Before a write replaces a file that exists but could not be read, the file is kept
-    // beside itself ("config.json.broken", or with a time stamp when that name is taken), so
-    // the user can still recover its calibrations or shapes. Returns where, or an empty path
-    // when the copy failed.
-    static std::filesystem::path keep_unreadable(const std::filesystem::path& file);
-
     void announce(Change change);
     // The write the setters ask for: now, or when the outermost Batch ends.
     void save_when_due();

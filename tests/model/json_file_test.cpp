@@ -359,26 +359,21 @@ TEST(WriteJson, KeepsPermissionsLinksAndIgnoresStaleTemporaries) {
 // moments: every kill leaves each file whole, holding one of the versions written.
 TEST(WriteJson, KilledMidSaveLeavesAWholeFile) {
     TempDir dir;
-    std::mt19937 random(20261214);
-    std::uniform_int_distribution<int> pause_us(200, 12000);
+    const auto save = [&](int n) {
+        write_json(dir / "config.json", test::save_loop_version(n));
+        write_json(dir / "genesis.json", test::save_loop_version(n));
+    };
     const auto check = [&](const std::filesystem::path& file, int kill) {
         const std::optional<Json> read = read_json(file);
         ASSERT_TRUE(read.has_value()) << file << " after kill " << kill;
         ASSERT_TRUE(read->contains("n")) << file << " after kill " << kill;
         EXPECT_EQ(*read, test::save_loop_version((*read)["n"].get<int>())) << file << " after kill " << kill;
     };
-    for (int kill = 0; kill < 300; ++kill) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) test::save_loop(dir.path());  // never returns
-        ::usleep(static_cast<useconds_t>(pause_us(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+    test::kill_during_save_loop(save, [&](int kill) {
         for (const char* name : {"config.json", "genesis.json"}) {
             if (std::filesystem::exists(dir / name)) check(dir / name, kill);
         }
-    }
+    });
     EXPECT_TRUE(std::filesystem::exists(dir / "config.json"));
 }
 #endif

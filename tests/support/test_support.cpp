@@ -1,11 +1,17 @@
 #include "support/test_support.h"
 
-#include "model/json_file.h"
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace zorodiv::test {
 
@@ -55,12 +61,27 @@ nlohmann::ordered_json save_loop_version(int n) {
     return value;
 }
 
-void save_loop(const std::filesystem::path& dir) {
-    for (int n = 0;; ++n) {
-        write_json(dir / "config.json", save_loop_version(n));
-        write_json(dir / "genesis.json", save_loop_version(n));
+void save_loop(const std::function<void(int n)>& save) {
+    for (int n = 0;; ++n) save(n);
+}
+
+#ifndef _WIN32
+void kill_during_save_loop(const std::function<void(int n)>& save, const std::function<void(int kill)>& check,
+                           int kills) {
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> pause_us(200, 12000);
+    for (int kill = 0; kill < kills; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) save_loop(save);  // never returns
+        ::usleep(static_cast<useconds_t>(pause_us(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        check(kill);
     }
 }
+#endif
 
 std::filesystem::path source_dir() {
     return ZORODIV_SOURCE_DIR;

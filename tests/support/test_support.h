@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the test executables.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -26,9 +27,15 @@ void write_file(const std::filesystem::path& path, const std::string& bytes);
 
 // The n-th of the values the save loop writes: a number and a body whose length changes with it.
 nlohmann::ordered_json save_loop_version(int n);
-// Saves config.json and genesis.json into `dir` over and over with the program's own writer,
-// each time a new version, until the process is killed.
-[[noreturn]] void save_loop(const std::filesystem::path& dir);
+// Calls save(n) for n = 0, 1, 2... (each a new version of the file it writes) until the
+// process is killed.
+[[noreturn]] void save_loop(const std::function<void(int n)>& save);
+#ifndef _WIN32
+// Runs save_loop(save) in a child process and kills it after a random pause, `kills` times;
+// after each kill, check(kill) looks at what the child left behind.
+void kill_during_save_loop(const std::function<void(int n)>& save, const std::function<void(int kill)>& check,
+                           int kills = 300);
+#endif
 
 // The source tree (for shipped assets).
 std::filesystem::path source_dir();
