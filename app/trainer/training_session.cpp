@@ -195,6 +195,7 @@ StepOutcome TrainingSession::process_token(std::string_view token, double now) {
         if (progress_ >= n) {
             attempt_text_ = success_text(sequence);
             attempt_failed_ = false;
+            attempt_counts_ = true;
             ++success_count_;
             success_until_ = now + SUCCESS_WINDOW_SECONDS;
             progress_ = 0;
@@ -232,6 +233,7 @@ StepOutcome TrainingSession::process_token(std::string_view token, double now) {
         note_token(token, now, false);
         attempt_text_ = failure_text(sequence, token);
         attempt_failed_ = true;
+        attempt_counts_ = progress_ > 0;
         listener_.queue_effect(FAIL_SOUND, 0);
         progress_ = 0;
         set_running_status(progress_, sequence[0]);
@@ -376,6 +378,7 @@ void TrainingSession::set_session_fields(bool active, double started_at) {
     attempt_started_at_ = 0.0;
     attempt_text_.clear();
     attempt_failed_ = false;
+    attempt_counts_ = false;
 }
 
 void TrainingSession::select_move_and_train(const std::string& move_name) {

@@ -185,6 +185,11 @@ public:
     const std::string& attempt_text() const { return attempt_text_; }
     // Whether the attempt of attempt_text() failed.
     bool attempt_failed() const { return attempt_failed_; }
+    // Whether the attempt of attempt_text() counts as one: a success, or a failure after the
+    // move's first step (a stray input before a move begins is no attempt).
+    bool attempt_counts() const { return attempt_counts_; }
+    // The frames of the attempt from its first token to its last (a success's time).
+    int attempt_frames() const { return attempt_.empty() ? 0 : attempt_.back().frame; }
     // Input tracking fields.
     const std::string& apm_var() const { return apm_text_; }
     std::optional<std::string_view> last_direction_token() const { return last_direction_; }
@@ -234,6 +239,7 @@ private:
     double attempt_started_at_ = 0.0;
     std::string attempt_text_;
     bool attempt_failed_ = false;
+    bool attempt_counts_ = false;
 };
 
 }  // namespace zorodiv

@@ -83,6 +83,7 @@ OverlayApp::OverlayApp(Options options)
     // Settings, then the profile files, which replace the built-in profiles.
     settings_.load();
     placement_.reset_from_settings();
+    stats_ = std::make_unique<TrainerStats>(settings_.data_dir() / TrainerStats::FILE_NAME, wall_clock_seconds);
     platform::startup_trace("settings read");
 
     setup_styles();
@@ -114,7 +115,7 @@ OverlayApp::OverlayApp(Options options)
                            [this](const std::string& text) { show_move_box_text(text); }});
     trainer_ = std::make_unique<TrainerController>(TrainerServices{settings_, calibration_, devices_, session_,
                                                                    training_events_, audio_, media_, *boot_,
-                                                                   wall_clock_seconds});
+                                                                   wall_clock_seconds, stats_.get()});
     trainer_->set_view_hooks(trainer_views_.get());
     connect_trainer();
     platform::startup_trace("trainer made");
@@ -232,9 +233,22 @@ void OverlayApp::connect_trainer() {
 void OverlayApp::connect_training() {
     // The move box is drawn only while training.
     connect(&training_events_, &TrainingSignals::happened, this, [this](TrainingEvent event) {
+        record_practice(event);
         if (changes_activity(event)) load_profile_art();
     });
     connect(&training_events_, &TrainingSignals::apm_text_changed, this, &OverlayApp::show_apm);
+}
+
+void OverlayApp::record_practice(TrainingEvent event) {
+    const bool landed = event == TrainingEvent::SuccessCounted || event == TrainingEvent::Completed;
+    if (!stats_ || !(landed || event == TrainingEvent::StepFailed) || !session_.attempt_counts()) return;
+    const TrainerSelection& selection = session_.selection();
+    const MoveKey move{selection.game, selection.character, selection.mode, selection.move};
+    if (landed) {
+        stats_->record_success(move, session_.attempt_frames());
+    } else {
+        stats_->record_attempt(move);
+    }
 }
 
 void OverlayApp::refresh_profile_selectors() {
@@ -435,6 +449,12 @@ void OverlayApp::tick() {
             if (root_->isVisible()) root_->history_strip().show_history(history_, settings_.profile(), now);
         }
         session_.update_trainer_progress();
+    }
+    // ...the practice record of the round's attempts, written at most once a second...
+    if (stats_ && stats_->unsaved()) {
+        const bool failed_before = stats_->save_failed();
+        stats_->save_if_due();
+        if (stats_->save_failed() != failed_before) trainer_->show_stats_problem(stats_->save_problem_text());
     }
     // ...then the timing work, whether or not the device answered.
     session_.update_apm();

@@ -13,6 +13,7 @@
 #include "overlay/window_placement.h"
 #include "trainer/trainer_audio.h"
 #include "trainer/trainer_media.h"
+#include "trainer/trainer_stats.h"
 #include "trainer/training_session.h"
 #include "trainer/ui/trainer_controller.h"
 #include "trainer/ui/trainer_views.h"
@@ -90,6 +91,7 @@ public:
     TrainerMedia& trainer_media() { return media_; }
     HotspotEditor& editor() { return editor_; }
     TrainerController& trainer() { return *trainer_; }
+    TrainerStats& trainer_stats() { return *stats_; }
     TrainerViews& trainer_views() { return *trainer_views_; }
     const std::vector<DeviceInfo>& devices() const { return devices_; }
     const std::optional<InputState>& last_state() const { return last_state_; }
@@ -115,8 +117,10 @@ private:
     void set_panel_shown(bool shown) override;
     void rebuild_art() override { load_profile_art(); }
 
-    // What the overlay shows of the session: the move box while training, the APM count.
+    // What the overlay shows of the session: the move box while training, the APM count; and
+    // the practice record, which takes each counted attempt before any window shows it.
     void connect_training();
+    void record_practice(TrainingEvent event);
     void show_apm(const QString& apm_text);
 
     void connect_trainer();
@@ -147,6 +151,8 @@ private:
     TrainerMedia media_;
     TrainingSignals training_events_;  // the session's cues and announcements
     TrainingSession session_;
+    // The practice record of the data folder, read once the settings are.
+    std::unique_ptr<TrainerStats> stats_;
     QPointer<OverlayWindow> root_;
     WindowPlacement placement_;
     std::unique_ptr<BootScreen> boot_;

@@ -5,6 +5,7 @@
 #include "trainer/library.h"
 #include "trainer/trainer_audio.h"
 #include "trainer/trainer_media.h"
+#include "trainer/trainer_stats.h"
 #include "trainer/training_session.h"
 #include "trainer/ui/trainer_game_card.h"
 #include "trainer/ui/trainer_intro.h"
@@ -321,6 +322,7 @@ void TrainerController::render_trainer_move_rows() {
         row.sequence = qs(format_display_sequence(tokens));
         row.training = active && selection.move == move;
         row.thumb = row_thumbnail(move);
+        row.stats = row_stats_text(move);
         row_thumbs_.push_back(row.thumb.kind);
         rows.push_back(std::move(row));
     }
@@ -335,8 +337,25 @@ std::vector<RowMedia> TrainerController::trainer_row_media() const {
 // ---------------------------------------------------------------------------------------------
 // Refresh
 
+QString TrainerController::row_stats_text(const std::string& move) const {
+    if (services_.stats == nullptr) return {};
+    const TrainerSelection& selection = services_.session.selection();
+    const MoveStats stats = services_.stats->stats({selection.game, selection.character, selection.mode, move});
+    if (stats.attempts == 0) return {};
+    const QString rate = QStringLiteral("%1%").arg(qRound(stats.success_rate() * 100.0));
+    if (!stats.best_frames) return rate;
+    return QStringLiteral("best %1 f \u00b7 %2").arg(*stats.best_frames).arg(rate);
+}
+
+void TrainerController::show_stats_problem(const std::string& problem) {
+    stats_problem_ = problem.empty() ? QString() : QStringLiteral("Progress cannot be saved: %1").arg(qs(problem));
+    update_trainer_ui();
+}
+
 void TrainerController::on_training_event(TrainingEvent event) {
-    if (changes_activity(event)) render_trainer_move_rows();
+    // A counted attempt changes its row's record; the rows of the same moves update in place.
+    if (changes_activity(event) || event == TrainingEvent::SuccessCounted || event == TrainingEvent::StepFailed)
+        render_trainer_move_rows();
     update_trainer_ui();
 }
 
@@ -379,7 +398,9 @@ void TrainerController::update_trainer_ui() {
     update_calibration_button_labels();
     // 7.-10. Hero texts and the APM.
     window_->set_sequence_text(qs(session.trainer_progress_text()));
-    window_->set_summary_text(qs(session.trainer_status_var()));
+    window_->set_summary_text(stats_problem_.isEmpty()
+                                  ? qs(session.trainer_status_var())
+                                  : qs(session.trainer_status_var()) + QStringLiteral("\n") + stats_problem_);
     window_->set_attempt_text(qs(session.attempt_text()),
                               session.attempt_failed() ? palette::VIDAVE_PINK : palette::VIDAVE_LIME);
     const QString mode_caps = qs(selection.mode).toUpper();
@@ -422,6 +443,14 @@ void TrainerController::update_trainer_game_info() {
         card_art_path_ = trainer_game_art_path(services_.settings.data_dir(), services_.session.selection(),
                                                texts.art_key);
         card_art_loading_ = true;
+    }
+    if (services_.stats != nullptr) {
+        const PracticeTotals totals = services_.stats->session_totals();
+        card.show_session_text(totals.attempts == 0 ? QString()
+                                                    : QStringLiteral("Session: %1/%2 landed (%3%)")
+                                                          .arg(totals.successes)
+                                                          .arg(totals.attempts)
+                                                          .arg(qRound(totals.success_rate() * 100.0)));
     }
     if (!card_art_loading_) return;
     if (!card_art_path_) {

@@ -29,6 +29,7 @@ class BootScreen;
 class Calibration;
 class TrainerAudio;
 class TrainerMedia;
+class TrainerStats;
 class TrainerWindow;
 class TrainingSignals;
 struct CalibrationTexts;
@@ -46,6 +47,7 @@ struct TrainerServices {
     TrainerMedia& media;
     BootScreen& boot;
     std::function<double()> clock;  // wall-clock seconds
+    const TrainerStats* stats = nullptr;  // the practice record the rows and the card show; none when null
 };
 
 class TrainerController : public QObject {
@@ -107,6 +109,8 @@ public:
     void show_profiles(const QStringList& labels, int current);
     // The actions-per-minute text, when the count changed.
     void show_apm(const QString& apm_text);
+    // The practice record could not be written: said in the window's status, once per failure.
+    void show_stats_problem(const std::string& problem);
     // A calibration was started, cancelled, advanced or finished.
     void show_calibration_texts(const CalibrationTexts& texts);
     void draw_trainer_controller_panel();
@@ -137,6 +141,8 @@ private:
     // device_var: the selected device's label, "No controller detected" without devices.
     QString device_text() const;
     MoveRowThumb row_thumbnail(const std::string& move) const;
+    // "best 14 f · 60%" for a move practised before; empty otherwise.
+    QString row_stats_text(const std::string& move) const;
     void forget_window_state();
     QStringList profile_labels() const;
 
@@ -153,6 +159,8 @@ private:
     std::optional<std::string> card_game_;
     std::optional<std::filesystem::path> card_art_path_;
     bool card_art_loading_ = false;
+    // Why the practice record was last not written; shown under the status while it lasts.
+    QString stats_problem_;
 };
 
 }  // namespace zorodiv

@@ -5,6 +5,7 @@
 #include "ui/palette.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@ namespace {
 constexpr const char* ROW_BG = "#101827";
 constexpr int BUTTON_COLUMN_MIN_WIDTH = 148;
 constexpr int THUMBNAIL_GAP = 10;  // between the thumbnail and the texts
+constexpr int ROW_STATS_GAP = 12;  // between a move's name and its record
 constexpr int ROW_PADDING = 14;
 // The least width left to a row's name and sequence before the row stops narrowing.
 constexpr int ROW_TEXT_MIN_WIDTH = 80;
@@ -101,6 +103,7 @@ bool TrainerMoveRows::shows_same_moves(const std::vector<MoveRowContent>& rows) 
 void TrainerMoveRows::update_row(int index, const MoveRowContent& content) {
     Row& row = rows_[static_cast<std::size_t>(index)];
     row.button->restyle(train_button_text(content.training), train_button_look(content.training));
+    if (row.stats->text() != content.stats) trainer_look::set_text(row.stats, content.stats);
     if (same_thumb(row.thumb, content.thumb)) return;
     std::erase_if(row_media_, [&](const RowMedia& media) { return media.row == index; });
     show_row_thumbnail_in(index, row, content.thumb);
@@ -149,9 +152,18 @@ TrainerMoveRows::Row TrainerMoveRows::build_row(int index, const MoveRowContent&
 
     // Where the panel is narrow, the name is cut short and the sequence wraps, rather than the
     // button being pushed out.
-    row.title =
-        elided_label(content.move, ui_font(14, true), palette::VIDAVE_TEXT, ROW_TEXT_MIN_WIDTH, row.frame);
-    grid->addWidget(row.title, 0, column, Qt::AlignLeft | Qt::AlignVCenter);
+    // The move's record takes only the room the name leaves, so it never narrows the row.
+    auto* heading = new QWidget(row.frame);
+    auto* heading_line = new QHBoxLayout(heading);
+    heading_line->setContentsMargins(0, 0, 0, 0);
+    heading_line->setSpacing(0);
+    row.title = elided_label(content.move, ui_font(14, true), palette::VIDAVE_TEXT, ROW_TEXT_MIN_WIDTH, heading);
+    row.stats = elided_label(content.stats, ui_font(10, true), palette::VIDAVE_LIME, 0, heading);
+    row.stats->setContentsMargins(ROW_STATS_GAP, 0, 0, 0);
+    row.stats->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    heading_line->addWidget(row.title, 0);
+    heading_line->addWidget(row.stats, 1);
+    grid->addWidget(heading, 0, column);
     row.sequence = wrapped_label(content.sequence, mono_font(16, true), palette::VIDAVE_CYAN, SEQUENCE_WRAP,
                                  row.frame, ROW_TEXT_MIN_WIDTH);
     row.sequence->setContentsMargins(0, 6, 0, 0);
@@ -223,6 +235,10 @@ const QLabel* TrainerMoveRows::row_thumbnail(int row) const {
 
 const QLabel* TrainerMoveRows::row_title(int row) const {
     return row >= 0 && row < row_count() ? rows_[static_cast<std::size_t>(row)].title : nullptr;
+}
+
+const QLabel* TrainerMoveRows::row_stats(int row) const {
+    return row >= 0 && row < row_count() ? rows_[static_cast<std::size_t>(row)].stats : nullptr;
 }
 
 const QLabel* TrainerMoveRows::row_sequence(int row) const {

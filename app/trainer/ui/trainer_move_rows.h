@@ -38,6 +38,7 @@ struct MoveRowContent {
     QString move;
     QString sequence;       // display form, e.g. "↓  ↘  →  LP"
     bool training = false;  // this move is in training: its button reads "Stop Training"
+    QString stats;          // the move's record beside its name, "best 14 f · 60%"; empty: none
     MoveRowThumb thumb;
 };
 
@@ -78,6 +79,7 @@ public:
     const QAbstractButton* row_button(int row) const;
     const QLabel* row_thumbnail(int row) const;
     const QLabel* row_title(int row) const;
+    const QLabel* row_stats(int row) const;
     const QLabel* row_sequence(int row) const;
 
 signals:
@@ -91,6 +93,7 @@ private:
         TrainerPanel* frame = nullptr;
         QLabel* thumbnail = nullptr;
         trainer_look::ElidedLabel* title = nullptr;
+        trainer_look::ElidedLabel* stats = nullptr;
         trainer_look::WrappedLabel* sequence = nullptr;
         trainer_look::FlatButton* button = nullptr;
         QString move;

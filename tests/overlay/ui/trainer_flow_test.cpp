@@ -4,11 +4,13 @@
 #include "support/audio_support.h"
 #include "support/gui_app.h"
 #include "support/program_fixture.h"
+#include "trainer/ui/trainer_game_card.h"
 #include "trainer/ui/trainer_sidebar.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
+#include <fstream>
 #include <regex>
 
 namespace zorodiv {
@@ -156,6 +158,44 @@ TEST_F(TrainerFlowTest, HeroPanelTellsWhichStepFailedAndHowFastASuccessCame) {
                                  std::regex("Hadouken in \\d+ f: ↓ 0 · ↘ \\d+ · → \\d+ · LP \\d+")))
         << succeeded;
     EXPECT_EQ(succeeded, session.attempt_text());
+    app->trainer().close_trainer_window();
+}
+
+// Counted attempts reach the practice record, its file, the move's row and the game card; a stray
+// input before the move begins is no attempt.
+TEST_F(TrainerFlowTest, AttemptsAreRecordedSavedAndShownOnTheRow) {
+    app->trainer().open_trainer_window();
+    ASSERT_TRUE(app->trainer().trainer_is_open());
+    TrainingSession& session = app->training();
+    session.toggle_training();
+    hadouken();
+    ASSERT_EQ(session.trainer_success_count(), 1);
+    const int frames = session.attempt_frames();
+    round(-test::FULL_AXIS, 0);  // stray: Left before any Down
+    round(0, 0);
+    round(0, test::FULL_AXIS);
+    round(-test::FULL_AXIS, 0);  // Left where Down-Right belongs
+    round(0, 0);
+    ASSERT_TRUE(session.attempt_failed());
+
+    ASSERT_TRUE(app->trainer_stats().save());
+    std::ifstream file(dir.path() / TrainerStats::FILE_NAME);
+    const Json saved = Json::parse(file);
+    const auto& moves = saved.at("moves");
+    const auto entry = std::find_if(moves.begin(), moves.end(), [](const Json& m) { return m.at("move") == "Hadouken"; });
+    ASSERT_NE(entry, moves.end()) << saved.dump();
+    EXPECT_EQ(entry->at("attempts"), 2);
+    EXPECT_EQ(entry->at("successes"), 1);
+    EXPECT_EQ(entry->at("best_frames"), frames);
+
+    const TrainerMoveRows& rows = window().move_rows();
+    int hadouken_row = -1;
+    for (int row = 0; row < rows.row_count(); ++row)
+        if (rows.row_title(row)->text() == "Hadouken") hadouken_row = row;
+    ASSERT_GE(hadouken_row, 0);
+    EXPECT_EQ(rows.row_stats(hadouken_row)->text(), QStringLiteral("best %1 f · 50%").arg(frames));
+    EXPECT_EQ(rows.row_stats((hadouken_row + 1) % rows.row_count())->text(), "") << "a move never tried shows nothing";
+    EXPECT_EQ(window().game_card().session_label().text(), "Session: 1/2 landed (50%)");
     app->trainer().close_trainer_window();
 }
 
