@@ -413,6 +413,15 @@ void TrainerController::update_trainer_ui() {
     // 11. The timer runs while training; otherwise it keeps what the session last set.
     session.update_trainer_timer();
     window_->set_timer_text(qs(session.trainer_timer_var()));
+    // The practice of this run, under the timer.
+    if (services_.stats != nullptr) {
+        const PracticeTotals totals = services_.stats->session_totals();
+        window_->set_session_text(totals.attempts == 0 ? QString()
+                                                       : QStringLiteral("Session: %1/%2 landed (%3%)")
+                                                             .arg(totals.successes)
+                                                             .arg(totals.attempts)
+                                                             .arg(qRound(totals.success_rate() * 100.0)));
+    }
     // 12. Start button.
     sidebar.set_training_button(session.trainer_active());
     // 13., 14. The move's title and coaching line in its accents.
@@ -443,14 +452,6 @@ void TrainerController::update_trainer_game_info() {
         card_art_path_ = trainer_game_art_path(services_.settings.data_dir(), services_.session.selection(),
                                                texts.art_key);
         card_art_loading_ = true;
-    }
-    if (services_.stats != nullptr) {
-        const PracticeTotals totals = services_.stats->session_totals();
-        card.show_session_text(totals.attempts == 0 ? QString()
-                                                    : QStringLiteral("Session: %1/%2 landed (%3%)")
-                                                          .arg(totals.successes)
-                                                          .arg(totals.attempts)
-                                                          .arg(qRound(totals.success_rate() * 100.0)));
     }
     if (!card_art_loading_) return;
     if (!card_art_path_) {

@@ -120,9 +120,6 @@ TrainerGameCard::TrainerGameCard(QWidget* parent) : QWidget(parent) {
     column->addWidget(title_, 0, Qt::AlignLeft);
     column->addWidget(meta_, 0, Qt::AlignLeft);
     column->addWidget(body_, 0, Qt::AlignLeft);
-    session_ = elided_label(QString(), ui_font(9, true), palette::VIDAVE_LIME, INFO_MIN_WIDTH, info);
-    session_->setContentsMargins(0, 6, 0, 0);
-    column->addWidget(session_, 0, Qt::AlignLeft);
     column->addStretch(1);
     row->addWidget(info, 1);
 }
@@ -131,10 +128,6 @@ void TrainerGameCard::show_texts(const GameCardTexts& texts) {
     trainer_look::set_text(title_, texts.title);
     trainer_look::set_text(meta_, texts.meta);
     trainer_look::set_text(body_, texts.body);
-}
-
-void TrainerGameCard::show_session_text(const QString& text) {
-    if (session_->text() != text) trainer_look::set_text(session_, text);
 }
 
 void TrainerGameCard::show_art(const QPixmap& art) {

@@ -37,8 +37,6 @@ public:
     explicit TrainerGameCard(QWidget* parent = nullptr);
 
     void show_texts(const GameCardTexts& texts);
-    // The practice of this run under the texts, "Session: 3/5 landed (60%)"; empty: none yet.
-    void show_session_text(const QString& text);
     // The fitted cover art, the label sized to it.
     void show_art(const QPixmap& art);
     // "ART UNAVAILABLE", the label 24 characters wide and 8 lines tall.
@@ -50,7 +48,6 @@ public:
     const QLabel& title_label() const { return *title_; }
     const QLabel& meta_label() const { return *meta_; }
     const QLabel& body_label() const { return *body_; }
-    const QLabel& session_label() const { return *session_; }
 
 private:
     void size_art_label(QSize size);
@@ -60,7 +57,6 @@ private:
     QLabel* title_;
     QLabel* meta_;
     QLabel* body_;
-    QLabel* session_;
     QSize unavailable_size_;
     qint64 art_key_ = 0;  // cache key of the shown pixmap; 0: text or empty
 };

@@ -13,6 +13,27 @@ namespace zorodiv {
 namespace {
 
 constexpr const char* ROW_BG = "#101827";
+
+// A move's name with its record beside it: it asks for room for both, but narrows only as far as
+// the name does; the record is cut first.
+class RowHeading : public QWidget {
+public:
+    using QWidget::QWidget;
+    void set_parts(QWidget* title, QLabel* stats) {
+        title_ = title;
+        stats_ = stats;
+    }
+    QSize sizeHint() const override {
+        const QSize title = title_->sizeHint();
+        const int stats = stats_->text().isEmpty() ? 0 : stats_->sizeHint().width();
+        return {title.width() + stats, std::max(title.height(), stats_->sizeHint().height())};
+    }
+    QSize minimumSizeHint() const override { return title_->minimumSizeHint(); }
+
+private:
+    QWidget* title_ = nullptr;
+    QLabel* stats_ = nullptr;
+};
 constexpr int BUTTON_COLUMN_MIN_WIDTH = 148;
 constexpr int THUMBNAIL_GAP = 10;  // between the thumbnail and the texts
 constexpr int ROW_STATS_GAP = 12;  // between a move's name and its record
@@ -103,7 +124,10 @@ bool TrainerMoveRows::shows_same_moves(const std::vector<MoveRowContent>& rows) 
 void TrainerMoveRows::update_row(int index, const MoveRowContent& content) {
     Row& row = rows_[static_cast<std::size_t>(index)];
     row.button->restyle(train_button_text(content.training), train_button_look(content.training));
-    if (row.stats->text() != content.stats) trainer_look::set_text(row.stats, content.stats);
+    if (row.stats->text() != content.stats) {
+        trainer_look::set_text(row.stats, content.stats);
+        row.stats->parentWidget()->updateGeometry();  // the heading asks for room for it
+    }
     if (same_thumb(row.thumb, content.thumb)) return;
     std::erase_if(row_media_, [&](const RowMedia& media) { return media.row == index; });
     show_row_thumbnail_in(index, row, content.thumb);
@@ -153,7 +177,7 @@ TrainerMoveRows::Row TrainerMoveRows::build_row(int index, const MoveRowContent&
     // Where the panel is narrow, the name is cut short and the sequence wraps, rather than the
     // button being pushed out.
     // The move's record takes only the room the name leaves, so it never narrows the row.
-    auto* heading = new QWidget(row.frame);
+    auto* heading = new RowHeading(row.frame);
     auto* heading_line = new QHBoxLayout(heading);
     heading_line->setContentsMargins(0, 0, 0, 0);
     heading_line->setSpacing(0);
@@ -163,6 +187,7 @@ TrainerMoveRows::Row TrainerMoveRows::build_row(int index, const MoveRowContent&
     row.stats->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     heading_line->addWidget(row.title, 0);
     heading_line->addWidget(row.stats, 1);
+    heading->set_parts(row.title, row.stats);
     grid->addWidget(heading, 0, column);
     row.sequence = wrapped_label(content.sequence, mono_font(16, true), palette::VIDAVE_CYAN, SEQUENCE_WRAP,
                                  row.frame, ROW_TEXT_MIN_WIDTH);

@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLayoutItem>
@@ -367,8 +368,18 @@ void TrainerWindow::build_insights() {
     grid->setColumnStretch(1, 1);
     // The value column keeps a little distance from the captions so they never run together.
     grid->setHorizontalSpacing(14);
-    grid->addWidget(label(QStringLiteral("TRAINING STATS"), mono_font(13, true), palette::VIDAVE_PINK, panel),
-                    0, 0, 1, 2, Qt::AlignLeft);
+    // The heading's line also carries this run's practice, in the room the heading leaves.
+    auto* heading = new QWidget(panel);
+    auto* heading_line = new QHBoxLayout(heading);
+    heading_line->setContentsMargins(0, 0, 0, 0);
+    heading_line->setSpacing(0);
+    heading_line->addWidget(label(QStringLiteral("TRAINING STATS"), mono_font(13, true), palette::VIDAVE_PINK, heading));
+    insights_session_ = elided_label(QString(), ui_font(10, true), palette::VIDAVE_LIME, 0, heading);
+    insights_session_->setContentsMargins(14, 0, 0, 0);
+    insights_session_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    insights_session_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    heading_line->addWidget(insights_session_, 1);
+    grid->addWidget(heading, 0, 0, 1, 2);
     QLabel* apm_caption = label(QStringLiteral("APM"), ui_font(10, true), palette::PANEL_MUTED, panel);
     apm_caption->setContentsMargins(0, 12, 0, 0);
     grid->addWidget(apm_caption, 1, 0, Qt::AlignLeft);
@@ -445,6 +456,14 @@ void TrainerWindow::set_move_subtitle(const QString& text, const QString& colour
 
 void TrainerWindow::set_apm_text(const QString& text) {
     set_text(apm_label_, text);
+}
+
+void TrainerWindow::set_session_text(const QString& text) {
+    if (insights_session_->text() != text) set_text(insights_session_, text);
+}
+
+QString TrainerWindow::session_text() const {
+    return insights_session_->text();
 }
 
 void TrainerWindow::set_timer_text(const QString& text) {

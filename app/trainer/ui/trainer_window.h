@@ -64,6 +64,8 @@ public:
     void set_apm_text(const QString& text);
     // Both timer labels: the sidebar's and the insights panel's.
     void set_timer_text(const QString& text);
+    // The insights' line of this run's practice, "Session: 3/5 landed (60%)"; empty: none yet.
+    void set_session_text(const QString& text);
 
     QString music_text() const;
     QString progress_text() const;
@@ -76,6 +78,7 @@ public:
     QColor move_subtitle_colour() const;
     QString apm_text() const;
     QString insights_timer_text() const;
+    QString session_text() const;
 
     // --- intro ---------------------------------------------------------------------------------
     // The outer frame's padding around the panels.
@@ -125,6 +128,7 @@ private:
     QLabel* move_subtitle_ = nullptr;
     QLabel* apm_label_ = nullptr;
     QLabel* insights_timer_ = nullptr;
+    QLabel* insights_session_ = nullptr;
 };
 
 }  // namespace zorodiv

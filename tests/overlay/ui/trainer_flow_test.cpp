@@ -4,7 +4,6 @@
 #include "support/audio_support.h"
 #include "support/gui_app.h"
 #include "support/program_fixture.h"
-#include "trainer/ui/trainer_game_card.h"
 #include "trainer/ui/trainer_sidebar.h"
 
 #include <gtest/gtest.h>
@@ -195,7 +194,7 @@ TEST_F(TrainerFlowTest, AttemptsAreRecordedSavedAndShownOnTheRow) {
     ASSERT_GE(hadouken_row, 0);
     EXPECT_EQ(rows.row_stats(hadouken_row)->text(), QStringLiteral("best %1 f · 50%").arg(frames));
     EXPECT_EQ(rows.row_stats((hadouken_row + 1) % rows.row_count())->text(), "") << "a move never tried shows nothing";
-    EXPECT_EQ(window().game_card().session_label().text(), "Session: 1/2 landed (50%)");
+    EXPECT_EQ(window().session_text(), "Session: 1/2 landed (50%)");
     app->trainer().close_trainer_window();
 }
 
