@@ -198,6 +198,27 @@ TEST_F(TrainerFlowTest, AttemptsAreRecordedSavedAndShownOnTheRow) {
     app->trainer().close_trainer_window();
 }
 
+// A record that cannot be written is told under the status while it cannot, and the attempts
+// are written once it can.
+TEST_F(TrainerFlowTest, AFailedRecordWriteIsToldUntilAWriteSucceeds) {
+    app->trainer().open_trainer_window();
+    ASSERT_TRUE(app->trainer().trainer_is_open());
+    const auto file = dir.path() / TrainerStats::FILE_NAME;
+    std::filesystem::create_directory(file);  // a folder where the file belongs
+    app->training().toggle_training();
+    hadouken();
+    app->tick();
+    const QString summary = window().summary_text();
+    EXPECT_TRUE(summary.startsWith("Hadouken success 1/4\nProgress cannot be saved: ")) << summary.toStdString();
+
+    std::filesystem::remove(file);
+    run_events_for(1100);
+    app->tick();
+    EXPECT_FALSE(window().summary_text().contains("Progress cannot be saved")) << window().summary_text().toStdString();
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    app->trainer().close_trainer_window();
+}
+
 // The sidebar's reading choice is saved and followed by the session at once.
 TEST_F(TrainerFlowTest, SidebarChoosesHowMovesAreRead) {
     app->trainer().open_trainer_window();
