@@ -413,7 +413,7 @@ void TrainerController::update_trainer_ui() {
     // 11. The timer runs while training; otherwise it keeps what the session last set.
     session.update_trainer_timer();
     window_->set_timer_text(qs(session.trainer_timer_var()));
-    // The practice of this run, under the timer.
+    // The practice of this run, beside the insights heading.
     if (services_.stats != nullptr) {
         const PracticeTotals totals = services_.stats->session_totals();
         window_->set_session_text(totals.attempts == 0 ? QString()
