@@ -89,7 +89,8 @@ public:
 
     // Devices attached and removed since the previous call, oldest first; the first call
     // reports every device present as added. Does not change the ids: a later list_devices()
-    // gives the new ones.
+    // gives the new ones. Cheap enough for every main-loop round: a backend whose scan is costly
+    // looks at most now and then and answers with no events in between.
     virtual std::vector<PadEvent> take_device_events() = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <mmsystem.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace zorodiv::platform {
@@ -45,6 +46,12 @@ public:
     }
 
     std::vector<PadEvent> take_device_events() override {
+        // Reading every slot's caps goes to the driver (and the registry) for each of the 16
+        // ids: once a second, not on every round of the main loop.
+        const auto now = std::chrono::steady_clock::now();
+        if (scanned_ && now - last_scan_ < std::chrono::seconds(1)) return {};
+        scanned_ = true;
+        last_scan_ = now;
         PadNames present;
         for (PadInfo& device : list_devices()) present.emplace(device.instance, std::move(device.name));
         return device_changes(std::exchange(announced_, present), present);
@@ -68,6 +75,8 @@ private:
     }
 
     PadNames announced_;  // by take_device_events
+    bool scanned_ = false;
+    std::chrono::steady_clock::time_point last_scan_;
 };
 
 }  // namespace
