@@ -323,7 +323,12 @@ TEST_F(OverlayAppTest, SeeThroughPartsShowTheDesktopWithoutACompositor) {
     Canvas& canvas = app->canvas();
     const QPoint corner = canvas.mapToGlobal(QPoint(3, canvas.drawing_height() - 4));  // bottom-left, beside the body
     const QPoint panel_point = test::child<QComboBox>(window, "profile_combo")->mapToGlobal(QPoint(4, 4));
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    // The server applies the shape in its own time: wait for it, for a while.
+    QImage screen;
+    test::run_events_until([&] {
+        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return QColor(screen.pixel(corner)) == QColor("#3a7f5c");
+    });
     EXPECT_EQ(QColor(screen.pixel(corner)).name().toStdString(), "#3a7f5c") << "the desktop shows through";
     EXPECT_NE(QColor(screen.pixel(panel_point)).name().toStdString(), "#3a7f5c") << "the panel is painted";
     std::system("xsetroot -solid black");

@@ -183,8 +183,11 @@ TEST_F(TrainerViewsTest, StageFromTheGalleryThroughTrainingToTheCompletionShake)
     EXPECT_FALSE(app->training().trainer_active());
     const QImage image = preview.snapshot();
     EXPECT_EQ(stage->middle(), TrainerStage::Middle::Gallery);
-    EXPECT_EQ(count_colour(image, QRect(4, 236, 4, 4), "#45ff6a"), 4) << "the completion flash";
-    EXPECT_EQ(count_colour(image, QRect(4, 236, 4, 4), "#0f2f17"), 12);
+    // A patch at the left edge between two scan lines, wherever the layout puts the stage.
+    const int stage_top = (image.height() - stage::PREVIEW_SIZE.height) / 2;
+    const QRect patch(4, stage_top + 30, 4, 4);
+    EXPECT_EQ(count_colour(image, patch, "#45ff6a"), 4) << "the completion flash";
+    EXPECT_EQ(count_colour(image, patch, "#0f2f17"), 12);
 
     // The window shakes around its resting place for 0.55 s, then stands there again.
     bool shaken = false;
@@ -195,7 +198,7 @@ TEST_F(TrainerViewsTest, StageFromTheGalleryThroughTrainingToTheCompletionShake)
     EXPECT_EQ(window().pos(), base);
     ASSERT_TRUE(
         run_events_until([&] { return wall_seconds() >= app->training().trainer_complete_until() + 0.05; }));
-    EXPECT_EQ(count_colour(preview.snapshot(), QRect(4, 236, 4, 4), "#090d18"), 16) << "the flash is over";
+    EXPECT_EQ(count_colour(preview.snapshot(), patch, "#090d18"), 16) << "the flash is over";
 }
 
 TEST_F(TrainerViewsTest, HeaderAndHeroBordersPulseTheOthersStayPlain) {
