@@ -94,8 +94,8 @@ std::vector<platform::PadInfo> ReplayPadSource::list_devices() {
 platform::PadState ReplayPadSource::state_at(const Recording& recording, double ms) {
     platform::PadState state;
     state.axes.fill(0);
-    // The last poll at or before `ms`; half a millisecond of slack for the clock's rounding.
-    const auto after = std::upper_bound(recording.polls.begin(), recording.polls.end(), ms + 0.5,
+    // The last poll at or before `ms`.
+    const auto after = std::upper_bound(recording.polls.begin(), recording.polls.end(), ms,
                                         [](double t, const RecordedPoll& poll) { return t < static_cast<double>(poll.ms); });
     if (after == recording.polls.begin()) return state;
     const RecordedPoll& poll = *std::prev(after);
@@ -110,7 +110,8 @@ std::optional<platform::PadState> ReplayPadSource::read_state(int id) {
     if (!recording_ || !listed_id_ || id != *listed_id_) return inner_->read_state(id);
     const double now = clock_();
     if (!started_) started_ = now;
-    double ms = (now - *started_) * 1000.0 * speed_;
+    // Half a millisecond of slack for the clock's rounding: a poll recorded at 80 ms plays at 80.
+    double ms = (now - *started_) * 1000.0 * speed_ + 0.5;
     const double length = recording_->polls.empty()
                               ? 0.0
                               : static_cast<double>(recording_->polls.back().ms + recording_->header.poll_ms);

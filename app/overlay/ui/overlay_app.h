@@ -51,7 +51,7 @@ public:
         platform::SoundPlayer* sound_player = nullptr;
         // The clock of recordings and replays, in seconds; the steady clock when empty (tests
         // step it a poll at a time).
-        std::function<double()> recording_clock;
+        std::function<double()> recording_clock = {};
     };
 
     OverlayApp();
