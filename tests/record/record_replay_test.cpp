@@ -160,8 +160,12 @@ TEST_F(RecordReplayTest, PanelAndSidebarButtonsTellWhereTheyWereClicked) {
     EXPECT_EQ(app->recorder(), nullptr);
     EXPECT_EQ(app->status_text(), QStringLiteral("Recording saved: %1 (1 change).").arg(QString::fromStdString(path.string())));
 
+    ASSERT_TRUE(app->start_recording(dir / "before.jsonl"));
     app->trainer().open_trainer_window();
     TrainerSidebar& sidebar = app->trainer().trainer_window()->sidebar();
+    EXPECT_EQ(sidebar.record_text(), QStringLiteral("\u25cf Stop Recording")) << "a window that opens shows the recording";
+    app->stop_recording();
+    EXPECT_EQ(sidebar.record_text(), QStringLiteral("\u25cf Record"));
     emit sidebar.record_clicked();
     EXPECT_EQ(sidebar.record_text(), QStringLiteral("\u25cf Stop Recording"));
     EXPECT_TRUE(sidebar.controller_status().startsWith(QStringLiteral("Recording into "))) << sidebar.controller_status().toStdString();

@@ -226,8 +226,9 @@ void OverlayApp::connect_trainer() {
     TrainerController* trainer = trainer_.get();
     connect(trainer, &TrainerController::hide_overlay_requested, this, [this] {
         if (root_) root_->hide();
-        show_record_controls();  // the trainer window has just opened
     });
+    // The trainer window asks for the devices as it opens: its record buttons show the state too.
+    connect(trainer, &TrainerController::device_refresh_requested, this, &OverlayApp::show_record_controls);
     connect(trainer, &TrainerController::record_toggle_requested, this,
             [this] { toggle_recording(Asker::trainer); });
     connect(trainer, &TrainerController::replay_requested, this, [this] { replay_clicked(Asker::trainer); });
@@ -745,6 +746,7 @@ bool OverlayApp::start_replay(const std::filesystem::path& file, double speed, b
     const auto changes = read.recording->polls.size();
     replay_source_.play(std::move(*read.recording), path_utf8(file.stem()), speed, loop);
     replay_end_told_ = false;
+    if (root_) root_->set_replay_options(speed < 1.0, loop);
     manager_.take_device_events();  // the new list holds the replay
     devices_ = manager_.list_devices();
     unplugged_.reset();

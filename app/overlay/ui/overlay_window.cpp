@@ -455,6 +455,13 @@ bool OverlayWindow::replay_looping() const {
     return replay_loop_->isChecked();
 }
 
+void OverlayWindow::set_replay_options(bool half_speed, bool looping) {
+    const QSignalBlocker speed_blocker(replay_speed_);
+    const QSignalBlocker loop_blocker(replay_loop_);
+    replay_speed_->setCurrentIndex(half_speed ? 1 : 0);
+    replay_loop_->setChecked(looping);
+}
+
 void OverlayWindow::set_calibrate_caption(const QString& caption) {
     calibrate_button_->setText(caption);
 }

@@ -57,6 +57,8 @@ public:
     void set_replaying(bool replaying);
     bool replay_half_speed() const;
     bool replay_looping() const;
+    // Shows how the replay playing plays (no signal).
+    void set_replay_options(bool half_speed, bool looping);
 
     // The input history strip beside the controller, and its check box and length in the panel.
     InputHistoryStrip& history_strip() { return *history_strip_; }
