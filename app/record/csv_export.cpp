@@ -76,6 +76,9 @@ std::string export_csv(const Recording& recording, const std::optional<Profile>&
 
 CsvExport export_csv_file(const std::filesystem::path& in, const std::filesystem::path& out,
                           const std::filesystem::path& data_dir) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(in, out, ec))
+        return {false, path_utf8(out) + " is the recording itself; the CSV would replace it. Name another file."};
     const RecordingRead read = read_recording(in);
     if (!read.recording) return {false, path_utf8(in) + " cannot be exported: " + read.problem + "."};
     const Recording& recording = *read.recording;

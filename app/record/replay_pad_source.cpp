@@ -29,11 +29,32 @@ std::int64_t raw_axis(double value) {
 
 ReplayPadSource::ReplayPadSource(platform::PadSource& inner, Clock clock)
     : inner_(&inner), clock_(std::move(clock)) {
-    set_target_mapping({});
+    remap_to({});
+}
+
+bool ReplayPadSource::playing() const {
+    const std::lock_guard lock(mutex_);
+    return recording_.has_value();
+}
+
+bool ReplayPadSource::finished() const {
+    const std::lock_guard lock(mutex_);
+    return finished_;
+}
+
+std::optional<int> ReplayPadSource::device_id() const {
+    const std::lock_guard lock(mutex_);
+    return listed_id_;
+}
+
+std::string ReplayPadSource::device_name() const {
+    const std::lock_guard lock(mutex_);
+    return name_;
 }
 
 void ReplayPadSource::play(Recording recording, const std::string& name, double speed, bool loop) {
-    if (recording_) stop();
+    const std::lock_guard lock(mutex_);
+    if (recording_) stop_locked();
     ++serial_;
     recording_ = std::move(recording);
     name_ = pad_name(NAME_PREFIX + name);
@@ -41,11 +62,16 @@ void ReplayPadSource::play(Recording recording, const std::string& name, double 
     loop_ = loop;
     finished_ = false;
     started_.reset();
-    set_target_mapping(recording_->header.mapping);
+    remap_to(recording_->header.mapping);
     events_.push_back({platform::PadEvent::Change::added, instance(), name_});
 }
 
 void ReplayPadSource::stop() {
+    const std::lock_guard lock(mutex_);
+    stop_locked();
+}
+
+void ReplayPadSource::stop_locked() {
     if (!recording_) return;
     events_.push_back({platform::PadEvent::Change::removed, instance(), name_});
     recording_.reset();
@@ -54,6 +80,11 @@ void ReplayPadSource::stop() {
 }
 
 void ReplayPadSource::set_target_mapping(const ButtonMap& mapping) {
+    const std::lock_guard lock(mutex_);
+    remap_to(mapping);
+}
+
+void ReplayPadSource::remap_to(const ButtonMap& mapping) {
     for (int bit = 0; bit < platform::MAX_PAD_BUTTONS; ++bit) remap_[bit] = 1u << bit;
     if (!recording_) return;
     for (const auto& [control, recorded] : recording_->header.mapping) {
@@ -76,6 +107,7 @@ std::uint32_t ReplayPadSource::remap(std::uint32_t buttons) const {
 
 std::vector<platform::PadInfo> ReplayPadSource::list_devices() {
     std::vector<platform::PadInfo> devices = inner_->list_devices();
+    const std::lock_guard lock(mutex_);
     listed_id_.reset();
     if (!recording_) return devices;
     platform::PadInfo replay;
@@ -107,7 +139,14 @@ platform::PadState ReplayPadSource::state_at(const Recording& recording, double 
 }
 
 std::optional<platform::PadState> ReplayPadSource::read_state(int id) {
-    if (!recording_ || !listed_id_ || id != *listed_id_) return inner_->read_state(id);
+    {
+        const std::lock_guard lock(mutex_);
+        if (recording_ && listed_id_ && id == *listed_id_) return replay_state();
+    }
+    return inner_->read_state(id);
+}
+
+platform::PadState ReplayPadSource::replay_state() {
     const double now = clock_();
     if (!started_) started_ = now;
     // Half a millisecond of slack for the clock's rounding: a poll recorded at 80 ms plays at 80.
@@ -130,6 +169,7 @@ std::optional<platform::PadState> ReplayPadSource::read_state(int id) {
 
 std::vector<platform::PadEvent> ReplayPadSource::take_device_events() {
     std::vector<platform::PadEvent> events = inner_->take_device_events();
+    const std::lock_guard lock(mutex_);
     events.insert(events.end(), events_.begin(), events_.end());
     events_.clear();
     return events;

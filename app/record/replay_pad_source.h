@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ class ReplayPadSource : public platform::PadSource {
 public:
     using Clock = std::function<double()>;  // seconds; only differences matter
     // Replay devices' instances count up from here, far above any system's.
+    // The operations may be called from the thread that polls the pads and from the one that
+    // starts and stops replays.
     static constexpr std::uint32_t FIRST_INSTANCE = 0xF0000000u;
     // The replay device's raw axis range: wide enough that the stick reads back as recorded.
     static constexpr std::int64_t AXIS_HALF_RANGE = std::int64_t{1} << 52;
@@ -31,14 +34,11 @@ public:
     // does not loop holds nothing pressed and is finished(). A replay already playing goes.
     void play(Recording recording, const std::string& name, double speed, bool loop);
     void stop();
-    bool playing() const { return recording_.has_value(); }
-    bool finished() const { return finished_; }
-    bool looping() const { return loop_; }
-    double speed() const { return speed_; }
+    bool playing() const;
+    bool finished() const;
     // The replay device's id in the last list, when it was listed.
-    std::optional<int> device_id() const { return listed_id_; }
-    const std::string& device_name() const { return name_; }
-    const Recording* recording() const { return recording_ ? &*recording_ : nullptr; }
+    std::optional<int> device_id() const;
+    std::string device_name() const;
     // The buttons a control had when recorded are pressed as the bits `mapping` gives the same
     // controls now (a recording made with another calibration lights the same controls).
     void set_target_mapping(const ButtonMap& mapping);
@@ -54,6 +54,12 @@ public:
 private:
     std::uint32_t instance() const { return FIRST_INSTANCE + serial_; }
     std::uint32_t remap(std::uint32_t buttons) const;
+    void stop_locked();
+    // The replay device's state now (the lock held).
+    platform::PadState replay_state();
+    void remap_to(const ButtonMap& mapping);
+
+    mutable std::mutex mutex_;
 
     platform::PadSource* inner_;
     Clock clock_;

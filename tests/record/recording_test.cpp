@@ -199,6 +199,11 @@ TEST(CsvExport, KnownRecordingGivesNumpadDirectionsAndLabels) {
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, (dir / "bad.jsonl").string() + " cannot be exported: not a recording of this program.");
     EXPECT_FALSE(std::filesystem::exists(dir / "bad.csv"));
+
+    // Naming the recording as the CSV would lose it: refused, the recording kept.
+    const std::string before = read_file(dir / "take.jsonl");
+    EXPECT_FALSE(export_csv_file(dir / "take.jsonl", dir / "take.jsonl", dir.path()).ok);
+    EXPECT_EQ(read_file(dir / "take.jsonl"), before);
 }
 
 // Labels that would start a formula, or hold a separator, reach the spreadsheet as text.

@@ -656,13 +656,18 @@ std::optional<InputState> OverlayApp::recorded(std::optional<InputState> state) 
         const QString file = QString::fromStdString(path_utf8(recorder_->path()));
         recorder_.reset();
         show_record_controls();
-        tell(Asker::overlay, tr("Recording stopped: %1. What was recorded is in %2.").arg(problem, file), true);
+        tell(looking_at(), tr("Recording stopped: %1. What was recorded is in %2.").arg(problem, file), true);
     }
     if (replay_source_.finished() && !replay_end_told_) {
         replay_end_told_ = true;
-        set_status(tr("Replay finished. Click Stop Replay to go back to your controller."));
+        tell(looking_at(), tr("Replay finished. Click Stop Replay to go back to your controller."));
     }
     return state;
+}
+
+OverlayApp::Asker OverlayApp::looking_at() const {
+    const TrainerWindow* window = trainer_ ? trainer_->trainer_window() : nullptr;
+    return window && window->isVisible() ? Asker::trainer : Asker::overlay;
 }
 
 void OverlayApp::tell(Asker asker, const QString& text, bool problem) {

@@ -153,6 +153,8 @@ private:
     // The main loop's state of a round, handed to the recording first; returned as it came.
     std::optional<InputState> recorded(std::optional<InputState> state);
     void tell(Asker asker, const QString& text, bool problem = false);
+    // Where news nobody asked for goes: the trainer's status while its window is open.
+    Asker looking_at() const;
     // The replay button: a file dialog, or the end of the replay playing.
     void replay_clicked(Asker asker);
     void show_record_controls();
