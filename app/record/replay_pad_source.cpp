@@ -87,13 +87,16 @@ void ReplayPadSource::set_target_mapping(const ButtonMap& mapping) {
 void ReplayPadSource::remap_to(const ButtonMap& mapping) {
     for (int bit = 0; bit < platform::MAX_PAD_BUTTONS; ++bit) remap_[bit] = 1u << bit;
     if (!recording_) return;
-    for (const auto& [control, recorded] : recording_->header.mapping) {
-        remap_[recorded] = 0;  // a control the mapping does not have presses nothing
+    const auto bit = [](int button) { return button >= 0 && button < platform::MAX_PAD_BUTTONS; };
+    for (const auto& entry : recording_->header.mapping) {
+        if (bit(entry.second)) remap_[entry.second] = 0;  // a control the mapping does not have presses nothing
     }
     for (const auto& [control, recorded] : recording_->header.mapping) {
-        const auto now = std::find_if(mapping.begin(), mapping.end(), [&](const auto& e) { return e.first == control; });
-        if (now != mapping.end() && now->second >= 0 && now->second < platform::MAX_PAD_BUTTONS)
-            remap_[recorded] |= 1u << now->second;
+        if (!bit(recorded)) continue;
+        for (const auto& [now_control, now_button] : mapping) {
+            if (now_control == control && bit(now_button))
+                remap_[recorded] |= 1u << now_button;
+        }
     }
 }
 
