@@ -362,10 +362,14 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& path, 
         problem = "it changed while it was read";
         return std::nullopt;
     }
+    // Room for the file as it was and a byte more; should it have grown, more room up to one
+    // byte past the limit. A small file costs no buffer of the limit's size.
     std::string text;
-    text.resize(static_cast<std::size_t>(max_bytes) + 1);
+    const std::size_t most = static_cast<std::size_t>(max_bytes) + 1;
+    text.resize(std::min(static_cast<std::size_t>(opened.st_size), most - 1) + 1);
     std::size_t got = 0;
-    while (got < text.size()) {
+    while (got < most) {
+        if (got == text.size()) text.resize(std::min(text.size() * 2, most));
         const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {

@@ -87,7 +87,8 @@ CsvExport export_csv_file(const std::filesystem::path& in, const std::filesystem
     const auto rows = std::count(csv.begin(), csv.end(), '\n') - 1;
     if (const std::string problem = write_text_file(out, csv); !problem.empty())
         return {false, path_utf8(out) + " cannot be written: " + problem + "."};
-    std::string message = "Exported " + std::to_string(rows) + " rows to " + path_utf8(out) + ".";
+    std::string message = "Exported " + (rows == 1 ? std::string("1 row") : std::to_string(rows) + " rows") + " to " +
+                          path_utf8(out) + ".";
     if (!read.note.empty()) message += " Note: " + read.note + ".";
     if (!profile)
         message += " The profile \"" + recording.header.profile + "\" is not here; buttons are named by their keys.";
