@@ -771,11 +771,14 @@ bool OverlayApp::start_replay(const std::filesystem::path& file, double speed, b
 
 void OverlayApp::stop_replay(Asker asker) {
     if (!replay_source_.playing()) return;
+    // Back to the device chosen before, unless the user has chosen another since.
+    const bool replay_selected = settings_.device_id() && settings_.device_id() == replay_source_.device_id();
+    const std::optional<int> back_to = replay_selected ? device_before_replay_ : settings_.device_id();
     replay_source_.stop();
     const Settings::Batch saved_at_end(settings_);
     manager_.take_device_events();
     devices_ = manager_.list_devices();
-    select_listed_device(device_before_replay_);
+    select_listed_device(back_to);
     last_state_.reset();
     update_overlay(InputState{}, settings_.effective_mapping());
     show_record_controls();
@@ -790,7 +793,9 @@ void OverlayApp::replay_clicked(Asker asker) {
     QWidget* parent = root_;
     if (TrainerWindow* window = asker == Asker::trainer && trainer_ ? trainer_->trainer_window() : nullptr)
         parent = window;
-    const std::filesystem::path folder = settings_.data_dir() / record::RECORDINGS_DIR;
+    std::filesystem::path folder = settings_.data_dir() / record::RECORDINGS_DIR;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) folder = settings_.data_dir();  // nothing recorded yet
     const QString file = QFileDialog::getOpenFileName(
         parent, tr("Replay a recording"), QString::fromStdString(path_utf8(folder)),
         tr("Recordings (*%1);;All files (*)").arg(QString::fromUtf8(record::FILE_EXTENSION.data(),
