@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,18 @@ bool run_events_until(const std::function<bool()>& done, int timeout_ms) {
         QThread::msleep(2);
     }
     return true;
+}
+
+void settle_geometry(QWidget& window) {
+    QRect last = window.geometry();
+    int unchanged = 0;
+    run_events_until([&] {
+        QGuiApplication::sync();
+        QCoreApplication::processEvents();
+        unchanged = window.geometry() == last ? unchanged + 1 : 0;
+        last = window.geometry();
+        return unchanged >= 3;
+    });
 }
 
 }  // namespace zorodiv::test

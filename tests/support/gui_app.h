@@ -37,6 +37,13 @@ void run_events_for(int ms);
 // Runs the event loop until `done` holds or the time is up; returns whether it holds.
 bool run_events_until(const std::function<bool()>& done, int timeout_ms = 5000);
 
+// Waits until the display server has caught up with the window: a round trip to the server,
+// then the events it sent meanwhile handled, until the window's geometry stays put. A window
+// given several geometries in a row takes an older one back for a while when the server's
+// notice of it arrives late (a busy machine), and lays itself out at that size. Gives up after
+// a few seconds; the test's own checks then see what is there.
+void settle_geometry(QWidget& window);
+
 // The named widget inside a window (windows keep their widgets private; tests find them by
 // object name, as a user finds them by sight). Fails the test when there is none.
 template <class Widget>

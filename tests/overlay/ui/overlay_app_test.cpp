@@ -508,7 +508,7 @@ TEST_F(OverlayAppTest, TheHistoryStripShowsItsWholeLengthBesideEveryController) 
                 app->settings().set_scale_factor(scale);
                 length_box->setValue(length);
                 app->load_profile_art();
-                QCoreApplication::processEvents();
+                test::settle_geometry(window);
                 const std::string where = app->settings().profile_key() + " at " + std::to_string(scale) +
                                           ", " + std::to_string(length) + " entries";
                 const InputHistoryStrip& strip = window.history_strip();
@@ -523,8 +523,9 @@ TEST_F(OverlayAppTest, TheHistoryStripShowsItsWholeLengthBesideEveryController) 
                 EXPECT_LE(strip.drawing_height(),
                           std::max(app->display_height(), length * InputHistoryStrip::MIN_ROW_HEIGHT))
                     << where;
-                if (12 + window.panel_requested_height() + 8 + app->display_height() <= screen.height())
+                if (12 + window.panel_requested_height() + 8 + app->display_height() <= screen.height()) {
                     EXPECT_TRUE(screen.contains(window.geometry())) << where;
+                }
             }
         }
     }

@@ -103,7 +103,13 @@ protected:
         app->trainer_media().wait_for_media();
         app->tick();
         run_events_for(50);
-        // Pictures collected by the tick change the layout; settle it however busy the machine.
+        // Pictures collected by the tick change the layout.
+        lay_out();
+    }
+
+    // A layout that changed is laid out however busy the machine: a timed run of the event loop
+    // may be a single round, and nested layouts need one round each.
+    static void lay_out() {
         for (int pass = 0; pass < 3; ++pass) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QCoreApplication::processEvents();
@@ -541,6 +547,7 @@ TEST_F(TrainerWindowTest, LooksFinishedFromTheMinimumSizeUpForFourGamesAndInTrai
     round(0, FULL);
     round(FULL, FULL);
     run_events_for(50);
+    lay_out();
     expect_finished_look(opened, "training");
     test::save_shot(test::grab_image(opened), "trainer-training-1920.png");
 }
