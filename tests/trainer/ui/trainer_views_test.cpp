@@ -196,8 +196,11 @@ TEST_F(TrainerViewsTest, StageFromTheGalleryThroughTrainingToTheCompletionShake)
         return shaken && wall_seconds() >= app->training().trainer_shake_until() + 0.05;
     }));
     EXPECT_EQ(window().pos(), base);
-    ASSERT_TRUE(
-        run_events_until([&] { return wall_seconds() >= app->training().trainer_complete_until() + 0.05; }));
+    // Past the flash's end the next tick redraws the stage; on a busy machine that tick comes late.
+    run_events_until([&] {
+        return wall_seconds() >= app->training().trainer_complete_until() + 0.05 &&
+               count_colour(preview.snapshot(), patch, "#090d18") == 16;
+    });
     EXPECT_EQ(count_colour(preview.snapshot(), patch, "#090d18"), 16) << "the flash is over";
 }
 
