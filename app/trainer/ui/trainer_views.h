@@ -71,6 +71,8 @@ public:
 private:
     TrainerStage& stage_for(TrainerWindow& window);
     void pulse_borders(TrainerWindow& window);
+    // What the controller panel shows of a demonstration now; nullopt while none plays.
+    std::optional<DemonstrationView> demonstration_view() const;
     // The history strip follows the user's setting; false when it is not shown.
     bool follow_history_setting();
 

@@ -1,6 +1,7 @@
 #include "trainer/ui/trainer_window.h"
 
 #include "trainer/trainer_audio.h"
+#include "trainer/ui/frame_meter.h"
 #include "trainer/ui/trainer_game_card.h"
 #include "trainer/ui/trainer_look.h"
 #include "trainer/ui/trainer_move_rows.h"
@@ -55,12 +56,19 @@ private:
 //   height (its rows scroll inside it). Column 0 gets each panel's wanted height and shares what
 //   is left equally between the preview and the insights; where there is less, the details give
 //   way first (the cover art shrinks) and then the preview (the stage is drawn smaller), each
-//   down to its least height.
+//   down to its least height. Where even the least heights do not fit, the preview folds: its
+//   coaching line gives way and the frame meter keeps one row of labels.
 class MainAreaLayout : public QLayout {
 public:
+    // What folds in the preview panel.
+    struct PreviewFold {
+        QWidget* subtitle = nullptr;
+        FrameMeter* meter = nullptr;
+    };
+
     MainAreaLayout(QWidget* hero, QWidget* preview, QWidget* move_list, QWidget* insights, QWidget* details,
-                   int thumbnail_width)
-        : thumbnail_width_(thumbnail_width) {
+                   int thumbnail_width, PreviewFold fold)
+        : thumbnail_width_(thumbnail_width), fold_(fold) {
         setContentsMargins(0, 0, 0, 0);
         for (QWidget* widget : {hero, preview, move_list, insights, details}) {
             addChildWidget(widget);
@@ -87,7 +95,8 @@ public:
     QSize minimumSize() const override {
         const int width = column0_least() + least(MOVE_LIST).width();
         const int hero = height_of(HERO, width, false);
-        const int column0 = least(PREVIEW).height() + least(INSIGHTS).height() + least(DETAILS).height();
+        const int preview = least(PREVIEW).height() - (folded_ ? 0 : fold_saving());
+        const int column0 = preview + least(INSIGHTS).height() + least(DETAILS).height();
         return {width, hero + std::max(column0, least(MOVE_LIST).height())};
     }
     QSize sizeHint() const override {
@@ -109,7 +118,13 @@ public:
         // Rows.
         const int hero = std::min(height_of(HERO, width, true), rect.height());
         const int below = rect.height() - hero;
-        int preview = wanted(PREVIEW);
+        // Heights of the preview as it stands unfolded, whatever it shows now.
+        const int unfolded = folded_ ? fold_saving() : 0;
+        const int preview_least = least(PREVIEW).height() + unfolded;
+        const bool fold = below < preview_least + least(INSIGHTS).height() + least(DETAILS).height();
+        const int folding = fold ? fold_saving() : 0;
+        if (fold != folded_) set_folded(fold);
+        int preview = wanted(PREVIEW) + unfolded - folding;
         int insights = wanted(INSIGHTS);
         int details = wanted(DETAILS);
         const int spare = below - preview - insights - details;
@@ -124,7 +139,7 @@ public:
                 short_by -= given;
             };
             give(details, least(DETAILS).height());
-            give(preview, least(PREVIEW).height());
+            give(preview, preview_least - folding);
             give(insights, least(INSIGHTS).height());
         }
         const int x = rect.x();
@@ -159,9 +174,23 @@ private:
     }
     int move_list_wanted() const { return least(MOVE_LIST).width() + thumbnail_width_; }
     void place(Slot slot, const QRect& box) { items_[slot]->setGeometry(box); }
+    // How much shorter the preview is folded.
+    int fold_saving() const {
+        if (fold_.subtitle == nullptr || fold_.meter == nullptr) return 0;
+        return fold_.subtitle->sizeHint().height() + FrameMeter::HEIGHT - FrameMeter::COMPACT_HEIGHT;
+    }
+    void set_folded(bool folded) {
+        folded_ = folded;
+        if (fold_.subtitle == nullptr || fold_.meter == nullptr) return;
+        fold_.subtitle->setVisible(!folded);
+        fold_.meter->set_compact(folded);
+        items_[PREVIEW]->invalidate();
+    }
 
     std::vector<QLayoutItem*> items_;
     int thumbnail_width_;
+    PreviewFold fold_;
+    bool folded_ = false;
 };
 
 std::size_t index_of(TrainerPanelId id) {
@@ -176,6 +205,17 @@ ButtonLook music_look(bool muted) {
     look.border = QString::fromLatin1(music.highlight_border);
     look.pad_x = 14;
     look.pad_y = 9;
+    return look;
+}
+
+// Show Me, and while the move plays (a click then ends it) lit in the success colours.
+ButtonLook show_me_look(bool playing) {
+    ButtonLook look;
+    look.background = QString::fromLatin1(playing ? palette::SHOW_ME_PLAYING_BG : palette::SHOW_ME_BG);
+    look.pressed_background = QString::fromLatin1(palette::SHOW_ME_PRESSED);
+    look.border = QString::fromLatin1(playing ? palette::SHOW_ME_PLAYING_BORDER : palette::SHOW_ME_BORDER);
+    look.pad_x = 12;
+    look.pad_y = 4;
     return look;
 }
 
@@ -274,7 +314,8 @@ QWidget* TrainerWindow::build_main_area(QWidget* parent) {
     auto* layout = new MainAreaLayout(
         panel(TrainerPanelId::Hero), panel(TrainerPanelId::Preview), panel(TrainerPanelId::MoveList),
         panel(TrainerPanelId::Insights), panel(TrainerPanelId::Details),
-        TrainerMoveRows::row_width_with_thumbnails() - TrainerMoveRows::minimum_row_width());
+        TrainerMoveRows::row_width_with_thumbnails() - TrainerMoveRows::minimum_row_width(),
+        MainAreaLayout::PreviewFold{move_subtitle_, frame_meter_});
     main_area_->setLayout(layout);
     return main_area_;
 }
@@ -286,16 +327,21 @@ void TrainerWindow::build_hero() {
     grid->setColumnStretch(1, 1);
     progress_label_ = label(QStringLiteral("SESSION READY"), mono_font(16, true), palette::VIDAVE_LIME, hero);
     grid->addWidget(progress_label_, 0, 0, Qt::AlignLeft);
+    // Show Me shares the first line with the progress, so the texts below keep the panel's width.
+    show_me_button_ = flat_button(tr("Show Me"), ui_font(9, true), show_me_look(false), hero);
+    show_me_button_->setObjectName(QStringLiteral("trainer_show_me_button"));
+    connect(show_me_button_, &FlatButton::clicked, this, &TrainerWindow::show_me_clicked);
+    grid->addWidget(show_me_button_, 0, 2, Qt::AlignRight | Qt::AlignTop);
     sequence_label_ =
         wrapped_label(QString(), mono_font(18, true), palette::VIDAVE_TEXT, HERO_WRAP, hero, NARROWEST_TEXT);
     sequence_label_->setContentsMargins(0, 10, 0, 8);
-    grid->addWidget(sequence_label_, 1, 0, Qt::AlignLeft);
+    grid->addWidget(sequence_label_, 1, 0, 1, 3, Qt::AlignLeft);
     summary_label_ =
         wrapped_label(QString(), ui_font(11, true), palette::VIDAVE_CYAN, HERO_WRAP, hero, NARROWEST_TEXT);
-    grid->addWidget(summary_label_, 2, 0, Qt::AlignLeft);
+    grid->addWidget(summary_label_, 2, 0, 1, 3, Qt::AlignLeft);
     attempt_label_ =
         wrapped_label(QString(), mono_font(11, true), palette::VIDAVE_LIME, HERO_WRAP, hero, NARROWEST_TEXT);
-    grid->addWidget(attempt_label_, 3, 0, Qt::AlignLeft);
+    grid->addWidget(attempt_label_, 3, 0, 1, 3, Qt::AlignLeft);
 }
 
 void TrainerWindow::build_move_list() {
@@ -358,6 +404,10 @@ void TrainerWindow::build_preview() {
     preview_canvas_->set_size(PREVIEW_CANVAS_SIZE.width(), PREVIEW_CANVAS_SIZE.height());
     preview_canvas_->set_background(QColor(CANVAS_BG));
     grid->addWidget(preview_canvas_, 2, 0);
+    // The last attempt's inputs by frame, right under the stage; where the panel is short the
+    // stage gives way first.
+    frame_meter_ = new FrameMeter(panel);
+    grid->addWidget(frame_meter_, 3, 0);
 }
 
 void TrainerWindow::build_insights() {
@@ -452,6 +502,14 @@ void TrainerWindow::set_move_title(const QString& text, const QString& colour) {
 void TrainerWindow::set_move_subtitle(const QString& text, const QString& colour) {
     set_text(move_subtitle_, text);
     set_text_colour(move_subtitle_, colour);
+}
+
+void TrainerWindow::set_show_me_playing(bool playing) {
+    show_me_button_->restyle(show_me_button_->text(), show_me_look(playing));
+}
+
+bool TrainerWindow::show_me_playing() const {
+    return show_me_button_->look() == show_me_look(true);
 }
 
 void TrainerWindow::set_apm_text(const QString& text) {
