@@ -32,7 +32,7 @@ struct Rows {
     int label_points;
     int number_points;
 };
-constexpr Rows FULL_ROWS{{3, 18}, 2, 14, 40, 46, 9, 8};
+constexpr Rows FULL_ROWS{{2, 19}, 2, 16, 41, 47, 11, 8};
 constexpr Rows COMPACT_ROWS{{1, 1}, 1, 12, 17, 21, 8, 7};
 
 // Frames between numbered ticks, tried from the finest; minor ticks divide them.
@@ -141,8 +141,7 @@ void FrameMeter::lay_out_scale() {
 
 void FrameMeter::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    lay_out_scale();
-    stale_ = true;
+    lay_out_scale();  // a picture of another size is painted anew
 }
 
 void FrameMeter::paintEvent(QPaintEvent* /*event*/) {
@@ -248,10 +247,8 @@ void FrameMeter::render() {
         p.drawEllipse(QPointF(x, axis + 0.5), r, r);
         if (!labelled) continue;
         row_end[row] = label_left + w;
-        if (rows.label_rows == 1) {
-            // Over a label it overlaps, the background first.
-            p.fillRect(QRectF(label_left - 1, top, w + 2, rows.label_height), QColor(palette::METER_BG));
-        }
+        // Over a label it overlaps, the background first.
+        p.fillRect(QRectF(label_left - 1, top, w + 2, rows.label_height), QColor(palette::METER_BG));
         p.setPen(colour);
         p.drawText(QRectF(label_left, top, w + 1, rows.label_height), Qt::AlignCenter, mark.label);
     }

@@ -56,12 +56,14 @@ private:
 //   height (its rows scroll inside it). Column 0 gets each panel's wanted height and shares what
 //   is left equally between the preview and the insights; where there is less, the details give
 //   way first (the cover art shrinks) and then the preview (the stage is drawn smaller), each
-//   down to its least height. Where even the least heights do not fit, the preview folds: its
-//   coaching line gives way and the frame meter keeps one row of labels.
+//   down to its least height. Where even the least heights do not fit, the preview folds: first
+//   its coaching line gives way and the frame meter keeps one row of labels, then its title
+//   (the move's name stands in the hero and the move list too).
 class MainAreaLayout : public QLayout {
 public:
     // What folds in the preview panel.
     struct PreviewFold {
+        QWidget* title = nullptr;
         QWidget* subtitle = nullptr;
         FrameMeter* meter = nullptr;
     };
@@ -95,7 +97,7 @@ public:
     QSize minimumSize() const override {
         const int width = column0_least() + least(MOVE_LIST).width();
         const int hero = height_of(HERO, width, false);
-        const int preview = least(PREVIEW).height() - (folded_ ? 0 : fold_saving());
+        const int preview = least(PREVIEW).height() - fold_saving(FOLDS) + fold_saving(fold_level_);
         const int column0 = preview + least(INSIGHTS).height() + least(DETAILS).height();
         return {width, hero + std::max(column0, least(MOVE_LIST).height())};
     }
@@ -119,11 +121,13 @@ public:
         const int hero = std::min(height_of(HERO, width, true), rect.height());
         const int below = rect.height() - hero;
         // Heights of the preview as it stands unfolded, whatever it shows now.
-        const int unfolded = folded_ ? fold_saving() : 0;
+        const int unfolded = fold_saving(fold_level_);
         const int preview_least = least(PREVIEW).height() + unfolded;
-        const bool fold = below < preview_least + least(INSIGHTS).height() + least(DETAILS).height();
-        const int folding = fold ? fold_saving() : 0;
-        if (fold != folded_) set_folded(fold);
+        const int short_of = preview_least + least(INSIGHTS).height() + least(DETAILS).height() - below;
+        int level = 0;
+        while (level < FOLDS && fold_saving(level) < short_of) ++level;
+        const int folding = fold_saving(level);
+        if (level != fold_level_) set_fold_level(level);
         int preview = wanted(PREVIEW) + unfolded - folding;
         int insights = wanted(INSIGHTS);
         int details = wanted(DETAILS);
@@ -174,23 +178,29 @@ private:
     }
     int move_list_wanted() const { return least(MOVE_LIST).width() + thumbnail_width_; }
     void place(Slot slot, const QRect& box) { items_[slot]->setGeometry(box); }
-    // How much shorter the preview is folded.
-    int fold_saving() const {
-        if (fold_.subtitle == nullptr || fold_.meter == nullptr) return 0;
-        return fold_.subtitle->sizeHint().height() + FrameMeter::HEIGHT - FrameMeter::COMPACT_HEIGHT;
+    // How much shorter the preview is at a fold level.
+    int fold_saving(int level) const {
+        if (fold_.title == nullptr || fold_.subtitle == nullptr || fold_.meter == nullptr) return 0;
+        int saving = 0;
+        const int meter = FrameMeter::HEIGHT - FrameMeter::COMPACT_HEIGHT;
+        if (level >= 1) saving += fold_.subtitle->sizeHint().height() + meter;
+        if (level >= 2) saving += fold_.title->sizeHint().height();
+        return saving;
     }
-    void set_folded(bool folded) {
-        folded_ = folded;
-        if (fold_.subtitle == nullptr || fold_.meter == nullptr) return;
-        fold_.subtitle->setVisible(!folded);
-        fold_.meter->set_compact(folded);
+    void set_fold_level(int level) {
+        fold_level_ = level;
+        if (fold_.title == nullptr || fold_.subtitle == nullptr || fold_.meter == nullptr) return;
+        fold_.subtitle->setVisible(level < 1);
+        fold_.meter->set_compact(level >= 1);
+        fold_.title->setVisible(level < 2);
         items_[PREVIEW]->invalidate();
     }
+    static constexpr int FOLDS = 2;
 
     std::vector<QLayoutItem*> items_;
     int thumbnail_width_;
     PreviewFold fold_;
-    bool folded_ = false;
+    int fold_level_ = 0;
 };
 
 std::size_t index_of(TrainerPanelId id) {
@@ -315,7 +325,7 @@ QWidget* TrainerWindow::build_main_area(QWidget* parent) {
         panel(TrainerPanelId::Hero), panel(TrainerPanelId::Preview), panel(TrainerPanelId::MoveList),
         panel(TrainerPanelId::Insights), panel(TrainerPanelId::Details),
         TrainerMoveRows::row_width_with_thumbnails() - TrainerMoveRows::minimum_row_width(),
-        MainAreaLayout::PreviewFold{move_subtitle_, frame_meter_});
+        MainAreaLayout::PreviewFold{move_title_, move_subtitle_, frame_meter_});
     main_area_->setLayout(layout);
     return main_area_;
 }
@@ -325,13 +335,20 @@ void TrainerWindow::build_hero() {
     panels_[index_of(TrainerPanelId::Hero)] = hero;
     QGridLayout* grid = hero->grid();
     grid->setColumnStretch(1, 1);
-    progress_label_ = label(QStringLiteral("SESSION READY"), mono_font(16, true), palette::VIDAVE_LIME, hero);
-    grid->addWidget(progress_label_, 0, 0, Qt::AlignLeft);
-    // Show Me shares the first line with the progress, so the texts below keep the panel's width.
-    show_me_button_ = flat_button(tr("Show Me"), ui_font(9, true), show_me_look(false), hero);
+    // Show Me leads the first line: the heads-up window floats over the panel's right part, and
+    // the texts below keep the panel's width.
+    auto* first_line = new QWidget(hero);
+    auto* line = new QHBoxLayout(first_line);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(14);
+    show_me_button_ = flat_button(tr("Show Me"), ui_font(9, true), show_me_look(false), first_line);
     show_me_button_->setObjectName(QStringLiteral("trainer_show_me_button"));
     connect(show_me_button_, &FlatButton::clicked, this, &TrainerWindow::show_me_clicked);
-    grid->addWidget(show_me_button_, 0, 2, Qt::AlignRight | Qt::AlignTop);
+    line->addWidget(show_me_button_, 0, Qt::AlignVCenter);
+    progress_label_ =
+        label(QStringLiteral("SESSION READY"), mono_font(16, true), palette::VIDAVE_LIME, first_line);
+    line->addWidget(progress_label_, 0, Qt::AlignVCenter);
+    grid->addWidget(first_line, 0, 0, 1, 3, Qt::AlignLeft);
     sequence_label_ =
         wrapped_label(QString(), mono_font(18, true), palette::VIDAVE_TEXT, HERO_WRAP, hero, NARROWEST_TEXT);
     sequence_label_->setContentsMargins(0, 10, 0, 8);
