@@ -24,7 +24,8 @@ inline void show_trainer_at(TrainerWindow& window, bool largest) {
     } else {
         window.showNormal();
         run_events_for(100);
-        window.setGeometry(0, 0, TRAINER_WINDOW_MIN_SIZE.width(), TRAINER_WINDOW_MIN_SIZE.height());
+        window.resize(TRAINER_WINDOW_MIN_SIZE);
+        window.move(0, 0);  // the frame's corner, where a window manager draws one
     }
     for (int pass = 0; pass < 3; ++pass) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -223,6 +223,7 @@ TEST_F(TrainerViewsTest, ShowMeLightsTheMoveStepByStepWhileThePadIsIgnored) {
         return shown;
     };
 
+    app->window().hide();  // as launching the trainer does
     session.toggle_training();
     for (const bool largest : {false, true}) {
         test::show_trainer_at(window(), largest);

@@ -663,6 +663,7 @@ TEST_F(TrainerWindowTest, CompletionUnderAWindowManagerKeepsTheWindowMaximisedAn
 TEST_F(TrainerWindowTest, PlayStationPadTellsTheBrokenStepAndCompletesHadoukenFourTimes) {
     start();
     TrainerWindow& opened = open();
+    app->window().hide();  // as launching the trainer does
     emit sidebar().profile_chosen(app->settings().profiles.index_of("ps1"));
     ASSERT_EQ(app->settings().profile_key(), "ps1");
     int square = -1;
