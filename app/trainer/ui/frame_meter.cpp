@@ -151,17 +151,17 @@ void FrameMeter::paintEvent(QPaintEvent* /*event*/) {
     painter.drawPixmap(0, 0, picture_);
 }
 
-void FrameMeter::render() {
+// The scale changes only with the size, the span and the form: it is painted once into a
+// picture of its own, and each new set of marks is painted over a copy of it.
+void FrameMeter::render_scale() {
     const qreal ratio = devicePixelRatioF();
-    picture_ = QPixmap(size() * ratio);
-    picture_.setDevicePixelRatio(ratio);
-    picture_.fill(QColor(palette::METER_BG));
-    stale_ = false;
-    ++render_count_;
+    scale_ = QPixmap(size() * ratio);
+    scale_.setDevicePixelRatio(ratio);
+    scale_.fill(QColor(palette::METER_BG));
 
     const Rows& rows = compact_ ? COMPACT_ROWS : FULL_ROWS;
     const int axis = rows.axis;
-    QPainter p(&picture_);
+    QPainter p(&scale_);
     const double left = frame_x(0);
     const double right = frame_x(span_);
 
@@ -188,15 +188,28 @@ void FrameMeter::render() {
         p.drawText(QRectF(x - w / 2 - 1, rows.number_top, w + 2, number_metrics.height()), Qt::AlignCenter,
                    number);
     }
-
     if (marks_.empty()) {
         p.setFont(trainer_look::ui_font(rows.number_points + 1));
         p.setPen(QColor(palette::METER_HINT));
         p.drawText(QRectF(0, 0, width(), axis - 3), Qt::AlignCenter,
                    tr("Your next attempt shows here, frame by frame"));
-        return;
     }
+}
 
+void FrameMeter::render() {
+    stale_ = false;
+    ++render_count_;
+    const ScaleKey key{size(), span_, tick_step_, minor_step_, compact_, marks_.empty()};
+    if (scale_key_ != key) {
+        render_scale();
+        scale_key_ = key;
+    }
+    picture_ = scale_;
+    if (marks_.empty()) return;
+
+    const Rows& rows = compact_ ? COMPACT_ROWS : FULL_ROWS;
+    const int axis = rows.axis;
+    QPainter p(&picture_);
     p.setRenderHint(QPainter::Antialiasing);
     // The gap that went wrong: from the last good step to the input that broke the move.
     if (marks_.back().kind == MeterMark::Kind::Failed) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace zorodiv {
@@ -78,13 +79,27 @@ protected:
 
 private:
     void lay_out_scale();
+    void render_scale();
     void render();
+
+    // What the scale's picture was painted for.
+    struct ScaleKey {
+        QSize size;
+        int span = 0;
+        int tick_step = 0;
+        int minor_step = 0;
+        bool compact = false;
+        bool empty = false;
+        bool operator==(const ScaleKey&) const = default;
+    };
 
     std::vector<MeterMark> marks_;
     int span_ = MIN_SPAN;
     int tick_step_ = 5;
     int minor_step_ = 1;
     QPixmap picture_;
+    QPixmap scale_;
+    std::optional<ScaleKey> scale_key_;
     bool compact_ = false;
     bool stale_ = true;
     int render_count_ = 0;
