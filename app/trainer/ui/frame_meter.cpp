@@ -32,7 +32,7 @@ struct Rows {
     int label_points;
     int number_points;
 };
-constexpr Rows FULL_ROWS{{2, 19}, 2, 16, 41, 47, 11, 8};
+constexpr Rows FULL_ROWS{{1, 19}, 2, 18, 42, 47, 12, 8};
 constexpr Rows COMPACT_ROWS{{1, 1}, 1, 12, 17, 21, 8, 7};
 
 // Frames between numbered ticks, tried from the finest; minor ticks divide them.
