@@ -10,6 +10,7 @@
 #include "ui/input_history_strip.h"
 #include "ui/palette.h"
 #include "ui/styles.h"
+#include "ui/texts.h"
 #include "trainer/ui/trainer_sidebar.h"
 #include "trainer/ui/trainer_window.h"
 
@@ -209,11 +210,11 @@ void OverlayApp::on_settings_changed(Settings::Change change) {
             load_profile_art();
             break;
         case Settings::Change::broken_file_kept:
-            set_status(QStringLiteral("Settings could not be read and were reset; the old file is kept as %1.")
+            set_status(tr("Settings could not be read and were reset; the old file is kept as %1.")
                            .arg(QString::fromStdString(path_utf8(settings_.kept_broken_file().filename()))));
             break;
         case Settings::Change::save_problem:
-            set_status(QStringLiteral("Settings cannot be saved: %1. Changes are lost at exit.")
+            set_status(tr("Settings cannot be saved: %1. Changes are lost at exit.")
                            .arg(QString::fromStdString(settings_.save_problem_text())));
             break;
         default:
@@ -318,9 +319,9 @@ void OverlayApp::refresh_devices() {
     const Settings::Batch saved_at_end(settings_);  // every refresh saves, once
     devices_ = manager_.list_devices();
     if (select_listed_device(settings_.device_id())) {
-        set_status(QStringLiteral("Using %1. Click Calibrate to map this profile.").arg(root_->device_text()));
+        set_status(tr("Using %1. Click Calibrate to map this profile.").arg(root_->device_text()));
     } else {
-        set_status(QStringLiteral("No controller detected. Connect one and click Refresh."));
+        set_status(tr("No controller detected. Connect one and click Refresh."));
     }
 }
 
@@ -396,14 +397,14 @@ void OverlayApp::follow_device_changes() {
         }
     }
     if (selected_gone && unplugged_) {
-        set_status(QStringLiteral("Controller disconnected"));
+        set_status(tr("Controller disconnected"));
         // What was held when the pad went stays no longer lit.
         last_state_.reset();
         update_overlay(InputState{}, settings_.effective_mapping());
     } else if (added) {
-        set_status(QStringLiteral("Controller connected: %1.").arg(QString::fromStdString(added->label())));
+        set_status(tr("Controller connected: %1.").arg(QString::fromStdString(added->label())));
     } else if (removed) {
-        set_status(QStringLiteral("Controller removed: %1.").arg(QString::fromStdString(removed->name)));
+        set_status(tr("Controller removed: %1.").arg(QString::fromStdString(removed->name)));
     }
 }
 
@@ -426,7 +427,7 @@ void OverlayApp::on_device_change() {
     unplugged_.reset();  // the user's choice stands over a device that may come back
     settings_.set_device_id(devices_[static_cast<std::size_t>(index)].id);
     trainer_->show_devices(device_labels(), index, root_->device_text());
-    set_status(QStringLiteral("Using %1. Calibration is saved per controller.").arg(root_->device_text()));
+    set_status(tr("Using %1. Calibration is saved per controller.").arg(root_->device_text()));
     placement_.snap_to_top_right();
     placement_.collapse_menu();
 }
@@ -436,14 +437,16 @@ void OverlayApp::toggle_calibration() {
 }
 
 void OverlayApp::update_calibration_button_labels() {
-    if (root_) root_->set_calibrate_caption(QString::fromStdString(calibration_.overlay_caption()));
+    if (root_)
+        root_->set_calibrate_caption(
+            texts::translated("zorodiv::Calibration", calibration_.overlay_caption()));
     if (trainer_) trainer_->update_calibration_button_labels();
 }
 
 void OverlayApp::apply_calibration_texts(const std::optional<CalibrationTexts>& texts) {
     update_calibration_button_labels();
     if (!texts) return;
-    set_status(QString::fromStdString(texts->status));
+    set_status(texts::translated("zorodiv::Calibration", texts->status));
     if (trainer_) trainer_->show_calibration_texts(*texts);
 }
 
@@ -560,7 +563,7 @@ void OverlayApp::draw_training_hud() {
             tokens << QString::fromStdString(token);
         hint = tokens.join(QStringLiteral(" / "));
     }
-    apm_shown_ = session_.apm_var();
+    apm_shown_ = session_.apm_text();
     hud_ = draw_hud(surface, display_width_, display_height_, QString::fromStdString(apm_shown_), hint,
                     apm_box_place(settings_.profile(), scale_, display_width_, display_height_));
 }

@@ -102,7 +102,7 @@ public:
     // --- changes on the application's side ----------------------------------------------------
     // The device list was refreshed or another device chosen: the device choices, the device
     // name and the controller status follow, and the controller panel is redrawn.
-    // `device_text` is the device selectors' text (device_var).
+    // `device_text` is the text the device selectors show for the selected device.
     void show_devices(const QStringList& labels, int selected, const QString& device_text);
     // Another profile was chosen, or the profile table changed: the profile selector follows
     // and the controller panel is redrawn.
@@ -141,7 +141,7 @@ private:
     // the completion, and every live text of the window follows any change.
     void on_training_event(TrainingEvent event);
     void connect_window();
-    // device_var: the selected device's label, "No controller detected" without devices.
+    // The selected device's label; "No controller detected" without devices.
     QString device_text() const;
     MoveRowThumb row_thumbnail(const std::string& move) const;
     // "best 14 f · 60%" for a move practised before; empty otherwise.
