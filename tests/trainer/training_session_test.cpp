@@ -474,7 +474,7 @@ TEST_F(TrainingSessionTest, DemonstrationPlaysTheStepsInOrderWhileInputIsIgnored
     session.start_demonstration();
     EXPECT_EQ(listener.events, (std::vector<std::string>{"advanced", "demonstration"}));
     EXPECT_EQ(session.trainer_progress(), 0u) << "the attempt under way is dropped";
-    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 0/4 next Down");
 
     struct Moment {
         int frame;
