@@ -36,6 +36,8 @@ OverlayApp::OverlayApp() : OverlayApp(Options{}) {}
 
 OverlayApp::OverlayApp(Options options)
     : settings_(options.data_dir),
+      input_(manager_,
+             [this] { QMetaObject::invokeMethod(this, &OverlayApp::show_latest_input, Qt::QueuedConnection); }),
       calibration_(settings_),
       pictures_(settings_.asset_dir()),
       editor_(settings_, pictures_),
@@ -149,6 +151,7 @@ OverlayApp::OverlayApp(Options options)
 
 OverlayApp::~OverlayApp() {
     tick_timer_.stop();
+    input_.follow(std::nullopt);
     trainer_.reset();
     boot_.reset();
     delete root_.data();
@@ -434,16 +437,17 @@ void OverlayApp::tick() {
     // One round: devices plugged in or out, poll, prepare, calibration, input events and
     // trainer, highlights, refresh...
     follow_device_changes();
-    if (auto state = manager_.poll(settings_.device_id())) {
-        const InputState prepared = interpreter_.prepare_state(*state, settings_.device_id());
+    if (const std::optional<LatchedInput> input = take_pass_input()) {
+        const InputState prepared = interpreter_.prepare_state(input->state, settings_.device_id());
         last_state_ = prepared;
         if (calibration_.running()) apply_calibration_texts(calibration_.process_calibration(prepared));
         session_.record_input_events(prepared);
         const ButtonMap mapping = settings_.effective_mapping();
-        update_overlay(prepared, mapping);
+        show_pass_input(*input, prepared, mapping);
         if (root_->input_history_shown()) {
+            // An entry starts when its input was read, however long the pass came after.
+            history_.record(prepared, settings_.profile(), mapping, input->time);
             const double now = InputInterpreter::steady_seconds();
-            history_.record(prepared, settings_.profile(), mapping, now);
             // While the trainer hides the overlay the strip is not drawn; it catches up on the
             // first pass after the overlay shows again.
             if (root_->isVisible()) root_->history_strip().show_history(history_, settings_.profile(), now);
@@ -462,6 +466,26 @@ void OverlayApp::tick() {
     trainer_->animate_trainer_canvases();
     placement_.animate_slide();
     tick_timer_.start();
+}
+
+std::optional<LatchedInput> OverlayApp::take_pass_input() {
+    input_.follow(settings_.device_id());
+    return input_.take_pass();
+}
+
+void OverlayApp::show_pass_input(const LatchedInput& input, const InputState& prepared, const ButtonMap& mapping) {
+    const std::optional<InputState> shown = input_.take_display();
+    if (!shown || *shown == input.state) {
+        update_overlay(prepared, mapping);
+    } else {
+        update_overlay(interpreter_.corrected(*shown, settings_.device_id()), mapping);
+    }
+}
+
+void OverlayApp::show_latest_input() {
+    const std::optional<InputState> shown = input_.take_display();
+    if (!shown || !root_) return;
+    update_overlay(interpreter_.corrected(*shown, settings_.device_id()), settings_.effective_mapping());
 }
 
 void OverlayApp::update_overlay(const InputState& state, const ButtonMap& mapping) {
@@ -582,6 +606,7 @@ void OverlayApp::show_overlay_window() {
 void OverlayApp::close_app() {
     if (!root_) return;
     tick_timer_.stop();
+    input_.follow(std::nullopt);
     trainer_.reset();  // an open trainer window goes with the program, without its closing steps
     boot_.reset();
     editor_.close_hotspot_editor();

@@ -6,6 +6,7 @@
 #include "input/calibration.h"
 #include "input/input_history.h"
 #include "input/input_interpreter.h"
+#include "input/input_thread.h"
 #include "input/joystick_manager.h"
 #include "media/picture_cache.h"
 #include "model/settings.h"
@@ -72,6 +73,9 @@ public:
     void draw_training_hud();
     // Lights the controls pressed in `state` by the given mapping (the overlay and the trainer's panel).
     void update_overlay(const InputState& state, const ButtonMap& mapping);
+    // Lights what the input thread read since the highlights last looked, at once, outside the
+    // main loop's pass.
+    void show_latest_input();
     // Sets the text of the overlay's move box, when it has one.
     void show_move_box_text(const std::string& text);
     void load_profile_art();
@@ -126,6 +130,14 @@ private:
     void connect_trainer();
     void on_settings_changed(Settings::Change change);
 
+    // The pad as this pass sees it: the selected device read now, with every press since the
+    // previous pass (see InputThread::take_pass); nullopt when no device answers. The pass's
+    // one read of the device.
+    std::optional<LatchedInput> take_pass_input();
+    // The pass's highlights: what the input thread read since the highlights last looked,
+    // `prepared` when that is the pass's own state.
+    void show_pass_input(const LatchedInput& input, const InputState& prepared, const ButtonMap& mapping);
+
     void build_ui();
     // Clears the overlay canvas and draws the controller, its shapes and the heads-up items at
     // the current size (the drawing half of load_profile_art).
@@ -144,6 +156,8 @@ private:
     JoystickManager manager_;
     InputInterpreter interpreter_;
     InputHistory history_;
+    // Reads the selected device between passes; wakes show_latest_input() on this thread.
+    InputThread input_;
     Calibration calibration_;
     PictureCache pictures_;
     HotspotEditor editor_;
