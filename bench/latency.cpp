@@ -129,12 +129,18 @@ std::optional<Area> busiest_tile(const std::vector<std::uint8_t>& before, const 
 }
 
 // Reads `area` until it differs from `rest` or `limit_ms` passes; the time from `start` to the
-// first read that differed, or nullopt.
+// first read that differed, or nullopt. `longest_gap_ms`, when given, gets the longest time
+// between two reads (on a busy machine this thread may sleep through a short change).
 std::optional<double> wait_for_change(const ServerPixels& server, xcb_window_t window, const Area& area,
                                       const std::vector<std::uint8_t>& rest, Clock::time_point start,
-                                      double limit_ms) {
-    while (ms_since(start) < limit_ms) {
-        if (server.read(window, area) != rest) return ms_since(start);
+                                      double limit_ms, double* longest_gap_ms = nullptr) {
+    double last = ms_since(start);
+    while (last < limit_ms) {
+        const bool changed = server.read(window, area) != rest;
+        const double now = ms_since(start);
+        if (longest_gap_ms) *longest_gap_ms = std::max(*longest_gap_ms, now - last);
+        last = now;
+        if (changed) return now;
     }
     return std::nullopt;
 }
@@ -184,21 +190,29 @@ int measure(zorodiv::test::VirtualPad& pad, xcb_window_t window, int presses, in
         pad.set_button(0, false);
         wait_until_equal(server, window, *tile, rest);
     }
+    constexpr double TAP_MS = 5.0;
     int lost = 0;
+    int lost_unread = 0;  // lost while the reader went a tap's length or more without a read
     for (int i = 0; i < taps; ++i) {
         std::this_thread::sleep_for(std::chrono::microseconds(20000 + phase_us(random)));
         const auto start = Clock::now();
         pad.set_button(0, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(TAP_MS * 1000)));
         pad.set_button(0, false);
-        if (!wait_for_change(server, window, *tile, rest, start, 100)) ++lost;
+        double gap = 0.0;
+        if (!wait_for_change(server, window, *tile, rest, start, 100, &gap)) {
+            ++lost;
+            if (gap >= TAP_MS) ++lost_unread;
+        }
         wait_until_equal(server, window, *tile, rest);
     }
     std::printf("press to pixels on the X server, %zu presses at random phases (%d never shown):\n",
                 latency_ms.size(), missed_presses);
     std::printf("  median %.2f ms  p99 %.2f ms  max %.2f ms\n", percentile(latency_ms, 0.5),
                 percentile(latency_ms, 0.99), percentile(latency_ms, 1.0));
-    std::printf("taps of 5 ms: %d of %d never shown\n", lost, taps);
+    std::printf("taps of %.0f ms: %d of %d never shown (%d of them while this bench's reader went %.0f ms or more\n"
+                "  without reading the pixels: a busy machine)\n",
+                TAP_MS, lost, taps, lost_unread, TAP_MS);
     return 0;
 }
 

@@ -69,13 +69,13 @@ std::optional<LatchedInput> InputThread::take_pass() {
     return pass_.take();
 }
 
-std::optional<InputState> InputThread::take_display() {
+std::optional<DisplayInput> InputThread::take_display() {
     const std::lock_guard lock(mutex_);
     wake_pending_ = false;
     shown_ = display_.latest();
     const std::optional<LatchedInput> taken = display_.take();
     if (!taken) return std::nullopt;
-    return taken->state;
+    return DisplayInput{taken->state, taken->state != *shown_};
 }
 
 void InputThread::run() {

@@ -26,6 +26,13 @@
 
 namespace zorodiv {
 
+// What the highlights take: the folded state, and whether it holds an input already let go
+// (it differs from the latest reading), which a screen should keep showing for a moment.
+struct DisplayInput {
+    InputState state;
+    bool let_go = false;
+};
+
 class InputThread {
 public:
     using Clock = std::function<double()>;  // seconds, only differences matter
@@ -53,7 +60,7 @@ public:
     std::optional<LatchedInput> take_pass();
     // For the highlights: the state folded since they last took (nullopt before any reading),
     // and the next noticeable change calls `on_change` again.
-    std::optional<InputState> take_display();
+    std::optional<DisplayInput> take_display();
 
     // Readings the thread has made (for tests and benches).
     std::uint64_t reads() const;

@@ -197,8 +197,10 @@ TEST_F(InputThreadTest, ATapBetweenTwoPassesReachesThePassAndTheHighlightsOnce) 
 
     EXPECT_EQ(input.take_pass()->state.buttons_mask, 1u) << "the tap, though let go before the pass";
     EXPECT_EQ(input.take_pass()->state.buttons_mask, 0u) << "the pass that read it cleared it";
-    EXPECT_EQ(input.take_display()->buttons_mask, 1u);
-    EXPECT_EQ(input.take_display()->buttons_mask, 0u);
+    const DisplayInput shown = *input.take_display();
+    EXPECT_EQ(shown.state.buttons_mask, 1u);
+    EXPECT_TRUE(shown.let_go);
+    EXPECT_EQ(input.take_display()->state.buttons_mask, 0u);
 }
 
 TEST_F(InputThreadTest, StopsReadingWhenTheDeviceGoesAndSleepsWithoutOne) {

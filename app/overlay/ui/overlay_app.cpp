@@ -122,6 +122,9 @@ OverlayApp::OverlayApp(Options options)
     connect_trainer();
     platform::startup_trace("trainer made");
 
+    highlight_hold_.setSingleShot(true);
+    highlight_hold_.setInterval(POLL_MS);
+    connect(&highlight_hold_, &QTimer::timeout, this, &OverlayApp::show_latest_input);
     tick_timer_.setSingleShot(true);
     tick_timer_.setInterval(POLL_MS);
     connect(&tick_timer_, &QTimer::timeout, this, &OverlayApp::tick);
@@ -383,7 +386,9 @@ void OverlayApp::follow_device_changes() {
         set_status(QStringLiteral("Controller disconnected"));
         // What was held when the pad went stays no longer lit.
         last_state_.reset();
-        update_overlay(InputState{}, settings_.effective_mapping());
+        const ButtonMap mapping = settings_.effective_mapping();
+        update_overlay(InputState{}, mapping);
+        if (trainer_views_) trainer_views_->record_input(InputState{}, mapping, InputInterpreter::steady_seconds());
     } else if (added) {
         set_status(QStringLiteral("Controller connected: %1.").arg(QString::fromStdString(added->label())));
     } else if (removed) {
@@ -444,6 +449,7 @@ void OverlayApp::tick() {
         session_.record_input_events(prepared);
         const ButtonMap mapping = settings_.effective_mapping();
         show_pass_input(*input, prepared, mapping);
+        if (trainer_views_) trainer_views_->record_input(prepared, mapping, input->time);
         if (root_->input_history_shown()) {
             // An entry starts when its input was read, however long the pass came after.
             history_.record(prepared, settings_.profile(), mapping, input->time);
@@ -474,24 +480,29 @@ std::optional<LatchedInput> OverlayApp::take_pass_input() {
 }
 
 void OverlayApp::show_pass_input(const LatchedInput& input, const InputState& prepared, const ButtonMap& mapping) {
-    const std::optional<InputState> shown = input_.take_display();
-    if (!shown || *shown == input.state) {
-        update_overlay(prepared, mapping);
-    } else {
-        update_overlay(interpreter_.corrected(*shown, settings_.device_id()), mapping);
-    }
+    if (highlight_hold_.isActive()) return;
+    const std::optional<DisplayInput> shown = input_.take_display();
+    if (!shown) return;
+    show_input(*shown, shown->state == input.state ? prepared : interpreter_.corrected(shown->state, settings_.device_id()),
+               mapping);
 }
 
 void OverlayApp::show_latest_input() {
-    const std::optional<InputState> shown = input_.take_display();
-    if (!shown || !root_) return;
-    update_overlay(interpreter_.corrected(*shown, settings_.device_id()), settings_.effective_mapping());
+    if (highlight_hold_.isActive() || !root_) return;
+    if (const std::optional<DisplayInput> shown = input_.take_display())
+        show_input(*shown, interpreter_.corrected(shown->state, settings_.device_id()), settings_.effective_mapping());
+}
+
+void OverlayApp::show_input(const DisplayInput& shown, const InputState& corrected, const ButtonMap& mapping) {
+    update_overlay(corrected, mapping);
+    // Shown now and gone at the next look would often never reach the screen.
+    if (shown.let_go) highlight_hold_.start();
 }
 
 void OverlayApp::update_overlay(const InputState& state, const ButtonMap& mapping) {
     update_canvas_overlay_state(canvas(), canvas_items_, state, mapping);
-    // The trainer's controller panel lights by the same rule in the same pass.
-    if (trainer_views_) trainer_views_->apply_state(state, mapping);
+    // The trainer's controller panel lights by the same rule at the same time.
+    if (trainer_views_) trainer_views_->light_panel(state, mapping);
 }
 
 // The overlay's move box (drawn only while training) follows the trainer's progress text.

@@ -74,7 +74,7 @@ public:
     // Lights the controls pressed in `state` by the given mapping (the overlay and the trainer's panel).
     void update_overlay(const InputState& state, const ButtonMap& mapping);
     // Lights what the input thread read since the highlights last looked, at once, outside the
-    // main loop's pass.
+    // main loop's pass. An input let go before it could be shown stays lit for POLL_MS.
     void show_latest_input();
     // Sets the text of the overlay's move box, when it has one.
     void show_move_box_text(const std::string& text);
@@ -82,6 +82,7 @@ public:
     // Fills the profile combo box from the profile table and selects the current profile.
     void refresh_profile_selectors();
     const InputHistory& input_history() const { return history_; }
+    const InputThread& input_thread() const { return input_; }
 
     // --- state other parts and tests read ----------------------------------------------------
     Settings& settings() { return settings_; }
@@ -137,6 +138,9 @@ private:
     // The pass's highlights: what the input thread read since the highlights last looked,
     // `prepared` when that is the pass's own state.
     void show_pass_input(const LatchedInput& input, const InputState& prepared, const ButtonMap& mapping);
+    // Lights `shown` (`corrected`: with the stick's resting position taken off), and keeps it
+    // while the highlight hold runs when it holds an input already let go.
+    void show_input(const DisplayInput& shown, const InputState& corrected, const ButtonMap& mapping);
 
     void build_ui();
     // Clears the overlay canvas and draws the controller, its shapes and the heads-up items at
@@ -174,6 +178,7 @@ private:
     std::unique_ptr<TrainerViews> trainer_views_;
     std::unique_ptr<TrainerController> trainer_;
     QTimer tick_timer_;
+    QTimer highlight_hold_;  // a tap let go before it was shown stays lit this long
 
     std::vector<DeviceInfo> devices_;
     // The selected device while it is unplugged: chosen again when a device of the same
