@@ -3,8 +3,10 @@
 //       the program in this process with an SDL virtual pad selected; a thread of this bench
 //       presses the pad's first button at random moments and, on a second X connection of its
 //       own, reads the overlay window's pixels where that button's highlight appears until they
-//       change: median, 99th percentile and maximum from the press to the pixels on the server.
-//       Then taps of 5 ms at random moments: how many never reached the server's pixels.
+//       change: median, 99th percentile and maximum from the press to the pixels on the server;
+//       the same for a tenth as many presses each after the pad rested (read less often then).
+//       Then taps of 5 ms at random moments: how many never reached the server's pixels, and
+//       how many of those this bench's reader may have slept through on a busy machine.
 //   latency_bench idle [seconds]
 //       CPU share of one core, side by side in one run (each in a process of its own, one after
 //       the other): a bare Qt window with a 16 ms timer, the program with no device, and the
@@ -172,7 +174,7 @@ int measure(zorodiv::test::VirtualPad& pad, xcb_window_t window, int presses, in
         return 1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto rest = server.read(window, *tile);
+    const auto rest_pixels = server.read(window, *tile);
 
     std::mt19937 random(20261214);
     std::uniform_int_distribution<int> phase_us(0, zorodiv::POLL_MS * 1000);
@@ -182,13 +184,25 @@ int measure(zorodiv::test::VirtualPad& pad, xcb_window_t window, int presses, in
         std::this_thread::sleep_for(std::chrono::microseconds(20000 + phase_us(random)));
         const auto start = Clock::now();
         pad.set_button(0, true);
-        if (const auto seen = wait_for_change(server, window, *tile, rest, start, 500)) {
+        if (const auto seen = wait_for_change(server, window, *tile, rest_pixels, start, 500)) {
             latency_ms.push_back(*seen);
         } else {
             ++missed_presses;
         }
         pad.set_button(0, false);
-        wait_until_equal(server, window, *tile, rest);
+        wait_until_equal(server, window, *tile, rest_pixels);
+    }
+    // The first press after the pad was left alone (the input thread then reads it less often).
+    const int rested_presses = std::max(1, presses / 10);
+    const auto rested_for = zorodiv::InputThread::RESTING_AFTER + std::chrono::milliseconds(200);
+    std::vector<double> rested_ms;
+    for (int i = 0; i < rested_presses; ++i) {
+        std::this_thread::sleep_for(rested_for + std::chrono::microseconds(phase_us(random)));
+        const auto start = Clock::now();
+        pad.set_button(0, true);
+        if (const auto seen = wait_for_change(server, window, *tile, rest_pixels, start, 500)) rested_ms.push_back(*seen);
+        pad.set_button(0, false);
+        wait_until_equal(server, window, *tile, rest_pixels);
     }
     constexpr double TAP_MS = 5.0;
     int lost = 0;
@@ -200,16 +214,21 @@ int measure(zorodiv::test::VirtualPad& pad, xcb_window_t window, int presses, in
         std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(TAP_MS * 1000)));
         pad.set_button(0, false);
         double gap = 0.0;
-        if (!wait_for_change(server, window, *tile, rest, start, 100, &gap)) {
+        if (!wait_for_change(server, window, *tile, rest_pixels, start, 100, &gap)) {
             ++lost;
             if (gap >= TAP_MS) ++lost_unread;
         }
-        wait_until_equal(server, window, *tile, rest);
+        wait_until_equal(server, window, *tile, rest_pixels);
     }
     std::printf("press to pixels on the X server, %zu presses at random phases (%d never shown):\n",
                 latency_ms.size(), missed_presses);
     std::printf("  median %.2f ms  p99 %.2f ms  max %.2f ms\n", percentile(latency_ms, 0.5),
                 percentile(latency_ms, 0.99), percentile(latency_ms, 1.0));
+    std::printf("the first press after the pad rested %.1f s, %zu presses (%d never shown):\n",
+                std::chrono::duration<double>(rested_for).count(), rested_ms.size(),
+                rested_presses - static_cast<int>(rested_ms.size()));
+    std::printf("  median %.2f ms  p99 %.2f ms  max %.2f ms\n", percentile(rested_ms, 0.5),
+                percentile(rested_ms, 0.99), percentile(rested_ms, 1.0));
     std::printf("taps of %.0f ms: %d of %d never shown (%d of them while this bench's reader went %.0f ms or more\n"
                 "  without reading the pixels: a busy machine)\n",
                 TAP_MS, lost, taps, lost_unread, TAP_MS);

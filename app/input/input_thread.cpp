@@ -79,14 +79,28 @@ std::optional<DisplayInput> InputThread::take_display() {
 }
 
 void InputThread::run() {
+    using std::chrono::steady_clock;
     std::unique_lock lock(mutex_);
-    auto next = std::chrono::steady_clock::now();
+    auto next = steady_clock::now();
+    auto last_change = next;
+    std::optional<InputState> previous;  // the reading of the last noticeable change
+    std::uint64_t read_generation = generation_;
     for (;;) {
         changed_.wait(lock, [&] { return stopping_ || device_.has_value(); });
         if (stopping_) return;
         const std::uint64_t generation = generation_;
+        if (generation != read_generation) previous.reset();  // another device: in use from the start
+        read_generation = generation;
         ++reads_;
-        const bool wake = read_locked() && !wake_pending_ &&
+        const bool answered = read_locked();
+        const auto now = steady_clock::now();
+        if (!answered) {
+            previous.reset();
+        } else if (!previous || InputLatch::noticeably_different(*display_.latest(), *previous)) {
+            previous = display_.latest();
+            last_change = now;
+        }
+        const bool wake = answered && !wake_pending_ &&
                           (!shown_ || InputLatch::noticeably_different(*display_.latest(), *shown_));
         if (wake) {
             wake_pending_ = true;
@@ -96,8 +110,8 @@ void InputThread::run() {
         }
         // The next reading one period after the previous one, or one period from now after a
         // pause (a busy machine, a device just followed).
-        const auto now = std::chrono::steady_clock::now();
-        next = next + PERIOD > now ? next + PERIOD : now + PERIOD;
+        const auto period = now - last_change < RESTING_AFTER ? PERIOD : RESTING_PERIOD;
+        next = next + period > now ? next + period : now + period;
         changed_.wait_until(lock, next, [&] { return stopping_ || generation_ != generation; });
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
-// Reads the selected pad on a thread of its own, every PERIOD, so that the screen can follow a
-// press within a few milliseconds and no tap falls between two main-loop passes.
+// Reads the selected pad on a thread of its own, every PERIOD while it is in use, so that the
+// screen can follow a press within a few milliseconds and no tap falls between two main-loop
+// passes. A pad left alone for RESTING_AFTER is read every RESTING_PERIOD: each wake-up of a
+// thread costs, and a thousand a second come to a few percent of a core on a virtual machine;
+// the first change read brings it back to PERIOD.
 //
 // Two readers look at what it reads, each through a latch of its own (see input_latch.h for
 // how readings are folded): the main-loop pass (take_pass, which also reads the pad itself, so
@@ -36,8 +39,10 @@ struct DisplayInput {
 class InputThread {
 public:
     using Clock = std::function<double()>;  // seconds, only differences matter
-    // How often the followed device is read.
+    // How often the followed device is read while in use, and once left alone.
     static constexpr std::chrono::microseconds PERIOD{1000};
+    static constexpr std::chrono::microseconds RESTING_PERIOD{4000};
+    static constexpr std::chrono::milliseconds RESTING_AFTER{1000};
 
     // `manager` must outlive the thread. `on_change` is called on the input thread, never
     // while any lock of this object is held. The readings' times come from `clock` (the input
