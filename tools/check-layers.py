@@ -3,7 +3,7 @@
 joystick and MCI interfaces show outside their backends.
 
 Layers of the main program, bottom to top; a file may include its own layer and those below:
-    platform < model < input < media < ui < trainer | editor < overlay < main.cpp
+    platform < model < input < record < media < ui < trainer | editor < overlay < main.cpp
 trainer and editor are siblings and never include each other. Within a subsystem the files
 directly in its folder are GUI-free core code: they include no ui/ header of any layer and no
 Qt Widgets header; the subsystem's ui/ folder may include its own core. app/ui is the widget
@@ -21,8 +21,8 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-RANK = {"platform": 0, "model": 1, "input": 2, "media": 3, "ui": 4,
-        "trainer": 5, "editor": 5, "overlay": 6}
+RANK = {"platform": 0, "model": 1, "input": 2, "record": 3, "media": 4, "ui": 5,
+        "trainer": 6, "editor": 6, "overlay": 7}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 # Where the Windows interfaces may be named, and what names them.
 WINMM_JOYSTICK_FILES = {"app/platform/pad_source_winmm.cpp"}

@@ -114,6 +114,27 @@ QHBoxLayout* panel_row(QWidget* parent, QWidget*& row) {
     return layout;
 }
 
+// A check box in the panel's look.
+QCheckBox* panel_check_box(const QString& text, QWidget* parent) {
+    auto* check = new QCheckBox(text, parent);
+    check->setFont(ui_font(9));
+    check->setFocusPolicy(Qt::NoFocus);
+    check->setStyleSheet(
+        QStringLiteral(
+            "QCheckBox { color: %1; spacing: 6px; }"
+            "QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid %2; background: %3; }"
+            "QCheckBox::indicator:checked { background: %2; }")
+            .arg(palette::PANEL_FG, palette::VIDAVE_CYAN, palette::VIDAVE_PANEL_ALT));
+    return check;
+}
+
+// The look of a panel button: its background and text colours.
+void restyle_button(QPushButton* button, const QString& text, const QString& background, const QString& colour) {
+    button->setText(text);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; padding: 6px 10px; }")
+                              .arg(background, colour));
+}
+
 }  // namespace
 
 OverlayWindow::OverlayWindow() {
@@ -237,6 +258,31 @@ QWidget* OverlayWindow::build_panel() {
     grid->addWidget(buttons, row++, 0);
     grid->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), row++, 0);
 
+    // Recording and replay: the toggle, the replay button and how a replay plays.
+    add_row(caption(tr("Recording"), frame), 0, 2);
+    QWidget* record_row = nullptr;
+    QHBoxLayout* record_layout = panel_row(frame, record_row);
+    record_button_ = flat_button(QString(), QString(), QString(), row_padding, record_row);
+    record_button_->setObjectName(QStringLiteral("record_button"));
+    replay_button_ = flat_button(QString(), QString(), QString(), row_padding, record_row);
+    replay_button_->setObjectName(QStringLiteral("replay_button"));
+    set_recording(false);
+    set_replaying(false);
+    replay_speed_ = new QComboBox(record_row);
+    replay_speed_->setObjectName(QStringLiteral("replay_speed"));
+    replay_speed_->addItems({tr("1\u00d7"), tr("0.5\u00d7")});
+    replay_speed_->setFocusPolicy(Qt::NoFocus);
+    replay_speed_->setToolTip(tr("Replay speed"));
+    replay_loop_ = panel_check_box(tr("Loop"), record_row);
+    replay_loop_->setObjectName(QStringLiteral("replay_loop"));
+    replay_loop_->setToolTip(tr("Play the replay again and again"));
+    for (QWidget* widget : std::initializer_list<QWidget*>{record_button_, replay_button_, replay_speed_, replay_loop_})
+        record_layout->addWidget(widget);
+    record_layout->addStretch(1);
+    connect(record_button_, &QPushButton::clicked, this, &OverlayWindow::record_clicked);
+    connect(replay_button_, &QPushButton::clicked, this, &OverlayWindow::replay_clicked);
+    add_row(record_row, 0, 8);
+
     add_row(caption(QStringLiteral("Special Move Trainer"), frame), 0, 2);
     auto* open_trainer_button = flat_button(QStringLiteral("Open Trainer Mode"), "#4724a7", "#4724a7",
                                             QStringLiteral("8px 10px"), frame);
@@ -255,16 +301,8 @@ QWidget* OverlayWindow::build_panel() {
     // The input history: a check box and the number of entries it keeps.
     QWidget* history_row = nullptr;
     QHBoxLayout* history_layout = panel_row(frame, history_row);
-    history_check_ = new QCheckBox(QStringLiteral("Input History"), history_row);
+    history_check_ = panel_check_box(QStringLiteral("Input History"), history_row);
     history_check_->setObjectName(QStringLiteral("history_check"));
-    history_check_->setFont(ui_font(9));
-    history_check_->setFocusPolicy(Qt::NoFocus);
-    history_check_->setStyleSheet(
-        QStringLiteral(
-            "QCheckBox { color: %1; spacing: 6px; }"
-            "QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid %2; background: %3; }"
-            "QCheckBox::indicator:checked { background: %2; }")
-            .arg(palette::PANEL_FG, palette::VIDAVE_CYAN, palette::VIDAVE_PANEL_ALT));
     history_length_ = new QSpinBox(history_row);
     history_length_->setObjectName(QStringLiteral("history_length"));
     history_length_->setRange(4, 32);
@@ -388,6 +426,40 @@ void OverlayWindow::set_input_history(bool shown, int length) {
 
 bool OverlayWindow::input_history_shown() const {
     return !history_strip_->isHidden();
+}
+
+void OverlayWindow::set_recording(bool recording) {
+    recording_shown_ = recording;
+    if (recording) {
+        restyle_button(record_button_, tr("\u25cf Stop Recording"), palette::VIDAVE_PINK, palette::VIDAVE_BG);
+    } else {
+        restyle_button(record_button_, tr("\u25cf Record"), palette::VIDAVE_PANEL_ALT, palette::PANEL_FG);
+    }
+}
+
+bool OverlayWindow::recording_shown() const {
+    return recording_shown_;
+}
+
+void OverlayWindow::set_replaying(bool replaying) {
+    restyle_button(replay_button_, replaying ? tr("Stop Replay") : tr("Replay\u2026"),
+                   replaying ? palette::VIDAVE_CYAN : palette::VIDAVE_PANEL_ALT,
+                   replaying ? palette::VIDAVE_BG : palette::PANEL_FG);
+}
+
+bool OverlayWindow::replay_half_speed() const {
+    return replay_speed_->currentIndex() == 1;
+}
+
+bool OverlayWindow::replay_looping() const {
+    return replay_loop_->isChecked();
+}
+
+void OverlayWindow::set_replay_options(bool half_speed, bool looping) {
+    const QSignalBlocker speed_blocker(replay_speed_);
+    const QSignalBlocker loop_blocker(replay_loop_);
+    replay_speed_->setCurrentIndex(half_speed ? 1 : 0);
+    replay_loop_->setChecked(looping);
 }
 
 void OverlayWindow::set_calibrate_caption(const QString& caption) {

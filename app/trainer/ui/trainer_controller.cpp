@@ -152,6 +152,8 @@ void TrainerController::connect_window() {
     connect(sidebar, &TrainerSidebar::refresh_clicked, this, &TrainerController::device_refresh_requested);
     connect(sidebar, &TrainerSidebar::edit_hotspots_clicked, this,
             &TrainerController::hotspot_editor_requested);
+    connect(sidebar, &TrainerSidebar::record_clicked, this, &TrainerController::record_toggle_requested);
+    connect(sidebar, &TrainerSidebar::replay_clicked, this, &TrainerController::replay_requested);
     connect(sidebar, &TrainerSidebar::start_clicked, this, [this] { services_.session.toggle_training(); });
     connect(sidebar, &TrainerSidebar::reading_chosen, this, [this](int index) {
         services_.settings.set_trainer_reading(

@@ -128,6 +128,9 @@ signals:
     void calibration_toggle_requested();
     void device_refresh_requested();
     void hotspot_editor_requested();
+    // The sidebar's Record toggle and Replay button.
+    void record_toggle_requested();
+    void replay_requested();
     // The trainer's profile or device selector chose an entry: the overlay's selector takes the
     // same index and the application reacts as to a choice made there.
     void profile_chosen(int index);

@@ -136,7 +136,23 @@ TrainerSidebar::TrainerSidebar(QWidget* parent)
     connect(calibrate_button_, &FlatButton::clicked, this, &TrainerSidebar::calibrate_clicked);
     connect(refresh, &FlatButton::clicked, this, &TrainerSidebar::refresh_clicked);
     connect(editor, &FlatButton::clicked, this, &TrainerSidebar::edit_hotspots_clicked);
-    add(buttons, 0, 14, Qt::Alignment());
+    add(buttons, 0, 8, Qt::Alignment());
+
+    // Recording what the pad does, and playing a recording back as a device.
+    auto* record_buttons = new QWidget(this);
+    auto* record_row = new QHBoxLayout(record_buttons);
+    record_row->setContentsMargins(0, 0, 0, 0);
+    record_row->setSpacing(8);
+    record_button_ = flat_button(QString(), small, small_button_look(palette::VIDAVE_PANEL_ALT), record_buttons);
+    replay_button_ = flat_button(QString(), small, small_button_look(palette::VIDAVE_PANEL_ALT), record_buttons);
+    set_recording(false);
+    set_replaying(false);
+    record_row->addWidget(record_button_);
+    record_row->addWidget(replay_button_);
+    record_row->addStretch(1);
+    connect(record_button_, &FlatButton::clicked, this, &TrainerSidebar::record_clicked);
+    connect(replay_button_, &FlatButton::clicked, this, &TrainerSidebar::replay_clicked);
+    add(record_buttons, 0, 14, Qt::Alignment());
 
     start_button_ =
         flat_button(QStringLiteral("Start Training"), ui_font(10, true), start_button_look(false), this);
@@ -256,6 +272,24 @@ QString TrainerSidebar::controller_status() const {
 
 QColor TrainerSidebar::controller_status_colour() const {
     return controller_status_->palette().color(QPalette::WindowText);
+}
+
+void TrainerSidebar::set_recording(bool recording) {
+    record_button_->restyle(recording ? tr("\u25cf Stop Recording") : tr("\u25cf Record"),
+                            small_button_look(recording ? palette::VIDAVE_PINK : palette::VIDAVE_BORDER));
+}
+
+void TrainerSidebar::set_replaying(bool replaying) {
+    replay_button_->restyle(replaying ? tr("Stop Replay") : tr("Replay\u2026"),
+                            small_button_look(replaying ? palette::VIDAVE_CYAN : palette::VIDAVE_BORDER));
+}
+
+QString TrainerSidebar::record_text() const {
+    return record_button_->text();
+}
+
+QString TrainerSidebar::replay_text() const {
+    return replay_button_->text();
 }
 
 QString TrainerSidebar::calibrate_text() const {
