@@ -195,6 +195,7 @@ private:
     InputHistory history_;
     // Reads the selected device between passes; wakes show_latest_input() on this thread.
     InputThread input_;
+    std::optional<std::uint32_t> followed_instance_;  // the device the input thread reads
     Calibration calibration_;
     PictureCache pictures_;
     HotspotEditor editor_;
