@@ -79,11 +79,13 @@ bool TrainerViews::follow_history_setting() {
     return true;
 }
 
-void TrainerViews::apply_state(const InputState& state, const ButtonMap& mapping) {
+void TrainerViews::light_panel(const InputState& state, const ButtonMap& mapping) {
     hud_.apply_state(state, mapping);
+}
+
+void TrainerViews::record_input(const InputState& state, const ButtonMap& mapping, double time) {
     if (!follow_history_setting()) return;
-    const double now = InputInterpreter::steady_seconds();
-    history_.record(state, sources_.settings.profile(), mapping, now);
+    history_.record(state, sources_.settings.profile(), mapping, time);
     // The session has read this state: the tokens it gave advanced the move or broke it.
     HistoryEntry* newest = history_.newest();
     switch (sources_.session.last_step_outcome()) {
