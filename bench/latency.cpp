@@ -3,8 +3,10 @@
 //       the program in this process with an SDL virtual pad selected; a thread of this bench
 //       presses the pad's first button at random moments and, on a second X connection of its
 //       own, reads the overlay window's pixels where that button's highlight appears until they
-//       change: median, 99th percentile and maximum from the press to the pixels on the server.
-//       Then taps of 5 ms at random moments: how many never reached the server's pixels.
+//       change: median, 99th percentile and maximum from the press to the pixels on the server;
+//       the same for a tenth as many presses each after the pad rested (read less often then).
+//       Then taps of 5 ms at random moments: how many never reached the server's pixels, and
+//       how many of those this bench's reader may have slept through on a busy machine.
 //   latency_bench idle [seconds]
 //       CPU share of one core, side by side in one run (each in a process of its own, one after
 //       the other): a bare Qt window with a 16 ms timer, the program with no device, and the
@@ -129,12 +131,18 @@ std::optional<Area> busiest_tile(const std::vector<std::uint8_t>& before, const 
 }
 
 // Reads `area` until it differs from `rest` or `limit_ms` passes; the time from `start` to the
-// first read that differed, or nullopt.
+// first read that differed, or nullopt. `longest_gap_ms`, when given, gets the longest time
+// between two reads (on a busy machine this thread may sleep through a short change).
 std::optional<double> wait_for_change(const ServerPixels& server, xcb_window_t window, const Area& area,
                                       const std::vector<std::uint8_t>& rest, Clock::time_point start,
-                                      double limit_ms) {
-    while (ms_since(start) < limit_ms) {
-        if (server.read(window, area) != rest) return ms_since(start);
+                                      double limit_ms, double* longest_gap_ms = nullptr) {
+    double last = ms_since(start);
+    while (last < limit_ms) {
+        const bool changed = server.read(window, area) != rest;
+        const double now = ms_since(start);
+        if (longest_gap_ms) *longest_gap_ms = std::max(*longest_gap_ms, now - last);
+        last = now;
+        if (changed) return now;
     }
     return std::nullopt;
 }
@@ -166,7 +174,7 @@ int measure(zorodiv::test::VirtualPad& pad, xcb_window_t window, int presses, in
         return 1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto rest = server.read(window, *tile);
+    const auto rest_pixels = server.read(window, *tile);
 
     std::mt19937 random(20261214);
     std::uniform_int_distribution<int> phase_us(0, zorodiv::POLL_MS * 1000);
@@ -176,29 +184,54 @@ int measure(zorodiv::test::VirtualPad& pad, xcb_window_t window, int presses, in
         std::this_thread::sleep_for(std::chrono::microseconds(20000 + phase_us(random)));
         const auto start = Clock::now();
         pad.set_button(0, true);
-        if (const auto seen = wait_for_change(server, window, *tile, rest, start, 500)) {
+        if (const auto seen = wait_for_change(server, window, *tile, rest_pixels, start, 500)) {
             latency_ms.push_back(*seen);
         } else {
             ++missed_presses;
         }
         pad.set_button(0, false);
-        wait_until_equal(server, window, *tile, rest);
+        wait_until_equal(server, window, *tile, rest_pixels);
     }
+    // The first press after the pad was left alone (the input thread then reads it less often).
+    const int rested_presses = std::max(1, presses / 10);
+    const auto rested_for = zorodiv::InputThread::RESTING_AFTER + std::chrono::milliseconds(200);
+    std::vector<double> rested_ms;
+    for (int i = 0; i < rested_presses; ++i) {
+        std::this_thread::sleep_for(rested_for + std::chrono::microseconds(phase_us(random)));
+        const auto start = Clock::now();
+        pad.set_button(0, true);
+        if (const auto seen = wait_for_change(server, window, *tile, rest_pixels, start, 500)) rested_ms.push_back(*seen);
+        pad.set_button(0, false);
+        wait_until_equal(server, window, *tile, rest_pixels);
+    }
+    constexpr double TAP_MS = 5.0;
     int lost = 0;
+    int lost_unread = 0;  // lost while the reader went a tap's length or more without a read
     for (int i = 0; i < taps; ++i) {
         std::this_thread::sleep_for(std::chrono::microseconds(20000 + phase_us(random)));
         const auto start = Clock::now();
         pad.set_button(0, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int>(TAP_MS * 1000)));
         pad.set_button(0, false);
-        if (!wait_for_change(server, window, *tile, rest, start, 100)) ++lost;
-        wait_until_equal(server, window, *tile, rest);
+        double gap = 0.0;
+        if (!wait_for_change(server, window, *tile, rest_pixels, start, 100, &gap)) {
+            ++lost;
+            if (gap >= TAP_MS) ++lost_unread;
+        }
+        wait_until_equal(server, window, *tile, rest_pixels);
     }
     std::printf("press to pixels on the X server, %zu presses at random phases (%d never shown):\n",
                 latency_ms.size(), missed_presses);
     std::printf("  median %.2f ms  p99 %.2f ms  max %.2f ms\n", percentile(latency_ms, 0.5),
                 percentile(latency_ms, 0.99), percentile(latency_ms, 1.0));
-    std::printf("taps of 5 ms: %d of %d never shown\n", lost, taps);
+    std::printf("the first press after the pad rested %.1f s, %zu presses (%d never shown):\n",
+                std::chrono::duration<double>(rested_for).count(), rested_ms.size(),
+                rested_presses - static_cast<int>(rested_ms.size()));
+    std::printf("  median %.2f ms  p99 %.2f ms  max %.2f ms\n", percentile(rested_ms, 0.5),
+                percentile(rested_ms, 0.99), percentile(rested_ms, 1.0));
+    std::printf("taps of %.0f ms: %d of %d never shown (%d of them while this bench's reader went %.0f ms or more\n"
+                "  without reading the pixels: a busy machine)\n",
+                TAP_MS, lost, taps, lost_unread, TAP_MS);
     return 0;
 }
 

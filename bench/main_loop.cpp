@@ -1,8 +1,10 @@
 // The input part of one main-loop round with the genesis profile and a connected pad: poll,
 // prepare, a running calibration that sees no new press, the effective mapping once, and the
-// pressed state of every control of the profile.
+// pressed state of every control of the profile. /0 polls the manager directly; /1 takes the
+// pass's state from the input thread, which reads the pad meanwhile, as the program does.
 #include "input/calibration.h"
 #include "input/input_interpreter.h"
+#include "input/input_thread.h"
 #include "input/joystick_manager.h"
 #include "support/test_support.h"
 #include "support/virtual_pad.h"
@@ -33,11 +35,20 @@ void BM_InputRound(benchmark::State& bench) {
     Calibration calibration(settings);
     calibration.toggle_calibration();
 
+    const bool threaded = bench.range(0) == 1;
+    InputThread input(joysticks, [] {});
+    if (threaded) input.follow(settings.device_id());
+
     pad.set_axis(0, 20000);
     pad.set_buttons((1u << 0) | (1u << 9));  // held: no rising bit after the first round
     std::size_t pressed = 0;
     for (auto _ : bench) {
-        const std::optional<InputState> raw = joysticks.poll(settings.device_id());
+        std::optional<InputState> raw;
+        if (!threaded) {
+            raw = joysticks.poll(settings.device_id());
+        } else if (const std::optional<LatchedInput> pass = input.take_pass()) {
+            raw = pass->state;
+        }
         if (!raw) throw std::runtime_error("virtual pad did not answer");
         const InputState state = interpreter.prepare_state(*raw, settings.device_id());
         benchmark::DoNotOptimize(calibration.process_calibration(state));
@@ -49,7 +60,7 @@ void BM_InputRound(benchmark::State& bench) {
     benchmark::DoNotOptimize(pressed);
     if (!calibration.running()) throw std::runtime_error("calibration should still be running");
 }
-BENCHMARK(BM_InputRound)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_InputRound)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 }  // namespace
 

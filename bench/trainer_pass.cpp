@@ -3,10 +3,12 @@
 // heads-up panel, the media's collection of finished decodes, then the animation step (place
 // the heads-up window, redraw the controller panel, redraw the preview stage and the feed
 // strip, hold the window), and finally the paint that the event loop does before the next
-// pass. Two cases:
+// pass. The frame meter under the stage follows the session's attempt on every pass. Three cases:
 //   gallery    training off: the gallery's three shipped animations loop
 //   training   training on, the success animation playing once after every success; the pad
-//              rolls Hadouken over and over, so the panel lights and the move counts
+//              rolls Hadouken over and over, so the panel lights, the move counts and the meter
+//              shows each attempt
+//   show me    training on and the move demonstrated on the panel over and over, the pad ignored
 // Prints the median and the 99th percentile of a pass, with and without the paint. Runs on Qt's
 // offscreen platform when no display is set; under Xvfb the paint is the real X11 one.
 #include "input/input_interpreter.h"
@@ -19,6 +21,7 @@
 #include "trainer/library.h"
 #include "trainer/trainer_media.h"
 #include "trainer/training_session.h"
+#include "trainer/ui/frame_meter.h"
 #include "trainer/ui/trainer_hud.h"
 #include "trainer/ui/trainer_stage.h"
 
@@ -99,7 +102,9 @@ int main(int argc, char** argv) {
     auto* feed = new Canvas(&window);
     feed->set_size(stage::FEED_SIZE.width, stage::FEED_SIZE.height);
     feed->set_background(QColor("#090d18"));
+    auto* meter = new FrameMeter(&window);
     layout->addWidget(preview);
+    layout->addWidget(meter);
     layout->addWidget(feed);
     window.setGeometry(40, 40, 1220, 820);
     window.show();
@@ -132,12 +137,20 @@ int main(int argc, char** argv) {
         session.update_apm();
         ++tick;
         hud.position();
-        hud.draw_panel({&settings.profile(), true, tick, last_state ? &*last_state : nullptr, &mapping});
+        std::optional<DemonstrationView> shown;
+        if (const auto frame = session.demonstration_frame()) {
+            shown = DemonstrationView{TrainingSession::token_controls(settings.profile(), frame->token),
+                                      QString::fromStdString(display_token(frame->token)),
+                                      QStringLiteral("SHOW ME %1/%2").arg(frame->step + 1).arg(frame->steps)};
+        }
+        hud.draw_panel({&settings.profile(), true, tick, last_state ? &*last_state : nullptr, &mapping,
+                        shown ? &*shown : nullptr});
         stage.draw(trainer_stage_view(session, media, tick, wall_seconds()));
+        meter->show_marks(frame_meter_marks(session));
         hold.step(window, nullptr, tick, wall_seconds(), session.trainer_shake_until());
     };
 
-    const auto run = [&](const char* name, bool training) {
+    const auto run = [&](const char* name, bool training, bool show_me = false) {
         session.reset_training_session();
         if (training) session.toggle_training();
         // Warm up: decode every animation and picture once, as the first passes of the program do.
@@ -153,6 +166,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < passes; ++i) {
             set_pad(i);
             if (training && !session.trainer_active()) session.toggle_training();  // after a completion
+            if (show_me && !session.demonstrating()) session.start_demonstration();
             const auto start = Clock::now();
             const double cpu_start = thread_cpu_us();
             pass();
@@ -188,6 +202,7 @@ int main(int argc, char** argv) {
     }
     run("gallery", false);
     run("training", true);
+    run("show me", true, true);
     std::printf("stage builds: %d, panel builds: %d\n", stage.build_count(), hud.panel()->build_count());
     return 0;
 }

@@ -41,6 +41,14 @@ double corrected_y(const InputState& state) {
     return state.y_adj.value_or(state.y);
 }
 
+// `raw` with its axes taken from the resting position.
+InputState with_baseline(const InputState& raw, const AxisBaseline& baseline) {
+    InputState corrected = raw;
+    corrected.x_adj = clamp(raw.x - baseline.x, -1.0, 1.0);
+    corrected.y_adj = clamp(raw.y - baseline.y, -1.0, 1.0);
+    return corrected;
+}
+
 }  // namespace
 
 InputInterpreter::InputInterpreter(Clock clock) : clock_(std::move(clock)) {}
@@ -92,10 +100,14 @@ InputState InputInterpreter::prepare_state(const InputState& raw, std::optional<
             baseline.y = baseline.y * (1.0 - DRIFT_RATE) + raw.y * DRIFT_RATE;
         }
     }
-    InputState prepared = raw;
-    prepared.x_adj = clamp(raw.x - baseline.x, -1.0, 1.0);
-    prepared.y_adj = clamp(raw.y - baseline.y, -1.0, 1.0);
-    return prepared;
+    return with_baseline(raw, baseline);
+}
+
+InputState InputInterpreter::corrected(const InputState& raw, std::optional<int> device_id) const {
+    AxisBaseline baseline;
+    if (const auto it = axis_baselines_.find(axis_baseline_key(device_id)); it != axis_baselines_.end())
+        baseline = it->second;
+    return with_baseline(raw, baseline);
 }
 
 std::string InputInterpreter::axis_baseline_key(std::optional<int> device_id) {

@@ -55,6 +55,10 @@ public:
     // that device's baseline. `raw` is not changed.
     InputState prepare_state(const InputState& raw, std::optional<int> device_id);
 
+    // `raw` with x_adj/y_adj as prepare_state last left the device's resting position, learning
+    // nothing (for showing states between two prepared ones).
+    InputState corrected(const InputState& raw, std::optional<int> device_id) const;
+
     // The device id in decimal, or "none" without a device.
     static std::string axis_baseline_key(std::optional<int> device_id);
     // The device's baseline, created as {0, 0, not ready} the first time it is asked for.

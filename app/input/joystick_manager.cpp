@@ -8,6 +8,7 @@ JoystickManager::JoystickManager(platform::PadSource& source) : source_(&source)
 
 std::vector<DeviceInfo> JoystickManager::list_devices() {
     std::vector<DeviceInfo> devices;
+    const std::lock_guard lock(source_mutex_);
     for (platform::PadInfo& device : source_->list_devices()) {
         std::string name = device.name.empty() ? "Joystick " + std::to_string(device.id) : device.name;
         devices.push_back(DeviceInfo{device.id, std::move(name)});
@@ -18,12 +19,14 @@ std::vector<DeviceInfo> JoystickManager::list_devices() {
 
 std::optional<InputState> JoystickManager::poll(std::optional<int> id) const {
     if (!id || *id < 0) return std::nullopt;
+    const std::lock_guard lock(source_mutex_);
     const std::optional<platform::PadState> read = source_->read_state(*id);
     if (!read) return std::nullopt;
 
     // A device never listed is read with the range 0..65535 on both axes.
     platform::AxisRange x_range, y_range;
-    if (const platform::PadInfo* device = cached_device(*id)) {
+    if (const auto it = devices_cache_.find(*id); it != devices_cache_.end()) {
+        const platform::PadInfo* device = &it->second;
         x_range = device->axis_ranges[0];
         y_range = device->axis_ranges[1];
     }
@@ -49,6 +52,7 @@ const platform::PadInfo* JoystickManager::cached_device(int id) const {
 }
 
 std::vector<platform::PadEvent> JoystickManager::take_device_events() {
+    const std::lock_guard lock(source_mutex_);
     return source_->take_device_events();
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // The program's only access to game controllers: lists the joysticks and reads one of them,
-// through the build's pad source, and tells of devices plugged in or out.
+// through the build's pad source, and tells of devices plugged in or out. Its operations may be
+// called from several threads (the input thread reads while the main loop lists): the pad
+// source is called by one of them at a time.
 #include "input/input_state.h"
 #include "platform/pad_source.h"
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -26,7 +29,8 @@ public:
     // `value` within low..high onto -1..1 (clamped); a range narrower than 1 counts as 1.
     static double _normalize_axis(std::int64_t value, std::int64_t low, std::int64_t high);
 
-    // What the last list said of `id`, or nullptr when it was never listed.
+    // What the last list said of `id`, or nullptr when it was never listed. For the thread that
+    // lists: the entry may change at the next list.
     const platform::PadInfo* cached_device(int id) const;
 
     // Devices attached and removed since the previous call, oldest first (the first call
@@ -35,6 +39,7 @@ public:
 
 private:
     platform::PadSource* source_;
+    mutable std::mutex source_mutex_;  // guards the source and the cache
     std::unordered_map<int, platform::PadInfo> devices_cache_;  // never loses entries
 };
 

@@ -72,6 +72,8 @@ struct PadEvent {
     bool operator==(const PadEvent&) const = default;
 };
 
+// A source is called by one thread at a time; the program may call it from more than one (the
+// input thread reads while the main loop lists), one after the other.
 class PadSource {
 public:
     virtual ~PadSource() = default;

@@ -47,6 +47,16 @@ std::string pad_name(const char* name) {
     return utf16_field_to_utf8(field, MAX_PAD_NAME_UNITS + 1);
 }
 
+// SDL's joystick lock for one operation: the program may read a pad on one thread while it lists
+// devices on another, and SDL itself (or another user of its joysticks) may update them.
+class JoystickLock {
+public:
+    JoystickLock() { SDL_LockJoysticks(); }
+    ~JoystickLock() { SDL_UnlockJoysticks(); }
+    JoystickLock(const JoystickLock&) = delete;
+    JoystickLock& operator=(const JoystickLock&) = delete;
+};
+
 // An opened joystick and how much of it a state reads.
 struct OpenPad {
     SDL_Joystick* joystick = nullptr;
@@ -60,6 +70,7 @@ public:
     std::vector<PadInfo> list_devices() override {
         std::vector<PadInfo> devices;
         if (!ensure_initialised()) return devices;
+        const JoystickLock lock;
         SDL_JoystickUpdate();  // also detects devices attached or removed since the last call
         refresh_slots();
         for (std::size_t id = 0; id < slots_.size(); ++id) {
@@ -72,6 +83,7 @@ public:
 
     std::optional<PadState> read_state(int id) override {
         if (!ensure_initialised()) return std::nullopt;
+        const JoystickLock lock;
         SDL_JoystickUpdate();
         const OpenPad* pad = device(id);
         if (pad == nullptr) return std::nullopt;
@@ -91,6 +103,7 @@ public:
 
     std::vector<PadEvent> take_device_events() override {
         if (!ensure_initialised()) return {};
+        const JoystickLock lock;
         SDL_JoystickUpdate();
         PadNames present;
         const int n = SDL_NumJoysticks();

@@ -2,6 +2,7 @@
 
 #include "input/input_interpreter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -180,7 +181,7 @@ void TrainingSession::process_trainer_token(std::string_view token) {
 }
 
 StepOutcome TrainingSession::process_token(std::string_view token, double now) {
-    if (!active_) return StepOutcome::None;
+    if (!active_ || demonstrating()) return StepOutcome::None;
     const TokenList& sequence = current_move_sequence(selection_);
     if (sequence.empty()) return StepOutcome::None;  // a selection outside the library has nothing to follow
     const std::size_t n = sequence.size();
@@ -379,6 +380,7 @@ void TrainingSession::set_session_fields(bool active, double started_at) {
     attempt_text_.clear();
     attempt_failed_ = false;
     attempt_counts_ = false;
+    demonstration_on_ = false;  // a session started or stopped ends any demonstration
 }
 
 void TrainingSession::select_move_and_train(const std::string& move_name) {
@@ -392,6 +394,73 @@ void TrainingSession::toggle_move_training(const std::string& move_name) {
     } else {
         select_move_and_train(move_name);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Demonstration
+
+std::optional<DemonstrationFrame> TrainingSession::demonstration_at(const TokenList& sequence, int frame) {
+    const auto steps = static_cast<int>(sequence.size());
+    if (frame < 0 || frame >= steps * DEMONSTRATION_STEP_FRAMES + DEMONSTRATION_HOLD_FRAMES) return std::nullopt;
+    const int step = std::min(frame / DEMONSTRATION_STEP_FRAMES, steps - 1);
+    const auto index = static_cast<std::size_t>(step);
+    const bool repeat = step > 0 && sequence[index] == sequence[index - 1];
+    const bool dark = repeat && frame - step * DEMONSTRATION_STEP_FRAMES < DEMONSTRATION_GAP_FRAMES;
+    return DemonstrationFrame{index, sequence.size(), sequence[index], !dark};
+}
+
+std::optional<DemonstrationFrame> TrainingSession::demonstration_frame() const {
+    if (!demonstration_on_ || selection_ != demonstration_selection_) return std::nullopt;
+    const double elapsed = clock_() - demonstration_started_at_;
+    return demonstration_at(demonstration_sequence_, static_cast<int>(std::floor(elapsed * FRAMES_PER_SECOND)));
+}
+
+void TrainingSession::start_demonstration() {
+    const TokenList& sequence = current_move_sequence(selection_);
+    if (sequence.empty()) return;
+    demonstration_sequence_ = sequence;
+    demonstration_selection_ = selection_;
+    demonstration_started_at_ = clock_();
+    demonstration_on_ = true;
+    if (active_ && progress_ > 0) {
+        // The attempt under way is dropped without counting; the player starts afresh after.
+        progress_ = 0;
+        set_running_status(0, sequence[0]);
+    }
+    listener_.training_event(TrainingEvent::Demonstration);
+}
+
+void TrainingSession::stop_demonstration() {
+    const bool playing = demonstrating();
+    demonstration_on_ = false;
+    if (playing) listener_.training_event(TrainingEvent::Demonstration);
+}
+
+void TrainingSession::toggle_demonstration() {
+    if (demonstrating()) {
+        stop_demonstration();
+    } else {
+        start_demonstration();
+    }
+}
+
+std::vector<std::string> TrainingSession::token_controls(const Profile& profile, std::string_view token) {
+    std::vector<std::string> controls;
+    if (const std::optional<int> direction = direction_index(token)) {
+        // Counter-clockwise from Right: the horizontal part, then the vertical part.
+        const int d = *direction;
+        if (d == 0 || d == 1 || d == 7) controls.emplace_back("right");
+        if (d == 3 || d == 4 || d == 5) controls.emplace_back("left");
+        if (d == 1 || d == 2 || d == 3) controls.emplace_back("up");
+        if (d == 5 || d == 6 || d == 7) controls.emplace_back("down");
+        std::erase_if(controls, [&](const std::string& control) { return profile.shape(control) == nullptr; });
+        return controls;
+    }
+    for (const auto& [control, shape] : profile.shapes) {
+        if (control == "up" || control == "down" || control == "left" || control == "right") continue;
+        if (button_token(profile.key, control) == token) controls.push_back(control);
+    }
+    return controls;
 }
 
 // ---------------------------------------------------------------------------------------------

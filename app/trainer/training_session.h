@@ -32,6 +32,7 @@ enum class TrainingEvent {
     SuccessCounted,  // the move was completed once more, still short of the goal
     Completed,       // the success that reached the goal: the session ended
     PollTaken,       // one answered poll was taken in; past the success window the running status is back
+    Demonstration,   // a demonstration of the move began, or was ended before its time
 };
 
 // Started, Reset and Completed change trainer_active().
@@ -78,6 +79,16 @@ struct AttemptToken {
     bool operator==(const AttemptToken&) const = default;
 };
 
+// One moment of a demonstration: which step of the move shows, and whether it is lit (a step
+// that repeats the one before it starts after a short dark gap, so the two presses show apart).
+struct DemonstrationFrame {
+    std::size_t step = 0;
+    std::size_t steps = 0;
+    std::string_view token;  // the step's token, valid while the demonstration lasts
+    bool lit = true;
+    bool operator==(const DemonstrationFrame&) const = default;
+};
+
 // What the tokens of one poll did to the move in training: nothing (no token, or no session),
 // advanced it (a matched step, a completed repetition, or a restart on the move's first token),
 // or failed it. A poll whose tokens both fail and advance the move counts as failed.
@@ -113,6 +124,12 @@ public:
     static constexpr int MOVE_SOUND_DELAY_MS = 220;
     static constexpr int SUCCESS_CHIME_DELAY_MS = 420;
     static constexpr double FRAMES_PER_SECOND = 60.0;
+    // A demonstration plays each step for DEMONSTRATION_STEP_FRAMES, the repeat of a step after
+    // DEMONSTRATION_GAP_FRAMES of its time dark, and holds the last one DEMONSTRATION_HOLD_FRAMES
+    // longer so it can be read.
+    static constexpr int DEMONSTRATION_STEP_FRAMES = 6;
+    static constexpr int DEMONSTRATION_GAP_FRAMES = 2;
+    static constexpr int DEMONSTRATION_HOLD_FRAMES = 30;
 
     static constexpr const char* READY_STATUS = ZORODIV_TR_NOOP("zorodiv::TrainingSession", "Trainer ready");
     static constexpr const char* COMPLETE_POPUP =
@@ -165,6 +182,27 @@ public:
     std::string trainer_progress_text() const;
     // While a session runs, sets the timer text to the time since its start.
     void update_trainer_timer();
+
+    // --- demonstration ------------------------------------------------------------------------
+    // Plays the selected move step by step from now on (from its start when one plays). While
+    // it plays, input reaches no recognition: it neither advances nor fails the move, and an
+    // attempt under way is dropped uncounted, so the next one starts clean. Nothing for a
+    // selection without a sequence.
+    void start_demonstration();
+    // Ends a demonstration that plays; recognition goes on at once.
+    void stop_demonstration();
+    void toggle_demonstration();
+    // Whether a demonstration plays now. It ends by itself after its last frame, and when the
+    // selection changes or a session starts or stops.
+    bool demonstrating() const { return demonstration_frame().has_value(); }
+    // The demonstration's moment now; nullopt when none plays.
+    std::optional<DemonstrationFrame> demonstration_frame() const;
+    // The schedule: the moment `frame` frames into a demonstration of `sequence`; nullopt past
+    // its end.
+    static std::optional<DemonstrationFrame> demonstration_at(const TokenList& sequence, int frame);
+    // The controls of `profile` that give `token`: the one or two directions of a direction
+    // token, or the buttons whose token it is (button_token). Empty when none does.
+    static std::vector<std::string> token_controls(const Profile& profile, std::string_view token);
 
     // Session fields.
     bool trainer_active() const { return active_; }
@@ -242,6 +280,11 @@ private:
     std::string attempt_text_;
     bool attempt_failed_ = false;
     bool attempt_counts_ = false;
+    // The demonstration: the sequence it plays, of which selection, since when.
+    bool demonstration_on_ = false;
+    TokenList demonstration_sequence_;
+    TrainerSelection demonstration_selection_;
+    double demonstration_started_at_ = 0.0;
 };
 
 }  // namespace zorodiv

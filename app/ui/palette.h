@@ -217,4 +217,23 @@ inline constexpr const char* MOVE_BOX_EDGE = "#7fe29b";
 inline constexpr const char* MOVE_BOX_TEXT = "#d8ffdf";
 inline constexpr const char* LIT_LABEL = "#0d1520";  // a control's label while it is lit
 
+// Coaching: the frame meter under the trainer's preview and the demonstration of a move.
+inline constexpr const char* METER_BG = "#090d18";
+inline constexpr const char* METER_AXIS = "#304564";
+inline constexpr const char* METER_TICK = "#5b7191";
+inline constexpr const char* METER_NUMBER = "#9eb3c8";
+inline constexpr const char* METER_HINT = "#5b7191";
+inline constexpr const char* METER_STEP = "#72d2ff";
+inline constexpr const char* METER_PASSED = "#7d8fa8";   // a near miss a lenient reading passed over
+inline constexpr const char* METER_SUCCESS = "#9bff9e";  // the step that completed the move
+inline constexpr const char* METER_FAILURE = "#ff86df";  // the input that broke the move
+inline constexpr const char* SHOW_ME_BG = "#1f5a6e";
+inline constexpr const char* SHOW_ME_PRESSED = "#2b7a93";
+inline constexpr const char* SHOW_ME_BORDER = "#72d2ff";
+inline constexpr const char* SHOW_ME_PLAYING_BG = "#2f6b3a";
+inline constexpr const char* SHOW_ME_PLAYING_BORDER = "#9bff9e";
+inline constexpr const char* DEMO_BADGE_BG = "#9bff9e";
+inline constexpr const char* DEMO_BADGE_TEXT = "#08101a";
+inline constexpr const char* DEMO_CAPTION = "#9bff9e";
+
 }  // namespace zorodiv::palette

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <cstdio>
 
 namespace zorodiv {
@@ -18,7 +20,7 @@ struct RecordingListener : TrainingListener {
     void reset_preview_playback() override { events.push_back("preview reset"); }
     void training_event(TrainingEvent event) override {
         static constexpr const char* NAMES[] = {"started", "reset",   "advanced",  "restarted", "failed",
-                                                "passed",  "success", "completed", "poll"};
+                                                "passed",  "success", "completed", "poll",      "demonstration"};
         events.push_back(NAMES[static_cast<int>(event)]);
     }
     void apm_changed(const std::string& apm_text) override { events.push_back(apm_text); }
@@ -459,6 +461,112 @@ TEST_F(TrainingSessionTest, AttemptsAreToldInFramesSinceTheirFirstToken) {
 
     session.reset_training_session();
     EXPECT_EQ(session.attempt_text(), "");
+}
+
+// Show Me: each step of the move in turn, six frames apiece, the last held to be read; meanwhile
+// input reaches no recognition, and afterwards it counts again.
+TEST_F(TrainingSessionTest, DemonstrationPlaysTheStepsInOrderWhileInputIsIgnored) {
+    start();
+    const double t0 = now;
+    const auto at_frame = [&](int frame) { now = t0 + (frame + 0.5) / 60.0; };
+    poll(DOWN);
+    ASSERT_EQ(session.trainer_progress(), 1u);
+    session.start_demonstration();
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"advanced", "demonstration"}));
+    EXPECT_EQ(session.trainer_progress(), 0u) << "the attempt under way is dropped";
+    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 0/4 next Down");
+
+    struct Moment {
+        int frame;
+        std::optional<DemonstrationFrame> shown;
+    };
+    const Moment moments[] = {
+        {0, DemonstrationFrame{0, 4, "Down", true}},   {5, DemonstrationFrame{0, 4, "Down", true}},
+        {6, DemonstrationFrame{1, 4, "Down-Right", true}}, {12, DemonstrationFrame{2, 4, "Right", true}},
+        {18, DemonstrationFrame{3, 4, "A", true}},     {53, DemonstrationFrame{3, 4, "A", true}},
+        {54, std::nullopt},
+    };
+    for (const Moment& m : moments) {
+        at_frame(m.frame);
+        EXPECT_EQ(session.demonstration_frame(), m.shown) << "frame " << m.frame;
+    }
+
+    // Input while it plays neither advances nor fails the move.
+    session.start_demonstration();
+    listener.events.clear();
+    const std::size_t actions = session.action_count();
+    hadouken();  // Down is still held: Down-Right, Right, A
+
+    press(B_BIT);
+    EXPECT_EQ(session.last_step_outcome(), StepOutcome::None);
+    EXPECT_EQ(session.trainer_success_count(), 0);
+    EXPECT_EQ(session.trainer_progress(), 0u);
+    EXPECT_EQ(session.attempt_text(), "");
+    EXPECT_TRUE(listener.sounds().empty());
+    EXPECT_EQ(session.action_count(), actions + 4) << "the actions still count";
+
+    // Once it has played, recognition goes on.
+    now += 1.0;
+    EXPECT_FALSE(session.demonstrating());
+    hadouken();
+    EXPECT_EQ(session.trainer_success_count(), 1);
+}
+
+TEST_F(TrainingSessionTest, DemonstrationEndsWhenToldOrWhenTheMoveOrSessionChanges) {
+    start();
+    const std::function<void()> enders[] = {
+        [&] { session.toggle_demonstration(); },
+        [&] { choose("Street Fighter 2", "Ryu / Ken", "Special Move", "Shoryuken"); },
+        [&] { session.toggle_training(); },
+        [&] { session.toggle_move_training("Hurricane Kick"); },
+    };
+    for (std::size_t i = 0; i < std::size(enders); ++i) {
+        SCOPED_TRACE(i);
+        if (!session.trainer_active()) session.toggle_training();
+        session.toggle_demonstration();
+        ASSERT_TRUE(session.demonstrating());
+        enders[i]();
+        EXPECT_FALSE(session.demonstrating());
+        if (!session.trainer_active()) continue;
+        poll(DOWN);  // the first step of these moves, or (Shoryuken) a failure
+        EXPECT_NE(session.last_step_outcome(), StepOutcome::None) << "input is read again at once";
+        poll(neutral());
+    }
+    // A selection outside the library has nothing to show.
+    choose("No Such Game", "Nobody", "Special Move", "Nothing");
+    session.start_demonstration();
+    EXPECT_FALSE(session.demonstrating());
+}
+
+TEST(Demonstration, ARepeatedStepStartsDarkAndTokensLightTheirControls) {
+    const TokenList sequence{"Down", "Down", "X"};
+    EXPECT_EQ(TrainingSession::demonstration_at(sequence, 5), (DemonstrationFrame{0, 3, "Down", true}));
+    EXPECT_EQ(TrainingSession::demonstration_at(sequence, 6), (DemonstrationFrame{1, 3, "Down", false}));
+    EXPECT_EQ(TrainingSession::demonstration_at(sequence, 7), (DemonstrationFrame{1, 3, "Down", false}));
+    EXPECT_EQ(TrainingSession::demonstration_at(sequence, 8), (DemonstrationFrame{1, 3, "Down", true}));
+    EXPECT_EQ(TrainingSession::demonstration_at(sequence, -1), std::nullopt);
+
+    const ProfileTable profiles = builtin_profiles();
+    struct Case {
+        const char* profile;
+        const char* token;
+        std::vector<std::string> controls;
+    };
+    const Case cases[] = {
+        {"genesis", "Down-Right", {"right", "down"}},
+        {"genesis", "Up-Left", {"left", "up"}},
+        {"genesis", "A", {"a"}},
+        {"ps1", "A", {"square"}},
+        {"ps1", "B", {"cross"}},
+        {"gamegear", "A", {"1"}},
+        {"gamegear", "X", {}},  // no control gives a heavy punch
+        {"snes", "Start", {"start"}},
+    };
+    for (const Case& c : cases) {
+        const Profile* profile = profiles.find(c.profile);
+        ASSERT_NE(profile, nullptr) << c.profile;
+        EXPECT_EQ(TrainingSession::token_controls(*profile, c.token), c.controls) << c.profile << " " << c.token;
+    }
 }
 
 TEST_F(TrainingSessionTest, LaterControlWinsASharedButton) {

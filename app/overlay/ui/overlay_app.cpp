@@ -48,6 +48,8 @@ OverlayApp::OverlayApp(Options options)
                                                : std::function<double()>(InputInterpreter::steady_seconds)),
       replay_source_(platform::system_pad_source(), [this] { return recording_clock_(); }),
       manager_(replay_source_),
+      input_(manager_,
+             [this] { QMetaObject::invokeMethod(this, &OverlayApp::show_latest_input, Qt::QueuedConnection); }),
       calibration_(settings_),
       pictures_(settings_.asset_dir()),
       editor_(settings_, pictures_),
@@ -134,6 +136,9 @@ OverlayApp::OverlayApp(Options options)
     connect_trainer();
     platform::startup_trace("trainer made");
 
+    highlight_hold_.setSingleShot(true);
+    highlight_hold_.setInterval(POLL_MS);
+    connect(&highlight_hold_, &QTimer::timeout, this, &OverlayApp::show_latest_input);
     tick_timer_.setSingleShot(true);
     tick_timer_.setInterval(POLL_MS);
     connect(&tick_timer_, &QTimer::timeout, this, &OverlayApp::tick);
@@ -163,6 +168,7 @@ OverlayApp::OverlayApp(Options options)
 
 OverlayApp::~OverlayApp() {
     tick_timer_.stop();
+    input_.follow(std::nullopt);
     recorder_.reset();  // flushed and closed
     trainer_.reset();
     boot_.reset();
@@ -400,7 +406,9 @@ void OverlayApp::follow_device_changes() {
         set_status(tr("Controller disconnected"));
         // What was held when the pad went stays no longer lit.
         last_state_.reset();
-        update_overlay(InputState{}, settings_.effective_mapping());
+        const ButtonMap mapping = settings_.effective_mapping();
+        update_overlay(InputState{}, mapping);
+        if (trainer_views_) trainer_views_->record_input(InputState{}, mapping, InputInterpreter::steady_seconds());
     } else if (added) {
         set_status(tr("Controller connected: %1.").arg(QString::fromStdString(added->label())));
     } else if (removed) {
@@ -456,16 +464,18 @@ void OverlayApp::tick() {
     // One round: devices plugged in or out, poll, prepare, calibration, input events and
     // trainer, highlights, refresh...
     follow_device_changes();
-    if (auto state = recorded(manager_.poll(settings_.device_id()))) {
-        const InputState prepared = interpreter_.prepare_state(*state, settings_.device_id());
+    if (const std::optional<LatchedInput> input = take_pass_input()) {
+        const InputState prepared = interpreter_.prepare_state(input->state, settings_.device_id());
         last_state_ = prepared;
         if (calibration_.running()) apply_calibration_texts(calibration_.process_calibration(prepared));
         session_.record_input_events(prepared);
         const ButtonMap mapping = settings_.effective_mapping();
-        update_overlay(prepared, mapping);
+        show_pass_input(*input, prepared, mapping);
+        if (trainer_views_) trainer_views_->record_input(prepared, mapping, input->time);
         if (root_->input_history_shown()) {
+            // An entry starts when its input was read, however long the pass came after.
+            history_.record(prepared, settings_.profile(), mapping, input->time);
             const double now = InputInterpreter::steady_seconds();
-            history_.record(prepared, settings_.profile(), mapping, now);
             // While the trainer hides the overlay the strip is not drawn; it catches up on the
             // first pass after the overlay shows again.
             if (root_->isVisible()) root_->history_strip().show_history(history_, settings_.profile(), now);
@@ -486,10 +496,43 @@ void OverlayApp::tick() {
     tick_timer_.start();
 }
 
+std::optional<LatchedInput> OverlayApp::take_pass_input() {
+    const std::optional<int> id = settings_.device_id();
+    // Another device under the same id (a list made anew, a replay) starts from nothing.
+    const platform::PadInfo* info = id ? manager_.cached_device(*id) : nullptr;
+    const std::optional<std::uint32_t> instance = info ? std::optional(info->instance) : std::nullopt;
+    if (instance != followed_instance_) input_.follow(std::nullopt);
+    followed_instance_ = instance;
+    input_.follow(id);
+    std::optional<LatchedInput> input = input_.take_pass();
+    recorded(input ? std::optional(input->state) : std::nullopt);
+    return input;
+}
+
+void OverlayApp::show_pass_input(const LatchedInput& input, const InputState& prepared, const ButtonMap& mapping) {
+    if (highlight_hold_.isActive()) return;
+    const std::optional<DisplayInput> shown = input_.take_display();
+    if (!shown) return;
+    show_input(*shown, shown->state == input.state ? prepared : interpreter_.corrected(shown->state, settings_.device_id()),
+               mapping);
+}
+
+void OverlayApp::show_latest_input() {
+    if (highlight_hold_.isActive() || !root_) return;
+    if (const std::optional<DisplayInput> shown = input_.take_display())
+        show_input(*shown, interpreter_.corrected(shown->state, settings_.device_id()), settings_.effective_mapping());
+}
+
+void OverlayApp::show_input(const DisplayInput& shown, const InputState& corrected, const ButtonMap& mapping) {
+    update_overlay(corrected, mapping);
+    // Shown now and gone at the next look would often never reach the screen.
+    if (shown.let_go) highlight_hold_.start();
+}
+
 void OverlayApp::update_overlay(const InputState& state, const ButtonMap& mapping) {
     update_canvas_overlay_state(canvas(), canvas_items_, state, mapping);
-    // The trainer's controller panel lights by the same rule in the same pass.
-    if (trainer_views_) trainer_views_->apply_state(state, mapping);
+    // The trainer's controller panel lights by the same rule at the same time.
+    if (trainer_views_) trainer_views_->light_panel(state, mapping);
 }
 
 // The overlay's move box (drawn only while training) follows the trainer's progress text.
@@ -604,6 +647,7 @@ void OverlayApp::show_overlay_window() {
 void OverlayApp::close_app() {
     if (!root_) return;
     tick_timer_.stop();
+    input_.follow(std::nullopt);
     trainer_.reset();  // an open trainer window goes with the program, without its closing steps
     boot_.reset();
     editor_.close_hotspot_editor();

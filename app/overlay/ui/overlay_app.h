@@ -6,6 +6,7 @@
 #include "input/calibration.h"
 #include "input/input_history.h"
 #include "input/input_interpreter.h"
+#include "input/input_thread.h"
 #include "input/joystick_manager.h"
 #include "media/picture_cache.h"
 #include "model/settings.h"
@@ -78,12 +79,16 @@ public:
     void draw_training_hud();
     // Lights the controls pressed in `state` by the given mapping (the overlay and the trainer's panel).
     void update_overlay(const InputState& state, const ButtonMap& mapping);
+    // Lights what the input thread read since the highlights last looked, at once, outside the
+    // main loop's pass. An input let go before it could be shown stays lit for POLL_MS.
+    void show_latest_input();
     // Sets the text of the overlay's move box, when it has one.
     void show_move_box_text(const std::string& text);
     void load_profile_art();
     // Fills the profile combo box from the profile table and selects the current profile.
     void refresh_profile_selectors();
     const InputHistory& input_history() const { return history_; }
+    const InputThread& input_thread() const { return input_; }
 
     // --- recording and replay ----------------------------------------------------------------
     // Where the user asked: its status line tells what came of it.
@@ -149,6 +154,17 @@ private:
     void connect_trainer();
     void on_settings_changed(Settings::Change change);
 
+    // The pad as this pass sees it: the selected device read now, with every press since the
+    // previous pass (see InputThread::take_pass); nullopt when no device answers. The pass's
+    // one read of the device, handed to the recording as it is taken.
+    std::optional<LatchedInput> take_pass_input();
+    // The pass's highlights: what the input thread read since the highlights last looked,
+    // `prepared` when that is the pass's own state.
+    void show_pass_input(const LatchedInput& input, const InputState& prepared, const ButtonMap& mapping);
+    // Lights `shown` (`corrected`: with the stick's resting position taken off), and keeps it
+    // while the highlight hold runs when it holds an input already let go.
+    void show_input(const DisplayInput& shown, const InputState& corrected, const ButtonMap& mapping);
+
     void build_ui();
     // The main loop's state of a round, handed to the recording first; returned as it came.
     std::optional<InputState> recorded(std::optional<InputState> state);
@@ -177,6 +193,9 @@ private:
     JoystickManager manager_;
     InputInterpreter interpreter_;
     InputHistory history_;
+    // Reads the selected device between passes; wakes show_latest_input() on this thread.
+    InputThread input_;
+    std::optional<std::uint32_t> followed_instance_;  // the device the input thread reads
     Calibration calibration_;
     PictureCache pictures_;
     HotspotEditor editor_;
@@ -193,6 +212,7 @@ private:
     std::unique_ptr<TrainerViews> trainer_views_;
     std::unique_ptr<TrainerController> trainer_;
     QTimer tick_timer_;
+    QTimer highlight_hold_;  // a tap let go before it was shown stays lit this long
 
     std::vector<DeviceInfo> devices_;
     // The selected device while it is unplugged: chosen again when a device of the same

@@ -140,6 +140,7 @@ void TrainerController::connect_window() {
     connect(window, &TrainerWindow::return_clicked, this, &TrainerController::close_trainer_window);
     connect(window, &TrainerWindow::close_requested, this, &TrainerController::close_trainer_window);
     connect(window, &TrainerWindow::music_clicked, this, &TrainerController::toggle_trainer_music);
+    connect(window, &TrainerWindow::show_me_clicked, this, [this] { services_.session.toggle_demonstration(); });
 
     TrainerSidebar* sidebar = &window->sidebar();
     connect(sidebar, &TrainerSidebar::game_chosen, this, &TrainerController::on_trainer_game_list_select);

@@ -130,7 +130,9 @@ void ControllerPanel::clear() {
     source_.reset();
     picture_key_ = 0;
     ring_ = dot_ = 0;
+    title_ = caption_ = badge_ = badge_text_ = 0;
     ring_active_.reset();
+    demonstration_.reset();
 }
 
 void ControllerPanel::draw_shell(const Profile& profile) {
@@ -175,7 +177,7 @@ void ControllerPanel::build(const Profile& profile, const std::optional<QPixmap>
     font.setPointSize(title.point_size);
     font.setBold(true);
     const double room = (W - 24 - 18) - 16 - 16;
-    canvas.create_text(
+    title_ = canvas.create_text(
         16, 15,
         QFontMetricsF(font).elidedText(QString::fromStdString(profile.label).toUpper(), Qt::ElideRight, room),
         title);
@@ -187,20 +189,28 @@ void ControllerPanel::build(const Profile& profile, const std::optional<QPixmap>
     ring_tick_ = -1;
 
     if (picture) {
-        const CanvasMapping mapping{layout_.offset_x, layout_.offset_y, layout_.scale, layout_.crop_left,
-                                    layout_.crop_top};
+        mapping_ = CanvasMapping{layout_.offset_x, layout_.offset_y, layout_.scale, layout_.crop_left,
+                                 layout_.crop_top};
         canvas.create_image(layout_.offset_x + profile.image_offset_x * layout_.scale,
                             layout_.offset_y + profile.image_offset_y * layout_.scale, *picture, Anchor::NW);
-        draw_static_overlay_controls(canvas, profile, mapping);
-        items_ = draw_trainer_controller_highlights(canvas, profile, mapping);
+        draw_static_overlay_controls(canvas, profile, mapping_);
+        items_ = draw_trainer_controller_highlights(canvas, profile, mapping_);
         picture_key_ = picture->cacheKey();
-        return;
+    } else {
+        draw_shell(profile);
+        mapping_ = CanvasMapping{layout_.offset_x, layout_.offset_y, layout_.scale};
+        draw_static_overlay_controls(canvas, profile, mapping_);
+        items_ = draw_trainer_controller_highlights(canvas, profile, mapping_);
+        picture_key_ = 0;
     }
-    draw_shell(profile);
-    const CanvasMapping mapping{layout_.offset_x, layout_.offset_y, layout_.scale};
-    draw_static_overlay_controls(canvas, profile, mapping);
-    items_ = draw_trainer_controller_highlights(canvas, profile, mapping);
-    picture_key_ = 0;
+
+    // A demonstration's caption takes the title's place; its badge lies above everything.
+    caption_ = canvas.create_text(16, 15, QString(), header_style(9, QColor(palette::DEMO_CAPTION), Anchor::W));
+    badge_ = canvas.create_rectangle(0, 0, 1, 1, Style{QColor(palette::DEMO_BADGE_BG)});
+    TextStyle badge_style = header_style(12, QColor(palette::DEMO_BADGE_TEXT), Anchor::Center);
+    badge_text_ = canvas.create_text(0, 0, QString(), badge_style);
+    for (const ItemId item : {caption_, badge_, badge_text_}) canvas.set_hidden(item, true);
+    demonstration_.reset();
 }
 
 void ControllerPanel::update_ring(const PanelView& view) {
@@ -247,14 +257,84 @@ void ControllerPanel::draw(const PanelView& view) {
     }
 
     update_ring(view);
+    show_demonstration(view.demonstration);
+    if (demonstration_) return;
     if (view.last_state != nullptr && view.mapping != nullptr && !items_.empty()) {
         update_canvas_overlay_state(*canvas_, items_, *view.last_state, *view.mapping);
     }
 }
 
 void ControllerPanel::apply_state(const InputState& state, const ButtonMap& mapping) {
-    if (!canvas_ || items_.empty()) return;
+    if (!canvas_ || items_.empty() || demonstration_) return;
     update_canvas_overlay_state(*canvas_, items_, state, mapping);
+}
+
+bool ControllerPanel::control_lit(const std::string& control) const {
+    for (const auto& [key, record] : items_) {
+        if (key == control) return canvas_ && !canvas_->is_hidden(record.shape);
+    }
+    return false;
+}
+
+void ControllerPanel::light_only(const std::vector<std::string>& controls) {
+    for (const auto& [control, record] : items_) {
+        const bool hidden = std::find(controls.begin(), controls.end(), control) == controls.end();
+        canvas_->set_hidden(record.glow, hidden);
+        canvas_->set_hidden(record.shape, hidden);
+        if (record.text != 0) canvas_->set_hidden(record.text, hidden);
+    }
+}
+
+void ControllerPanel::show_demonstration(const DemonstrationView* view) {
+    Canvas& canvas = *canvas_;
+    if (view == nullptr) {
+        if (!demonstration_) return;
+        demonstration_.reset();
+        for (const ItemId item : {caption_, badge_, badge_text_}) canvas.set_hidden(item, true);
+        canvas.set_hidden(title_, false);
+        light_only({});  // the player's input lights the panel again from this pass on
+        return;
+    }
+    if (demonstration_ == *view) return;
+    demonstration_ = *view;
+    canvas.set_hidden(title_, true);
+    canvas.set_text(caption_, view->caption);
+    canvas.set_hidden(caption_, false);
+    light_only(view->controls);
+
+    // The token's badge above the lit controls (below them where the header is in the way), or at
+    // the panel's foot when no control gives it.
+    const int W = size_.width;
+    const int H = size_.height;
+    QFont font(QStringLiteral("Consolas"));
+    font.setPointSize(12);
+    font.setBold(true);
+    const double w = QFontMetricsF(font).horizontalAdvance(view->token) + 16;
+    const double h = 24;
+    QRectF lit;
+    if (source_) {
+        for (const std::string& control : view->controls) {
+            if (const Shape* shape = source_->profile.shape(control)) {
+                lit |= QRectF(QPointF(mapping_.x(shape->x - shape->w / 2), mapping_.y(shape->y - shape->h / 2)),
+                              QPointF(mapping_.x(shape->x + shape->w / 2), mapping_.y(shape->y + shape->h / 2)));
+            }
+        }
+    }
+    const double header = hud::PANEL_HEADER + 2;
+    double x = W / 2.0 - w / 2;
+    double y = H - 8 - h;
+    if (!lit.isEmpty()) {
+        x = lit.center().x() - w / 2;
+        y = lit.top() - 12 - h;
+        if (y < header) y = lit.bottom() + 12;
+    }
+    x = std::clamp(x, 6.0, std::max(6.0, W - 6 - w));
+    y = std::clamp(y, header, std::max(header, H - 6 - h));
+    canvas.set_coords(badge_, x, y, x + w, y + h);
+    canvas.set_text(badge_text_, view->token);
+    canvas.set_coords(badge_text_, x + w / 2, y + h / 2);
+    canvas.set_hidden(badge_, view->token.isEmpty());
+    canvas.set_hidden(badge_text_, view->token.isEmpty());
 }
 
 // --- TrainerHud ----------------------------------------------------------------------------------

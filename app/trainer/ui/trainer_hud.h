@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -54,6 +55,15 @@ ShellColours trainer_shell_colours(const std::string& profile_key);
 CanvasItemRegistry draw_trainer_controller_highlights(Canvas& canvas, const Profile& profile,
                                                       const CanvasMapping& mapping);
 
+// A demonstration's moment on the panel: the controls lit in place of the player's input, the
+// step's token in a badge beside them, and the caption in the header.
+struct DemonstrationView {
+    std::vector<std::string> controls;
+    QString token;    // "↘", "LP"
+    QString caption;  // "SHOW ME · HADOUKEN 2/4"
+    bool operator==(const DemonstrationView&) const = default;
+};
+
 // What one drawing of the panel reads.
 struct PanelView {
     const Profile* profile = nullptr;
@@ -61,6 +71,8 @@ struct PanelView {
     std::int64_t anim_tick = 0;
     const InputState* last_state = nullptr;  // the last prepared state, if any
     const ButtonMap* mapping = nullptr;      // the effective mapping that lights controls
+    // While a demonstration plays it lights the controls instead of the last state.
+    const DemonstrationView* demonstration = nullptr;
 };
 
 // The controller drawing on a canvas of a given size.
@@ -74,7 +86,15 @@ public:
     // device ring and applies the last state to the highlight items.
     void draw(const PanelView& view);
     // The highlight rule alone: shows the items of every pressed control, hides the others.
+    // Nothing while a demonstration lights the panel.
     void apply_state(const InputState& state, const ButtonMap& mapping);
+    // The demonstration shown, if one plays.
+    const std::optional<DemonstrationView>& demonstration() const { return demonstration_; }
+    // Whether the control's highlight shows.
+    bool control_lit(const std::string& control) const;
+    // The demonstration's badge and caption (0 before the first build).
+    ItemId demonstration_badge_text() const { return badge_text_; }
+    ItemId demonstration_caption() const { return caption_; }
     // Forgets the items and empties the canvas.
     void clear();
 
@@ -94,12 +114,16 @@ private:
     void build(const Profile& profile, const std::optional<QPixmap>& picture);
     void draw_shell(const Profile& profile);
     void update_ring(const PanelView& view);
+    // Shows the demonstration's moment, or hides it and gives the panel back to the input.
+    void show_demonstration(const DemonstrationView* view);
+    void light_only(const std::vector<std::string>& controls);
 
     QPointer<Canvas> canvas_;
     PictureCache& pictures_;
     stage::Size size_;
     std::optional<Source> source_;
     hud::PanelLayout layout_;
+    CanvasMapping mapping_;  // profile points to the canvas, as the last build drew them
     qint64 picture_key_ = 0;
     int build_count_ = 0;
     CanvasItemRegistry items_;
@@ -107,6 +131,11 @@ private:
     ItemId dot_ = 0;
     std::optional<bool> ring_active_;
     std::int64_t ring_tick_ = -1;
+    ItemId title_ = 0;
+    ItemId caption_ = 0;
+    ItemId badge_ = 0;
+    ItemId badge_text_ = 0;
+    std::optional<DemonstrationView> demonstration_;
 };
 
 // The input history under the controller panel: rows of 18 pixels across the panel's width,

@@ -4,9 +4,12 @@
 #include "model/settings.h"
 #include "trainer/stage_geometry.h"
 #include "trainer/training_session.h"
+#include "trainer/ui/frame_meter.h"
 #include "trainer/ui/trainer_panel.h"
 #include "trainer/ui/trainer_window.h"
 #include "ui/palette.h"
+
+#include <QCoreApplication>
 
 namespace zorodiv {
 
@@ -41,13 +44,28 @@ void TrainerViews::draw_trainer_controller_panel() {
     if (!hud_.exists()) return;
     const ButtonMap mapping = sources_.settings.effective_mapping();
     const bool device_active = sources_.settings.device_id().has_value() && !sources_.devices.empty();
+    const std::optional<DemonstrationView> demonstration = demonstration_view();
     hud_.draw_panel({&sources_.settings.profile(), device_active, anim_tick_,
-                     sources_.last_state ? &*sources_.last_state : nullptr, &mapping});
+                     sources_.last_state ? &*sources_.last_state : nullptr, &mapping,
+                     demonstration ? &*demonstration : nullptr});
     if (follow_history_setting()) {
         QColor accent(QString::fromStdString(current_move_meta(sources_.session.selection()).accent));
         if (!accent.isValid()) accent = QColor(palette::VIDAVE_CYAN);
         hud_.show_history(history_, sources_.settings.profile(), InputInterpreter::steady_seconds(), accent);
     }
+}
+
+std::optional<DemonstrationView> TrainerViews::demonstration_view() const {
+    const std::optional<DemonstrationFrame> frame = sources_.session.demonstration_frame();
+    if (!frame) return std::nullopt;
+    DemonstrationView view;
+    if (frame->lit) view.controls = TrainingSession::token_controls(sources_.settings.profile(), frame->token);
+    view.token = QString::fromStdString(display_token(frame->token));
+    view.caption = QCoreApplication::translate("TrainerViews", "SHOW ME \u00b7 %1 %2/%3")
+                       .arg(QString::fromStdString(sources_.session.selection().move).toUpper())
+                       .arg(frame->step + 1)
+                       .arg(frame->steps);
+    return view;
 }
 
 bool TrainerViews::follow_history_setting() {
@@ -61,11 +79,13 @@ bool TrainerViews::follow_history_setting() {
     return true;
 }
 
-void TrainerViews::apply_state(const InputState& state, const ButtonMap& mapping) {
+void TrainerViews::light_panel(const InputState& state, const ButtonMap& mapping) {
     hud_.apply_state(state, mapping);
+}
+
+void TrainerViews::record_input(const InputState& state, const ButtonMap& mapping, double time) {
     if (!follow_history_setting()) return;
-    const double now = InputInterpreter::steady_seconds();
-    history_.record(state, sources_.settings.profile(), mapping, now);
+    history_.record(state, sources_.settings.profile(), mapping, time);
     // The session has read this state: the tokens it gave advanced the move or broke it.
     HistoryEntry* newest = history_.newest();
     switch (sources_.session.last_step_outcome()) {
@@ -91,6 +111,8 @@ TrainerStage& TrainerViews::stage_for(TrainerWindow& window) {
 void TrainerViews::draw_trainer_preview(TrainerWindow& window) {
     stage_for(window).draw(
         trainer_stage_view(sources_.session, sources_.media, anim_tick_, sources_.clock()));
+    window.frame_meter().show_marks(frame_meter_marks(sources_.session));
+    window.set_show_me_playing(sources_.session.demonstrating());
 }
 
 // The header's and hero's borders blink cyan with the pulse; the other five keep the plain

@@ -55,10 +55,12 @@ public:
     void destroy_trainer_hud_window() override;
     void forget_trainer_window() override;
 
-    // For a state the device just answered, after the session read it: the highlight rule on
-    // the controller panel and, while the user has the input history on, a new history entry
+    // The highlight rule on the controller panel, for any state read from the device.
+    void light_panel(const InputState& state, const ButtonMap& mapping);
+    // For the state a main-loop pass read (`time`: when its input was read, steady seconds),
+    // after the session read it: while the user has the input history on, a new history entry
     // marked with what the session made of this input.
-    void apply_state(const InputState& state, const ButtonMap& mapping);
+    void record_input(const InputState& state, const ButtonMap& mapping, double time);
 
     // The animation counter: +1 per animation step while the trainer is open, never reset.
     std::int64_t trainer_anim_tick() const { return anim_tick_; }
@@ -71,6 +73,8 @@ public:
 private:
     TrainerStage& stage_for(TrainerWindow& window);
     void pulse_borders(TrainerWindow& window);
+    // What the controller panel shows of a demonstration now; nullopt while none plays.
+    std::optional<DemonstrationView> demonstration_view() const;
     // The history strip follows the user's setting; false when it is not shown.
     bool follow_history_setting();
 

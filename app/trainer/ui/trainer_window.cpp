@@ -1,6 +1,7 @@
 #include "trainer/ui/trainer_window.h"
 
 #include "trainer/trainer_audio.h"
+#include "trainer/ui/frame_meter.h"
 #include "trainer/ui/trainer_game_card.h"
 #include "trainer/ui/trainer_look.h"
 #include "trainer/ui/trainer_move_rows.h"
@@ -56,12 +57,21 @@ private:
 //   height (its rows scroll inside it). Column 0 gets each panel's wanted height and shares what
 //   is left equally between the preview and the insights; where there is less, the details give
 //   way first (the cover art shrinks) and then the preview (the stage is drawn smaller), each
-//   down to its least height.
+//   down to its least height. Where even the least heights do not fit, the preview folds: first
+//   its coaching line gives way and the frame meter keeps one row of labels, then its title
+//   (the move's name stands in the hero and the move list too).
 class MainAreaLayout : public QLayout {
 public:
+    // What folds in the preview panel.
+    struct PreviewFold {
+        QWidget* title = nullptr;
+        QWidget* subtitle = nullptr;
+        FrameMeter* meter = nullptr;
+    };
+
     MainAreaLayout(QWidget* hero, QWidget* preview, QWidget* move_list, QWidget* insights, QWidget* details,
-                   int thumbnail_width)
-        : thumbnail_width_(thumbnail_width) {
+                   int thumbnail_width, PreviewFold fold)
+        : thumbnail_width_(thumbnail_width), fold_(fold) {
         setContentsMargins(0, 0, 0, 0);
         for (QWidget* widget : {hero, preview, move_list, insights, details}) {
             addChildWidget(widget);
@@ -88,7 +98,8 @@ public:
     QSize minimumSize() const override {
         const int width = column0_least() + least(MOVE_LIST).width();
         const int hero = height_of(HERO, width, false);
-        const int column0 = least(PREVIEW).height() + least(INSIGHTS).height() + least(DETAILS).height();
+        const int preview = least(PREVIEW).height() - fold_saving(FOLDS) + fold_saving(fold_level_);
+        const int column0 = preview + least(INSIGHTS).height() + least(DETAILS).height();
         return {width, hero + std::max(column0, least(MOVE_LIST).height())};
     }
     QSize sizeHint() const override {
@@ -110,7 +121,15 @@ public:
         // Rows.
         const int hero = std::min(height_of(HERO, width, true), rect.height());
         const int below = rect.height() - hero;
-        int preview = wanted(PREVIEW);
+        // Heights of the preview as it stands unfolded, whatever it shows now.
+        const int unfolded = fold_saving(fold_level_);
+        const int preview_least = least(PREVIEW).height() + unfolded;
+        const int short_of = preview_least + least(INSIGHTS).height() + least(DETAILS).height() - below;
+        int level = 0;
+        while (level < FOLDS && fold_saving(level) < short_of) ++level;
+        const int folding = fold_saving(level);
+        if (level != fold_level_) set_fold_level(level);
+        int preview = wanted(PREVIEW) + unfolded - folding;
         int insights = wanted(INSIGHTS);
         int details = wanted(DETAILS);
         const int spare = below - preview - insights - details;
@@ -125,7 +144,7 @@ public:
                 short_by -= given;
             };
             give(details, least(DETAILS).height());
-            give(preview, least(PREVIEW).height());
+            give(preview, preview_least - folding);
             give(insights, least(INSIGHTS).height());
         }
         const int x = rect.x();
@@ -160,9 +179,29 @@ private:
     }
     int move_list_wanted() const { return least(MOVE_LIST).width() + thumbnail_width_; }
     void place(Slot slot, const QRect& box) { items_[slot]->setGeometry(box); }
+    // How much shorter the preview is at a fold level.
+    int fold_saving(int level) const {
+        if (fold_.title == nullptr || fold_.subtitle == nullptr || fold_.meter == nullptr) return 0;
+        int saving = 0;
+        const int meter = FrameMeter::HEIGHT - FrameMeter::COMPACT_HEIGHT;
+        if (level >= 1) saving += fold_.subtitle->sizeHint().height() + meter;
+        if (level >= 2) saving += fold_.title->sizeHint().height();
+        return saving;
+    }
+    void set_fold_level(int level) {
+        fold_level_ = level;
+        if (fold_.title == nullptr || fold_.subtitle == nullptr || fold_.meter == nullptr) return;
+        fold_.subtitle->setVisible(level < 1);
+        fold_.meter->set_compact(level >= 1);
+        fold_.title->setVisible(level < 2);
+        items_[PREVIEW]->invalidate();
+    }
+    static constexpr int FOLDS = 2;
 
     std::vector<QLayoutItem*> items_;
     int thumbnail_width_;
+    PreviewFold fold_;
+    int fold_level_ = 0;
 };
 
 std::size_t index_of(TrainerPanelId id) {
@@ -177,6 +216,17 @@ ButtonLook music_look(bool muted) {
     look.border = QString::fromLatin1(music.highlight_border);
     look.pad_x = 14;
     look.pad_y = 9;
+    return look;
+}
+
+// Show Me, and while the move plays (a click then ends it) lit in the success colours.
+ButtonLook show_me_look(bool playing) {
+    ButtonLook look;
+    look.background = QString::fromLatin1(playing ? palette::SHOW_ME_PLAYING_BG : palette::SHOW_ME_BG);
+    look.pressed_background = QString::fromLatin1(palette::SHOW_ME_PRESSED);
+    look.border = QString::fromLatin1(playing ? palette::SHOW_ME_PLAYING_BORDER : palette::SHOW_ME_BORDER);
+    look.pad_x = 12;
+    look.pad_y = 4;
     return look;
 }
 
@@ -273,7 +323,8 @@ QWidget* TrainerWindow::build_main_area(QWidget* parent) {
     auto* layout = new MainAreaLayout(
         panel(TrainerPanelId::Hero), panel(TrainerPanelId::Preview), panel(TrainerPanelId::MoveList),
         panel(TrainerPanelId::Insights), panel(TrainerPanelId::Details),
-        TrainerMoveRows::row_width_with_thumbnails() - TrainerMoveRows::minimum_row_width());
+        TrainerMoveRows::row_width_with_thumbnails() - TrainerMoveRows::minimum_row_width(),
+        MainAreaLayout::PreviewFold{move_title_, move_subtitle_, frame_meter_});
     main_area_->setLayout(layout);
     return main_area_;
 }
@@ -283,18 +334,30 @@ void TrainerWindow::build_hero() {
     panels_[index_of(TrainerPanelId::Hero)] = hero;
     QGridLayout* grid = hero->grid();
     grid->setColumnStretch(1, 1);
-    progress_label_ = label(tr("SESSION READY"), mono_font(16, true), palette::VIDAVE_LIME, hero);
-    grid->addWidget(progress_label_, 0, 0, Qt::AlignLeft);
+    // Show Me leads the first line: the heads-up window floats over the panel's right part, and
+    // the texts below keep the panel's width.
+    auto* first_line = new QWidget(hero);
+    auto* line = new QHBoxLayout(first_line);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(14);
+    show_me_button_ = flat_button(tr("Show Me"), ui_font(9, true), show_me_look(false), first_line);
+    show_me_button_->setObjectName(QStringLiteral("trainer_show_me_button"));
+    connect(show_me_button_, &FlatButton::clicked, this, &TrainerWindow::show_me_clicked);
+    line->addWidget(show_me_button_, 0, Qt::AlignVCenter);
+    progress_label_ =
+        label(tr("SESSION READY"), mono_font(16, true), palette::VIDAVE_LIME, first_line);
+    line->addWidget(progress_label_, 0, Qt::AlignVCenter);
+    grid->addWidget(first_line, 0, 0, 1, 3, Qt::AlignLeft);
     sequence_label_ =
         wrapped_label(QString(), mono_font(18, true), palette::VIDAVE_TEXT, HERO_WRAP, hero, NARROWEST_TEXT);
     sequence_label_->setContentsMargins(0, 10, 0, 8);
-    grid->addWidget(sequence_label_, 1, 0, Qt::AlignLeft);
+    grid->addWidget(sequence_label_, 1, 0, 1, 3, Qt::AlignLeft);
     summary_label_ =
         wrapped_label(QString(), ui_font(11, true), palette::VIDAVE_CYAN, HERO_WRAP, hero, NARROWEST_TEXT);
-    grid->addWidget(summary_label_, 2, 0, Qt::AlignLeft);
+    grid->addWidget(summary_label_, 2, 0, 1, 3, Qt::AlignLeft);
     attempt_label_ =
         wrapped_label(QString(), mono_font(11, true), palette::VIDAVE_LIME, HERO_WRAP, hero, NARROWEST_TEXT);
-    grid->addWidget(attempt_label_, 3, 0, Qt::AlignLeft);
+    grid->addWidget(attempt_label_, 3, 0, 1, 3, Qt::AlignLeft);
 }
 
 void TrainerWindow::build_move_list() {
@@ -358,6 +421,10 @@ void TrainerWindow::build_preview() {
     preview_canvas_->set_size(PREVIEW_CANVAS_SIZE.width(), PREVIEW_CANVAS_SIZE.height());
     preview_canvas_->set_background(QColor(CANVAS_BG));
     grid->addWidget(preview_canvas_, 2, 0);
+    // The last attempt's inputs by frame, right under the stage; where the panel is short the
+    // stage gives way first.
+    frame_meter_ = new FrameMeter(panel);
+    grid->addWidget(frame_meter_, 3, 0);
 }
 
 void TrainerWindow::build_insights() {
@@ -451,6 +518,14 @@ void TrainerWindow::set_move_title(const QString& text, const QString& colour) {
 void TrainerWindow::set_move_subtitle(const QString& text, const QString& colour) {
     set_text(move_subtitle_, text);
     set_text_colour(move_subtitle_, colour);
+}
+
+void TrainerWindow::set_show_me_playing(bool playing) {
+    show_me_button_->restyle(show_me_button_->text(), show_me_look(playing));
+}
+
+bool TrainerWindow::show_me_playing() const {
+    return show_me_button_->look() == show_me_look(true);
 }
 
 void TrainerWindow::set_apm_text(const QString& text) {

@@ -18,6 +18,7 @@ class QLabel;
 namespace zorodiv {
 
 class Canvas;
+class FrameMeter;
 class TrainerGameCard;
 class TrainerMoveRows;
 class TrainerPanel;
@@ -45,6 +46,8 @@ public:
     // --- drawing surfaces and panels (the stage and the border pulse) -------------------------
     Canvas& preview_canvas() const { return *preview_canvas_; }
     Canvas& glow_canvas() const { return *glow_canvas_; }
+    // Under the preview: the last attempt's inputs by frame.
+    FrameMeter& frame_meter() const { return *frame_meter_; }
     TrainerPanel& panel(TrainerPanelId id) const;
 
     // --- parts with operations of their own ---------------------------------------------------
@@ -54,6 +57,9 @@ public:
 
     // --- live texts ---------------------------------------------------------------------------
     void set_music_muted(bool muted);
+    // The hero's Show Me button lit while the move plays on the controller panel.
+    void set_show_me_playing(bool playing);
+    bool show_me_playing() const;
     void set_progress_text(const QString& text);
     void set_sequence_text(const QString& text);
     void set_summary_text(const QString& text);
@@ -94,6 +100,8 @@ public:
 signals:
     void return_clicked();
     void music_clicked();
+    // Show Me: play the current move on the controller panel, or end its playing.
+    void show_me_clicked();
     // The system asks to close the window (its title bar's close box); its owner runs the
     // closing steps.
     void close_requested();
@@ -119,6 +127,8 @@ private:
     TrainerGameCard* game_card_ = nullptr;
     Canvas* preview_canvas_ = nullptr;
     Canvas* glow_canvas_ = nullptr;
+    FrameMeter* frame_meter_ = nullptr;
+    trainer_look::FlatButton* show_me_button_ = nullptr;
     trainer_look::FlatButton* music_button_ = nullptr;
     QLabel* progress_label_ = nullptr;
     QLabel* sequence_label_ = nullptr;

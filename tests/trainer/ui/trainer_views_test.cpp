@@ -8,6 +8,7 @@
 #include "trainer/ui/trainer_controller.h"
 #include "trainer/ui/trainer_panel.h"
 #include "trainer/ui/trainer_window.h"
+#include "trainer_shots.h"
 #include "ui/canvas.h"
 #include "ui/input_history_strip.h"
 #include "ui/palette.h"
@@ -15,8 +16,11 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QScreen>
+#include <QAbstractButton>
+#include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -202,6 +206,87 @@ TEST_F(TrainerViewsTest, StageFromTheGalleryThroughTrainingToTheCompletionShake)
                count_colour(preview.snapshot(), patch, "#090d18") == 16;
     });
     EXPECT_EQ(count_colour(preview.snapshot(), patch, "#090d18"), 16) << "the flash is over";
+}
+
+// Show Me plays the move on the controller panel: each control of the sequence lights in turn
+// with its token beside it; the pad meanwhile neither advances nor fails the move, and counts
+// again once the move has played.
+TEST_F(TrainerViewsTest, ShowMeLightsTheMoveStepByStepWhileThePadIsIgnored) {
+    TrainingSession& session = app->training();
+    const ControllerPanel& panel = *views().hud().panel();
+    Canvas& canvas = *views().hud().canvas();
+    auto* show_me = window().findChild<QAbstractButton*>(QStringLiteral("trainer_show_me_button"));
+    ASSERT_NE(show_me, nullptr);
+    EXPECT_EQ(show_me->text(), "Show Me");
+    const auto lit = [&] {
+        std::string shown;
+        for (const char* control : {"down", "right", "a", "b"}) {
+            if (panel.control_lit(control)) shown += std::string(control) + " ";
+        }
+        return shown;
+    };
+
+    app->window().hide();  // as launching the trainer does
+    session.toggle_training();
+    for (const bool largest : {false, true}) {
+        test::show_trainer_at(window(), largest);
+        QTest::mouseClick(show_me, Qt::LeftButton);
+        ASSERT_TRUE(session.demonstrating());
+        EXPECT_TRUE(window().show_me_playing());
+        EXPECT_EQ(lit(), "down ");
+        EXPECT_EQ(canvas.text(panel.demonstration_badge_text()), "↓");
+        EXPECT_EQ(canvas.text(panel.demonstration_caption()), "SHOW ME · HADOUKEN 1/4");
+
+        // The pad while it plays: nothing happens to the move, and the panel keeps showing it.
+        const int successes = session.trainer_success_count();
+        const std::string attempt = session.attempt_text();
+        hadouken();
+        round(0, test::FULL_AXIS, true);
+        round(0, 0);
+        EXPECT_EQ(session.trainer_success_count(), successes);
+        EXPECT_EQ(session.trainer_progress(), 0u);
+        EXPECT_EQ(session.attempt_text(), attempt);
+
+        // The steps in order, the last held, then the panel is the pad's again (at rest).
+        const std::vector<std::string> order{"down ", "down right ", "right ", "a ", ""};
+        std::vector<std::string> seen{lit()};
+        bool shot = false;
+        ASSERT_TRUE(run_events_until([&] {
+            app->tick();
+            if (lit() != seen.back()) seen.push_back(lit());
+            if (!shot && lit() == "a ") {
+                test::save_screen_shot(window(), views().hud().window(),
+                                       largest ? "show-me-1920.png" : "show-me-1040.png");
+                shot = true;
+            }
+            return !session.demonstrating() && lit() == "";
+        }));
+        std::size_t at = 0;
+        for (const std::string& step : seen) {
+            while (at < order.size() && order[at] != step) ++at;
+            ASSERT_LT(at, order.size()) << "out of order: \"" << step << "\"";
+        }
+        EXPECT_NE(std::find(seen.begin(), seen.end(), "a "), seen.end()) << "the last step is held";
+        app->tick();
+        EXPECT_FALSE(window().show_me_playing());
+        EXPECT_TRUE(canvas.is_hidden(panel.demonstration_badge_text()));
+        round(0, 0);
+        hadouken();
+        EXPECT_EQ(session.trainer_success_count(), successes + 1) << "the pad counts again";
+    }
+
+    // A second click ends it, and so does training another move.
+    QTest::mouseClick(show_me, Qt::LeftButton);
+    QTest::mouseClick(show_me, Qt::LeftButton);
+    EXPECT_FALSE(session.demonstrating());
+    app->tick();
+    EXPECT_EQ(lit(), "");
+    QTest::mouseClick(show_me, Qt::LeftButton);
+    ASSERT_TRUE(session.demonstrating());
+    session.toggle_move_training("Shoryuken");
+    EXPECT_FALSE(session.demonstrating());
+    app->tick();
+    EXPECT_FALSE(window().show_me_playing());
 }
 
 TEST_F(TrainerViewsTest, HeaderAndHeroBordersPulseTheOthersStayPlain) {

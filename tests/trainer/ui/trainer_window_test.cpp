@@ -2,6 +2,9 @@
 // main loop, an SDL virtual pad, the shipped pictures, animations and sounds, and the log of
 // the sound player's calls.
 #include "trainer/ui/trainer_window.h"
+#include "trainer/ui/frame_meter.h"
+#include "trainer/ui/trainer_views.h"
+#include "trainer_shots.h"
 #include "overlay/ui/overlay_app.h"
 #include "support/audio_support.h"
 #include "support/gui_app.h"
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
@@ -33,6 +37,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <utility>
 
 namespace zorodiv {
@@ -475,7 +480,7 @@ void expect_finished_look(TrainerWindow& window, const std::string& where) {
     for (QWidget* widget : content.findChildren<QWidget*>()) {
         const bool needed =
             qobject_cast<QAbstractButton*>(widget) || qobject_cast<QListWidget*>(widget) ||
-            qobject_cast<QComboBox*>(widget) || qobject_cast<Canvas*>(widget) ||
+            qobject_cast<QComboBox*>(widget) || qobject_cast<Canvas*>(widget) || qobject_cast<FrameMeter*>(widget) ||
             (qobject_cast<QLabel*>(widget) && !static_cast<QLabel*>(widget)->text().isEmpty());
         if (!needed || !widget->isVisibleTo(&window) || scroller->isAncestorOf(widget)) continue;
         EXPECT_EQ(shown_part(*widget, window), QRect(widget->mapTo(&window, QPoint()), widget->size()))
@@ -657,6 +662,87 @@ TEST_F(TrainerWindowTest, CompletionUnderAWindowManagerKeepsTheWindowMaximisedAn
     test::save_shot(test::grab_image(opened), "trainer-openbox-after-completion.png");
     manager.terminate();
     manager.waitForFinished(3000);
+}
+
+// The PlayStation pad gives the punch from square. A broken attempt is named in the hero and
+// marked on the frame meter at its frame; Hadouken then completes four times, and its row shows
+// the record of the six attempts.
+TEST_F(TrainerWindowTest, PlayStationPadTellsTheBrokenStepAndCompletesHadoukenFourTimes) {
+    start();
+    TrainerWindow& opened = open();
+    app->window().hide();  // as launching the trainer does
+    emit sidebar().profile_chosen(app->settings().profiles.index_of("ps1"));
+    ASSERT_EQ(app->settings().profile_key(), "ps1");
+    int square = -1;
+    for (const auto& [control, index] : app->settings().effective_mapping())
+        if (control == "square") square = index;
+    ASSERT_GE(square, 0);
+    const auto step = [&](Sint16 x, Sint16 y, bool punch = false) {
+        pad->set_axis(0, x);
+        pad->set_axis(1, y);
+        pad->set_button(square, punch);
+        app->tick();
+    };
+    const QWidget* hud = app->trainer_views().hud().window();
+    const FrameMeter& meter = opened.frame_meter();
+    EXPECT_TRUE(meter.marks().empty()) << "nothing before the first attempt";
+
+    click(button(opened, QStringLiteral("Start Training")));
+    for (const bool largest : {false, true}) {
+        const std::string size = largest ? "1920" : "1040";
+        test::show_trainer_at(opened, largest);
+        expect_finished_look(opened, "before the attempt at " + size);
+        step(0, FULL);
+        run_events_for(150);  // a gap the frames tell
+        step(-FULL, 0);       // Left where Down-Right belongs
+        const std::string failed = opened.attempt_text().toStdString();
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(failed, match, std::regex("Step 2: expected ↘ after ↓, got ← at frame (\\d+)")))
+            << failed;
+        const int frame = std::stoi(match[1]);
+        EXPECT_GE(frame, 9);
+        EXPECT_EQ(meter.marks(), (std::vector<MeterMark>{{QStringLiteral("↓"), 0, MeterMark::Kind::Step},
+                                                         {QStringLiteral("←"), frame, MeterMark::Kind::Failed}}));
+        EXPECT_EQ(meter.compact(), !largest) << "one row of labels where the window is least";
+        run_events_for(50);
+        expect_finished_look(opened, "failure at " + size);
+        test::save_screen_shot(opened, hud, QString::fromStdString("failure-and-meter-" + size + ".png"));
+        step(0, 0);
+    }
+
+    const auto held = [&](Sint16 x, Sint16 y, bool punch = false) {
+        step(x, y, punch);
+        run_events_for(40);  // a few frames apart, as a player rolls it
+    };
+    for (int success = 1; success <= 4; ++success) {
+        held(0, FULL);
+        held(FULL, FULL);
+        held(FULL, 0);
+        held(FULL, 0, true);
+        held(0, 0);
+        EXPECT_EQ(app->training().trainer_success_count(), success);
+    }
+    EXPECT_FALSE(app->training().trainer_active());
+    EXPECT_TRUE(opened.summary_text().startsWith("Hadouken complete in ")) << opened.summary_text().toStdString();
+    const std::string succeeded = opened.attempt_text().toStdString();
+    EXPECT_TRUE(std::regex_match(succeeded, std::regex("Hadouken in \\d+ f: ↓ 0 · ↘ \\d+ · → \\d+ · LP \\d+")))
+        << succeeded;
+    ASSERT_EQ(meter.marks().size(), 4U);
+    EXPECT_EQ(meter.marks().back().label, "LP");
+    EXPECT_EQ(meter.marks().back().kind, MeterMark::Kind::Completed);
+    const QString row_stats = opened.move_rows().row_stats(0)->text();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^best \\d+ f · 67%$")).match(row_stats).hasMatch())
+        << row_stats.toStdString();
+    for (const bool largest : {false, true}) {
+        test::show_trainer_at(opened, largest);
+        app->tick();
+        run_events_for(50);
+        expect_finished_look(opened, largest ? "completed at 1920" : "completed at 1040");
+        const QString name = largest ? QStringLiteral("row-stats-1920") : QStringLiteral("row-stats-1040");
+        test::save_screen_shot(opened, hud, name + ".png");
+        // The window alone: the rows the heads-up window floats over.
+        test::save_shot(test::grab_image(opened), name + "-window.png");
+    }
 }
 
 TEST(TrainerFontsTest, WindowsFontNamesFallBackToInstalledFonts) {

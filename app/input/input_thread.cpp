@@ -1,0 +1,119 @@
+#include "input/input_thread.h"
+
+#include "input/input_interpreter.h"
+
+#include <utility>
+
+namespace zorodiv {
+
+InputThread::InputThread(JoystickManager& manager, std::function<void()> on_change, Clock clock)
+    : manager_(manager), on_change_(std::move(on_change)), clock_(std::move(clock)), thread_([this] { run(); }) {}
+
+InputThread::InputThread(JoystickManager& manager, std::function<void()> on_change)
+    : InputThread(manager, std::move(on_change), InputInterpreter::steady_seconds) {}
+
+InputThread::~InputThread() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void InputThread::follow(std::optional<int> id) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (id == device_) return;
+        device_ = id;
+        ++generation_;
+        forget_locked();
+    }
+    changed_.notify_all();
+}
+
+bool InputThread::following() const {
+    const std::lock_guard lock(mutex_);
+    return device_.has_value();
+}
+
+std::uint64_t InputThread::reads() const {
+    const std::lock_guard lock(mutex_);
+    return reads_;
+}
+
+void InputThread::forget_locked() {
+    pass_.clear();
+    display_.clear();
+    shown_.reset();
+}
+
+bool InputThread::read_locked() {
+    const std::optional<InputState> reading = device_ ? manager_.poll(*device_) : std::nullopt;
+    if (!reading) {
+        // Gone (or none): nothing is read until follow() starts afresh.
+        if (device_) ++generation_;
+        device_.reset();
+        forget_locked();
+        return false;
+    }
+    const double now = clock_();
+    pass_.add(*reading, now);
+    display_.add(*reading, now);
+    return true;
+}
+
+std::optional<LatchedInput> InputThread::take_pass() {
+    const std::lock_guard lock(mutex_);
+    if (!read_locked()) return std::nullopt;
+    return pass_.take();
+}
+
+std::optional<DisplayInput> InputThread::take_display() {
+    const std::lock_guard lock(mutex_);
+    wake_pending_ = false;
+    shown_ = display_.latest();
+    const std::optional<LatchedInput> taken = display_.take();
+    if (!taken) return std::nullopt;
+    return DisplayInput{taken->state, taken->state != *shown_};
+}
+
+void InputThread::run() {
+    using std::chrono::steady_clock;
+    std::unique_lock lock(mutex_);
+    auto next = steady_clock::now();
+    auto last_change = next;
+    std::optional<InputState> previous;  // the reading of the last noticeable change
+    std::uint64_t read_generation = generation_;
+    for (;;) {
+        changed_.wait(lock, [&] { return stopping_ || device_.has_value(); });
+        if (stopping_) return;
+        const std::uint64_t generation = generation_;
+        if (generation != read_generation) previous.reset();  // another device: in use from the start
+        read_generation = generation;
+        ++reads_;
+        const bool answered = read_locked();
+        const auto now = steady_clock::now();
+        if (!answered) {
+            previous.reset();
+        } else if (!previous || InputLatch::noticeably_different(*display_.latest(), *previous)) {
+            previous = display_.latest();
+            last_change = now;
+        }
+        const bool wake = answered && !wake_pending_ &&
+                          (!shown_ || InputLatch::noticeably_different(*display_.latest(), *shown_));
+        if (wake) {
+            wake_pending_ = true;
+            lock.unlock();
+            on_change_();
+            lock.lock();
+        }
+        // The next reading one period after the previous one, or one period from now after a
+        // pause (a busy machine, a device just followed).
+        const auto period = now - last_change < RESTING_AFTER ? PERIOD : RESTING_PERIOD;
+        next = next + period > now ? next + period : now + period;
+        changed_.wait_until(lock, next, [&] { return stopping_ || generation_ != generation; });
+    }
+}
+
+}  // namespace zorodiv
