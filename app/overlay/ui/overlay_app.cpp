@@ -1,5 +1,6 @@
 #include "overlay/ui/overlay_app.h"
 
+#include "input/standard_mapping.h"
 #include "media/pixel_memory.h"
 #include "overlay/ui/overlay_window.h"
 #include "platform/startup_trace.h"
@@ -75,6 +76,8 @@ OverlayApp::OverlayApp(Options options)
     connect(root_, &OverlayWindow::input_history_changed, this,
             [this](bool shown, int length) { settings_.set_input_history(shown, length); });
     settings_changes_ = settings_.subscribe([this](Settings::Change change) { on_settings_changed(change); });
+    // A pad the controller database knows starts on its standard layout.
+    settings_.set_start_mapping(known_pad_start_mapping(manager_));
     connect(root_, &OverlayWindow::trainer_clicked, this, [this] { trainer_->launch_trainer_mode(); });
     root_->hide();
     boot_ = std::make_unique<BootScreen>(settings_.asset_dir(), root_);
@@ -435,7 +438,8 @@ void OverlayApp::tick() {
     // trainer, highlights, refresh...
     follow_device_changes();
     if (auto state = manager_.poll(settings_.device_id())) {
-        const InputState prepared = interpreter_.prepare_state(*state, settings_.device_id());
+        InputState prepared = interpreter_.prepare_state(*state, settings_.device_id());
+        prepared.stick_reach = settings_.stick_reach();
         last_state_ = prepared;
         if (calibration_.running()) apply_calibration_texts(calibration_.process_calibration(prepared));
         session_.record_input_events(prepared);
