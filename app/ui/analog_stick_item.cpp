@@ -44,25 +44,30 @@ public:
         const QPointF centre = box_.center();
         const double gate = box_.width() / 2.0;
 
-        // The gate's edge and the dead zone, faint, so the picture's own stick shows through.
+        // The gate's edge and the dead zone, faint, so the picture's own stick shows through;
+        // dark over light, so they show on the grey N64 body and on the dark panels alike.
         painter->setBrush(Qt::NoBrush);
         painter->setPen(QPen(with_alpha(palette::PANEL_MUTED, 110), 1.0));
         painter->drawEllipse(centre, gate - 0.5, gate - 0.5);
         const double dead = item_.dead_zone_radius();
         if (dead > 0.0) {
-            painter->setPen(QPen(with_alpha(palette::PANEL_FG, 70), 1.0, Qt::DashLine));
+            painter->setPen(QPen(with_alpha(palette::PANEL_FG, 60), 2.0));
+            painter->drawEllipse(centre, dead, dead);
+            painter->setPen(QPen(with_alpha(palette::PANEL_BG, 130), 1.0, Qt::DashLine));
             painter->drawEllipse(centre, dead, dead);
         }
 
-        // The trail, oldest first so newer positions paint over older ones, then the dot.
+        // The trail, a streak that thins and fades with age, oldest piece first so newer ones
+        // paint over it; then the dot.
         const std::deque<StickPoint>& trail = item_.trail();
         const double r = item_.dot_radius();
-        painter->setPen(Qt::NoPen);
         for (std::size_t i = trail.size(); i-- > 1;) {
             const double age = static_cast<double>(i) / static_cast<double>(AnalogStickItem::TRAIL_LENGTH);
-            painter->setBrush(with_alpha(palette::VIDAVE_CYAN, static_cast<int>(170 * (1.0 - age))));
-            const double size = r * (0.85 - 0.5 * age);
-            painter->drawEllipse(item_.dot_centre_of(trail[i]), size, size);
+            QPen streak(with_alpha(palette::VIDAVE_CYAN, static_cast<int>(200 * (1.0 - age))),
+                        std::max(1.0, 1.6 * r * (1.0 - age)));
+            streak.setCapStyle(Qt::RoundCap);
+            painter->setPen(streak);
+            painter->drawLine(item_.dot_centre_of(trail[i]), item_.dot_centre_of(trail[i - 1]));
         }
         painter->setBrush(QColor(palette::VIDAVE_CYAN));
         painter->setPen(QPen(QColor(palette::PANEL_BG), 1.5));

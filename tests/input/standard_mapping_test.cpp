@@ -70,6 +70,14 @@ TEST_F(StandardMappingTest, KnownPadLightsTheStandardControlsWithoutCalibration)
     const platform::PadInfo* info = manager.cached_device(*settings.device_id());
     ASSERT_TRUE(info && info->standard);
     EXPECT_EQ(info->standard->name, "Zorodiv Known Pad");
+    using platform::PadBinding;
+    using platform::StandardAxis;
+    using platform::StandardButton;
+    const platform::StandardLayout& layout = *info->standard;
+    EXPECT_EQ(layout[StandardButton::south], (PadBinding{PadBinding::Kind::button, 3, 0}));
+    EXPECT_EQ(layout[StandardButton::dpad_up], (PadBinding{PadBinding::Kind::button, 10, 0}));
+    EXPECT_EQ(layout[StandardAxis::left_trigger], (PadBinding{PadBinding::Kind::axis, 4, 0}));
+    EXPECT_EQ(layout[StandardButton::guide].kind, PadBinding::Kind::none) << "not in the mapping";
 
     struct Case {
         const char* profile;
