@@ -6,6 +6,7 @@
 #include "media/picture.h"
 #include "ui/canvas.h"
 #include "ui/styles.h"
+#include "ui/theme.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -29,23 +30,12 @@ namespace {
 
 constexpr int ANIMATE_MS = 90;
 constexpr int REBUILD_DELAY_MS = 10;
-constexpr std::array<const char*, 4> FILLED_COLORS = {"#2f78ff", "#3797ff", "#48bcff", "#64dbff"};
-constexpr const char* FILLED_OUTLINE = "#76deff";
-constexpr const char* EMPTY_FILL = "#0a1730";
-constexpr const char* EMPTY_OUTLINE = "#17375d";
-constexpr const char* INSTALLED_BG = "#1f5f39";
 
 QString to_qstring(const fs::path& path) {
     return QString::fromStdString(utf8(path));
 }
 QString to_qstring(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-QFont consolas(int points, bool bold = false) {
-    QFont font(QStringLiteral("Consolas"), points);
-    font.setBold(bold);
-    return font;
 }
 
 // A label on a panel: its own colours and font, aligned left.
@@ -83,7 +73,7 @@ QPushButton* styled_button(QWidget* parent, const QString& text, const char* bg,
 InstallerApp::InstallerApp(fs::path own_dir, EnvLookup env)
     : own_dir_(std::move(own_dir)), env_(std::move(env)) {
     register_font_substitutions();
-    setWindowTitle(QStringLiteral("Zorodiv Installer"));
+    setWindowTitle(tr("Zorodiv Installer"));
     setObjectName(QStringLiteral("installerWindow"));
     setStyleSheet(QStringLiteral("QWidget#installerWindow { background: %1; }").arg(WINDOW_BG));
     setAttribute(Qt::WA_StyledBackground);
@@ -129,7 +119,7 @@ void InstallerApp::load_image() {
 // --- widgets ------------------------------------------------------------------------------
 
 QPushButton* InstallerApp::make_button(QWidget* parent, const QString& text, const char* bg) {
-    return styled_button(parent, text, bg, 22, 12, consolas(11, true));
+    return styled_button(parent, text, bg, 22, 12, theme::mono_font(11, true));
 }
 
 void InstallerApp::build_ui() {
@@ -147,53 +137,54 @@ void InstallerApp::build_ui() {
     auto* picture_panel = new QFrame(container);
     picture_panel->setObjectName(QStringLiteral("picturePanel"));
     picture_panel->setStyleSheet(
-        QStringLiteral("QFrame#picturePanel { background: #030913; border: 1px solid #17406c; }"));
+        QStringLiteral("QFrame#picturePanel { background: %1; border: 1px solid %2; }")
+            .arg(PICTURE_BG, PICTURE_BORDER));
     auto* picture_layout = new QVBoxLayout(picture_panel);
     picture_layout->setContentsMargins(1, 1, 1, 1);
     picture_label_ = new QLabel(picture_panel);
     picture_label_->setAlignment(Qt::AlignCenter);
-    picture_label_->setStyleSheet(QStringLiteral("QLabel { background: #030913; }"));
+    picture_label_->setStyleSheet(QStringLiteral("QLabel { background: %1; }").arg(PICTURE_BG));
     picture_layout->addWidget(picture_label_);
     column->addWidget(picture_panel, 0);
 
     auto* info = new QFrame(container);
     info->setObjectName(QStringLiteral("infoPanel"));
     info->setStyleSheet(
-        QStringLiteral("QFrame#infoPanel { background: %1; border: 1px solid #16365d; }").arg(PANEL_BG));
+        QStringLiteral("QFrame#infoPanel { background: %1; border: 1px solid %2; }").arg(PANEL_BG, PANEL_BORDER));
     column->addWidget(info, 1);
     auto* panel = new QVBoxLayout(info);
     panel->setContentsMargins(23, 18, 23, 1);
     panel->setSpacing(0);
 
     panel->addWidget(
-        make_label(info, QStringLiteral("Zorodiv Setup"), TEXT_PRIMARY, PANEL_BG, consolas(22, true)));
+        make_label(info, tr("Zorodiv Setup"), TEXT_PRIMARY, PANEL_BG, theme::mono_font(22, true)));
     panel->addSpacing(6);
     panel->addWidget(make_label(info,
-                                QStringLiteral("Install the full Vidave package with app resources, "
-                                               "Start Menu shortcut, and taskbar-ready shortcut."),
-                                TEXT_SECONDARY, PANEL_BG, consolas(11)));
+                                tr("Install the full Vidave package with app resources, "
+                                   "Start Menu shortcut, and taskbar-ready shortcut."),
+                                TEXT_SECONDARY, PANEL_BG, theme::mono_font(11)));
     panel->addSpacing(10);
-    panel->addWidget(make_label(info, QStringLiteral("Support Email: ") + to_qstring(CONTACT_EMAIL), WARNING,
-                                PANEL_BG, consolas(10, true)));
+    panel->addWidget(make_label(info, tr("Support Email: %1").arg(to_qstring(CONTACT_EMAIL)), WARNING,
+                                PANEL_BG, theme::mono_font(10, true)));
     panel->addSpacing(4);
-    detail_label_ = make_label(info, QStringLiteral("Install location: ") + to_qstring(paths_.install_dir),
-                               TEXT_MUTED, PANEL_BG, consolas(10));
+    detail_label_ = make_label(info, tr("Install location: %1").arg(to_qstring(paths_.install_dir)),
+                               TEXT_MUTED, PANEL_BG, theme::mono_font(10));
     panel->addWidget(detail_label_);
     panel->addSpacing(14);
 
     panel->addWidget(
-        make_label(info, QStringLiteral("Install To"), TEXT_SECONDARY, PANEL_BG, consolas(10, true)));
+        make_label(info, tr("Install To"), TEXT_SECONDARY, PANEL_BG, theme::mono_font(10, true)));
     panel->addSpacing(6);
     auto* input_row = new QHBoxLayout();
     input_row->setSpacing(10);
     path_field_ = new QLineEdit(to_qstring(paths_.install_dir), info);
-    path_field_->setFont(consolas(10));
+    path_field_->setFont(theme::mono_font(10));
     path_field_->setFrame(false);
-    path_field_->setStyleSheet(QStringLiteral("QLineEdit { background: #071121; color: %1; border: none; "
-                                              "padding: 8px 6px; selection-background-color: #1d3f68; }")
-                                   .arg(TEXT_PRIMARY));
+    path_field_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: none; "
+                                              "padding: 8px 6px; selection-background-color: %3; }")
+                                   .arg(FIELD_BG, TEXT_PRIMARY, FIELD_SELECTION));
     input_row->addWidget(path_field_, 1);
-    browse_button_ = make_button(info, QStringLiteral("Browse"), "#1d3f68");
+    browse_button_ = make_button(info, tr("Browse"), BROWSE_BUTTON);
     connect(browse_button_, &QPushButton::clicked, this, [this] { browse_install_dir(); });
     input_row->addWidget(browse_button_);
     panel->addLayout(input_row);
@@ -201,11 +192,11 @@ void InstallerApp::build_ui() {
 
     auto* action_row = new QHBoxLayout();
     action_row->setSpacing(12);
-    install_button_ = make_button(info, QStringLiteral("Install"), ACCENT_BLUE);
+    install_button_ = make_button(info, tr("Install"), ACCENT_BLUE);
     connect(install_button_, &QPushButton::clicked, this, [this] { start_install(); });
-    cancel_button_ = make_button(info, QStringLiteral("Cancel"), "#29415f");
+    cancel_button_ = make_button(info, tr("Cancel"), SECONDARY_BUTTON);
     connect(cancel_button_, &QPushButton::clicked, this, [this] { on_close(); });
-    launch_button_ = make_button(info, QStringLiteral("Launch Zorodiv"), SUCCESS);
+    launch_button_ = make_button(info, tr("Launch Zorodiv"), SUCCESS);
     launch_button_->setEnabled(false);
     connect(launch_button_, &QPushButton::clicked, this, [this] { launch_app(); });
     action_row->addWidget(install_button_);
@@ -218,11 +209,11 @@ void InstallerApp::build_ui() {
     auto* bar_frame = new QFrame(info);
     bar_frame->setObjectName(QStringLiteral("barFrame"));
     bar_frame->setStyleSheet(
-        QStringLiteral("QFrame#barFrame { background: #081325; border: 1px solid #1b4d7d; }"));
+        QStringLiteral("QFrame#barFrame { background: %1; border: 1px solid %2; }").arg(BAR_BG, BAR_BORDER));
     auto* bar_layout = new QVBoxLayout(bar_frame);
     bar_layout->setContentsMargins(1, 1, 1, 1);
     canvas_ = new Canvas(bar_frame);
-    canvas_->set_background(QColor("#081325"));
+    canvas_->set_background(QColor(BAR_BG));
     canvas_->set_size(BAR_MIN_WIDTH, BAR_MIN_HEIGHT);
     canvas_->set_resizable(true, 0, BAR_MIN_HEIGHT);
     canvas_->setMaximumHeight(BAR_MIN_HEIGHT);
@@ -232,15 +223,15 @@ void InstallerApp::build_ui() {
     panel->addWidget(bar_frame);
     panel->addSpacing(10);
 
-    status_label_ = make_label(info, QStringLiteral("Ready to install Zorodiv."), TEXT_PRIMARY, PANEL_BG,
-                               consolas(12, true));
+    status_label_ = make_label(info, tr("Ready to install Zorodiv."), TEXT_PRIMARY, PANEL_BG,
+                               theme::mono_font(12, true));
     panel->addWidget(status_label_);
     panel->addSpacing(6);
     auto* footer = make_label(info,
-                              QStringLiteral("The installer will place Zorodiv under your local "
-                                             "Programs folder and create launch shortcuts for "
-                                             "quick access."),
-                              TEXT_MUTED, PANEL_BG, consolas(10));
+                              tr("The installer will place Zorodiv under your local "
+                                 "Programs folder and create launch shortcuts for "
+                                 "quick access."),
+                              TEXT_MUTED, PANEL_BG, theme::mono_font(10));
     footer->setWordWrap(true);
     footer->setMaximumWidth(920);
     panel->addWidget(footer);
@@ -282,11 +273,11 @@ void InstallerApp::browse_install_dir() {
     const QString current = path_field_->text();
     const QString start = current.isEmpty() ? to_qstring(home_) : current;
     const QString chosen =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("Choose Zorodiv install folder"), start);
+        QFileDialog::getExistingDirectory(this, tr("Choose Zorodiv install folder"), start);
     if (chosen.isEmpty()) return;
     const fs::path dir = from_utf8(chosen.toStdString()) / from_utf8(INSTALL_SUBDIR);
     path_field_->setText(QDir::toNativeSeparators(to_qstring(dir)));
-    set_detail(QStringLiteral("Install location: ") + path_field_->text());
+    set_detail(tr("Install location: %1").arg(path_field_->text()));
 }
 
 // --- progress bar --------------------------------------------------------------------------
@@ -305,12 +296,12 @@ void InstallerApp::build_progress_segments() {
             canvas_->create_rectangle(x, BAR_INSET_Y, x + segment, height - BAR_INSET_Y, style));
     }
     TextStyle text;
-    text.family = QStringLiteral("Consolas");
+    text.family = QString::fromLatin1(theme::MONO_FAMILY);
     text.point_size = 11;
     text.bold = true;
     text.fill = QColor(TEXT_PRIMARY);
     text.anchor = Anchor::Center;
-    overlay_text_ = canvas_->create_text(width / 2, height / 2, QStringLiteral("0%"), text);
+    overlay_text_ = canvas_->create_text(width / 2, height / 2, tr("%1%").arg(0), text);
     redraw_progress_bar();
 }
 
@@ -327,16 +318,16 @@ void InstallerApp::redraw_progress_bar() {
     for (int i = 0; i < BAR_SEGMENTS; ++i) {
         Style style;
         if (i < filled) {
-            style.fill = QColor(FILLED_COLORS[(i + segment_phase_) % FILLED_COLORS.size()]);
-            style.outline = QColor(FILLED_OUTLINE);
+            style.fill = QColor(BAR_FILLED_COLORS[(i + segment_phase_) % BAR_FILLED_COLORS.size()]);
+            style.outline = QColor(BAR_FILLED_OUTLINE);
         } else {
-            style.fill = QColor(EMPTY_FILL);
-            style.outline = QColor(EMPTY_OUTLINE);
+            style.fill = QColor(BAR_EMPTY_FILL);
+            style.outline = QColor(BAR_EMPTY_OUTLINE);
         }
         canvas_->set_style(segment_items_[i], style);
     }
     canvas_->set_text(overlay_text_,
-                      QString::number(static_cast<int>(displayed_progress_)) + QStringLiteral("%"));
+                      tr("%1%").arg(static_cast<int>(displayed_progress_)));
 }
 
 void InstallerApp::set_detail(const QString& text) {
@@ -385,7 +376,7 @@ void InstallerApp::start_install() {
     paths_.icon_path = icon_path_in(paths_.install_dir);
     installing_ = true;
     set_locked(true);
-    set_progress(3, QStringLiteral("Starting Zorodiv installation..."), std::nullopt);
+    set_progress(3, tr("Starting Zorodiv installation..."), std::nullopt);
 
     join_worker();  // a failed earlier attempt has already ended
     worker_ = std::thread([paths = paths_, payload = bundled_path(PAYLOAD_NAME),
@@ -396,21 +387,21 @@ void InstallerApp::start_install() {
 void InstallerApp::on_install_success() {
     installing_ = false;
     join_worker();
-    status_label_->setText(QStringLiteral("Zorodiv installation was a success."));
-    set_detail(QStringLiteral("Installed to: ") + to_qstring(paths_.install_dir));
+    status_label_->setText(tr("Zorodiv installation was a success."));
+    set_detail(tr("Installed to: %1").arg(to_qstring(paths_.install_dir)));
     cancel_button_->setEnabled(true);
-    cancel_button_->setText(QStringLiteral("Close"));
+    cancel_button_->setText(tr("Close"));
     launch_button_->setEnabled(true);
-    install_button_->setText(QStringLiteral("Installed"));
+    install_button_->setText(tr("Installed"));
     install_button_->setEnabled(false);
-    install_button_->setStyleSheet(button_style(INSTALLED_BG, 22, 12));
+    install_button_->setStyleSheet(button_style(INSTALLED_BUTTON, 22, 12));
     show_success_dialog();
 }
 
 void InstallerApp::on_install_error(const QString& error_message) {
     installing_ = false;
     join_worker();
-    status_label_->setText(QStringLiteral("Installation failed."));
+    status_label_->setText(tr("Installation failed."));
     set_detail(error_message);
     progress_value_ = 0;
     redraw_progress_bar();
@@ -440,23 +431,23 @@ QDialog* InstallerApp::make_dialog(const QString& title, const char* bg, const c
 }
 
 void InstallerApp::show_error_dialog(const QString& error_message) {
-    constexpr const char* bg = "#130915";
-    QDialog* dialog = make_dialog(QStringLiteral("Installation Error"), bg, "#6b2944");
+    constexpr const char* bg = ERROR_DIALOG_BG;
+    QDialog* dialog = make_dialog(tr("Installation Error"), bg, ERROR_DIALOG_BORDER);
     auto* frame = dialog->findChild<QFrame*>(QStringLiteral("dialogFrame"));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(0);
-    layout->addWidget(make_label(frame, QStringLiteral("Zorodiv could not be installed."), ERROR_COLOR, bg,
-                                 consolas(14, true)));
+    layout->addWidget(make_label(frame, tr("Zorodiv could not be installed."), ERROR_COLOR, bg,
+                                 theme::mono_font(14, true)));
     layout->addSpacing(8);
-    auto* text = make_label(frame, error_message, TEXT_PRIMARY, bg, consolas(10));
+    auto* text = make_label(frame, error_message, TEXT_PRIMARY, bg, theme::mono_font(10));
     text->setWordWrap(true);
     text->setFixedWidth(520);
     layout->addWidget(text);
     layout->addSpacing(16);
     auto* row = new QHBoxLayout();
     row->addStretch(1);
-    auto* close = styled_button(frame, QStringLiteral("Close"), "#5f2940", 20, 10, consolas(10, true));
+    auto* close = styled_button(frame, tr("Close"), ERROR_CLOSE_BUTTON, 20, 10, theme::mono_font(10, true));
     connect(close, &QPushButton::clicked, dialog, &QDialog::close);
     row->addWidget(close);
     layout->addLayout(row);
@@ -464,19 +455,19 @@ void InstallerApp::show_error_dialog(const QString& error_message) {
 }
 
 void InstallerApp::show_success_dialog() {
-    constexpr const char* bg = "#09151f";
-    QDialog* dialog = make_dialog(QStringLiteral("Installation Complete"), bg, "#255d40");
+    constexpr const char* bg = DONE_DIALOG_BG;
+    QDialog* dialog = make_dialog(tr("Installation Complete"), bg, DONE_DIALOG_BORDER);
     auto* frame = dialog->findChild<QFrame*>(QStringLiteral("dialogFrame"));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(18, 18, 18, 18);
     layout->setSpacing(0);
-    layout->addWidget(make_label(frame, QStringLiteral("Zorodiv installed successfully."), SUCCESS, bg,
-                                 consolas(15, true)));
+    layout->addWidget(make_label(frame, tr("Zorodiv installed successfully."), SUCCESS, bg,
+                                 theme::mono_font(15, true)));
     layout->addSpacing(8);
     auto* text = make_label(frame,
-                            QStringLiteral("Installed to:\n") + to_qstring(paths_.install_dir) +
-                                QStringLiteral("\n\nWould you like to launch Zorodiv now?"),
-                            TEXT_PRIMARY, bg, consolas(10));
+                            tr("Installed to:\n%1\n\nWould you like to launch Zorodiv now?")
+                                .arg(to_qstring(paths_.install_dir)),
+                            TEXT_PRIMARY, bg, theme::mono_font(10));
     text->setWordWrap(true);
     text->setFixedWidth(520);
     layout->addWidget(text);
@@ -484,12 +475,12 @@ void InstallerApp::show_success_dialog() {
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
     auto* launch =
-        styled_button(frame, QStringLiteral("Launch Zorodiv"), "#1f6a46", 18, 10, consolas(10, true));
+        styled_button(frame, tr("Launch Zorodiv"), DONE_LAUNCH_BUTTON, 18, 10, theme::mono_font(10, true));
     connect(launch, &QPushButton::clicked, this, [this, dialog] {
         dialog->close();
         launch_app();
     });
-    auto* later = styled_button(frame, QStringLiteral("Not Now"), "#29415f", 18, 10, consolas(10, true));
+    auto* later = styled_button(frame, tr("Not Now"), SECONDARY_BUTTON, 18, 10, theme::mono_font(10, true));
     connect(later, &QPushButton::clicked, dialog, &QDialog::close);
     row->addWidget(launch);
     row->addWidget(later);

@@ -5,6 +5,7 @@
 #include "ui/canvas.h"
 #include "ui/palette.h"
 #include "ui/styles.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,18 +27,17 @@ namespace zorodiv {
 
 namespace {
 
-constexpr const char* CANVAS_BG = "#09111b";
-constexpr const char* LIST_BG = "#08101d";
 constexpr int SLIDER_MIN = 40;
 constexpr int SLIDER_MAX = 220;
 
-const char* const HELP_TEXT =
+const char* const HELP_TEXT = QT_TRANSLATE_NOOP(
+    "zorodiv::HotspotEditor",
     "Drag a hotspot to move it.\n"
     "Enable Drag Image to move the controller art.\n"
     "Mouse wheel changes hotspot size or controller scale.\n"
     "Choose dpad/buttons to move grouped controls.\n"
     "Use the slider or corner handles to scale a selection.\n"
-    "Arrow keys nudge the selected hotspot.";
+    "Arrow keys nudge the selected hotspot.");
 
 // The editor's top-level window; its close button goes through the editor so that the
 // editor forgets its widgets.
@@ -70,12 +70,6 @@ private:
     std::function<bool(int)> handler_;
 };
 
-QFont font(const char* family, int points, bool bold) {
-    QFont f(QString::fromLatin1(family), points);
-    f.setBold(bold);
-    return f;
-}
-
 // A frame with a 1-pixel border and a column layout padded inside it.
 std::pair<QFrame*, QVBoxLayout*> bordered_frame(const QString& name, const char* background,
                                                 const char* border, int padding, QWidget* parent) {
@@ -93,14 +87,14 @@ std::pair<QFrame*, QVBoxLayout*> bordered_frame(const QString& name, const char*
 
 QLabel* section_label(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setFont(font("Consolas", 11, true));
+    label->setFont(theme::mono_font(11, true));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(palette::VIDAVE_CYAN));
     return label;
 }
 
 QPushButton* sidebar_button(const QString& text, const QString& background, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
-    button->setFont(font("Segoe UI", 9, true));
+    button->setFont(theme::ui_font(9, true));
     button->setCursor(Qt::PointingHandCursor);
     button->setFlat(true);
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
@@ -130,7 +124,7 @@ void HotspotEditor::open_hotspot_editor() {
         return;
     }
     edits_.start_on_overlay_profile();
-    editor_scale_var_ = 100.0;
+    selection_scale_ = 100.0;
     build_window();
     refresh_hotspot_editor_controls();
     editor_window_->show();
@@ -145,7 +139,7 @@ void HotspotEditor::open_hotspot_editor() {
 void HotspotEditor::build_window() {
     auto* window = new EditorWindow;
     window->on_close = [this] { close_hotspot_editor(); };
-    window->setWindowTitle(QStringLiteral("Zorodiv Hotspot Editor"));
+    window->setWindowTitle(tr("Zorodiv Hotspot Editor"));
     window->setObjectName(QStringLiteral("hotspotEditor"));
     window->setStyleSheet(QStringLiteral("#hotspotEditor { background: %1; }").arg(palette::VIDAVE_BG));
     window->setAttribute(Qt::WA_StyledBackground, true);
@@ -164,8 +158,8 @@ void HotspotEditor::build_window() {
                                           palette::VIDAVE_CYAN, 14, window);
     grid->addWidget(sidebar, 0, 0, Qt::AlignLeft);
 
-    auto* title = new QLabel(QStringLiteral("HOTSPOT EDITOR"), sidebar);
-    title->setFont(font("Consolas", 15, true));
+    auto* title = new QLabel(tr("HOTSPOT EDITOR"), sidebar);
+    title->setFont(theme::mono_font(15, true));
     title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(palette::VIDAVE_PINK));
     side->addWidget(title, 0, Qt::AlignLeft);
 
@@ -175,7 +169,7 @@ void HotspotEditor::build_window() {
         side->addSpacing(4);
     };
 
-    add_section(QStringLiteral("Profile"));
+    add_section(tr("Profile"));
     auto* combo = new QComboBox(sidebar);
     combo->setEditable(false);
     combo->setStyleSheet(combo_box_style_sheet());
@@ -187,15 +181,16 @@ void HotspotEditor::build_window() {
                      [this](int) { on_hotspot_editor_profile_change(); });
     side->addWidget(combo);
 
-    add_section(QStringLiteral("Controls"));
+    add_section(tr("Controls"));
     auto* list = new QListWidget(sidebar);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setFont(font("Consolas", 10, false));
+    list->setFont(theme::mono_font(10, false));
     list->setFrameShape(QFrame::NoFrame);
     list->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %2; border: 1px solid %3;"
                                        " outline: none; }"
-                                       "QListWidget::item:selected { background: #365fa6; color: %2; }")
-                            .arg(LIST_BG, palette::VIDAVE_TEXT, palette::VIDAVE_BORDER));
+                                       "QListWidget::item:selected { background: %4; color: %2; }")
+                            .arg(palette::EDITOR_LIST_BG, palette::VIDAVE_TEXT, palette::VIDAVE_BORDER,
+                                 palette::EDITOR_LIST_SELECTION));
     list->setMinimumHeight(QFontMetrics(list->font()).lineSpacing() * 18 + 4);
     editor_control_listbox_ = list;
     QObject::connect(list, &QListWidget::itemSelectionChanged, list,
@@ -205,8 +200,8 @@ void HotspotEditor::build_window() {
     side->addSpacing(12);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto* save = sidebar_button(QStringLiteral("Save Profile"), QStringLiteral("#274b86"), sidebar);
-    auto* reset = sidebar_button(QStringLiteral("Reset Default"), QStringLiteral("#5a3048"), sidebar);
+    auto* save = sidebar_button(tr("Save Profile"), palette::EDITOR_SAVE_BUTTON, sidebar);
+    auto* reset = sidebar_button(tr("Reset Default"), palette::EDITOR_RESET_BUTTON, sidebar);
     auto* drag_mode = sidebar_button(QString(), QString(), sidebar);
     editor_drag_mode_button_ = drag_mode;
     style_drag_mode_button();
@@ -221,7 +216,7 @@ void HotspotEditor::build_window() {
     // A save or reset that fails says so here, under the buttons the user clicked.
     auto* message = new QLabel(sidebar);
     message->setObjectName(QStringLiteral("editorMessage"));
-    message->setFont(font("Segoe UI", 9, true));
+    message->setFont(theme::ui_font(9, true));
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // As wide as the sidebar's other rows make it; a long message only takes more lines.
@@ -234,11 +229,11 @@ void HotspotEditor::build_window() {
     side->addSpacing(8);
 
     side->addSpacing(16);
-    side->addWidget(section_label(QStringLiteral("Selection Size"), sidebar), 0, Qt::AlignLeft);
+    side->addWidget(section_label(tr("Selection Size"), sidebar), 0, Qt::AlignLeft);
     side->addSpacing(4);
     // The slider shows its value above the groove.
-    auto* value_label = new QLabel(QString::number(static_cast<int>(editor_scale_var_)), sidebar);
-    value_label->setFont(font("Consolas", 9, true));
+    auto* value_label = new QLabel(QString::number(static_cast<int>(selection_scale_)), sidebar);
+    value_label->setFont(theme::mono_font(9, true));
     value_label->setAlignment(Qt::AlignCenter);
     value_label->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(palette::VIDAVE_TEXT));
@@ -247,23 +242,23 @@ void HotspotEditor::build_window() {
     auto* slider = new QSlider(Qt::Horizontal, sidebar);
     slider->setRange(SLIDER_MIN, SLIDER_MAX);
     slider->setSingleStep(1);
-    slider->setValue(static_cast<int>(editor_scale_var_));
+    slider->setValue(static_cast<int>(selection_scale_));
     slider->setStyleSheet(QStringLiteral("QSlider { background: %1; }"
                                          "QSlider::groove:horizontal { background: %2; height: 10px; }"
                                          "QSlider::handle:horizontal { background: %3; width: 22px;"
                                          " margin: -4px 0; }")
-                              .arg(palette::VIDAVE_PANEL_ALT, LIST_BG, palette::VIDAVE_CYAN));
+                              .arg(palette::VIDAVE_PANEL_ALT, palette::EDITOR_LIST_BG, palette::VIDAVE_CYAN));
     editor_scale_slider_ = slider;
     QObject::connect(slider, &QSlider::valueChanged, slider, [this](int value) {
-        editor_scale_var_ = value;
+        selection_scale_ = value;
         if (editor_scale_label_) editor_scale_label_->setText(QString::number(value));
         on_hotspot_editor_scale_slider(value);
     });
     side->addWidget(slider);
 
     side->addSpacing(8);
-    auto* help = new QLabel(QString::fromLatin1(HELP_TEXT), sidebar);
-    help->setFont(font("Segoe UI", 9, false));
+    auto* help = new QLabel(tr(HELP_TEXT), sidebar);
+    help->setFont(theme::ui_font(9, false));
     help->setAlignment(Qt::AlignLeft);
     help->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(palette::PANEL_MUTED));
     side->addWidget(help, 0, Qt::AlignLeft);
@@ -275,7 +270,7 @@ void HotspotEditor::build_window() {
 
     auto* canvas = new Canvas(area);
     canvas->set_resizable(true, 100, 100);
-    canvas->set_background(QColor(QString::fromLatin1(CANVAS_BG)));
+    canvas->set_background(QColor(QString::fromLatin1(palette::EDITOR_CANVAS_BG)));
     canvas->setFocusPolicy(Qt::ClickFocus);
     editor_canvas_ = canvas;
     area_layout->addWidget(canvas);
@@ -370,10 +365,10 @@ void HotspotEditor::toggle_hotspot_editor_drag_mode() {
 void HotspotEditor::style_drag_mode_button() {
     if (!editor_drag_mode_button_) return;
     const bool on = edits_.image_mode();
-    editor_drag_mode_button_->setText(QStringLiteral("Drag Image: %1").arg(on ? "On" : "Off"));
+    editor_drag_mode_button_->setText(tr("Drag Image: %1").arg(on ? tr("On") : tr("Off")));
     editor_drag_mode_button_->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; padding: 8px 10px; }")
-            .arg(on ? "#4a3f7d" : "#28404f", palette::VIDAVE_TEXT));
+            .arg(on ? palette::EDITOR_DRAG_ON_BUTTON : palette::EDITOR_DRAG_OFF_BUTTON, palette::VIDAVE_TEXT));
 }
 
 void HotspotEditor::refresh_hotspot_editor_controls() {
@@ -450,7 +445,7 @@ void HotspotEditor::draw_hotspot_editor() {
 
     canvas->delete_all();
     canvas->create_rectangle(0, 0, canvas->drawing_width(), canvas->drawing_height(),
-                             Style{QColor(QString::fromLatin1(CANVAS_BG)), QColor(), 0.0});
+                             Style{QColor(QString::fromLatin1(palette::EDITOR_CANVAS_BG)), QColor(), 0.0});
 
     const double frame_w = profile->width * s;
     const double frame_h = profile->height * s;
@@ -467,7 +462,7 @@ void HotspotEditor::draw_hotspot_editor() {
     const QColor pink(palette::VIDAVE_PINK);
     const QColor cyan(palette::VIDAVE_CYAN);
     TextStyle label_style;
-    label_style.family = QStringLiteral("Consolas");
+    label_style.family = QString::fromLatin1(theme::MONO_FAMILY);
     label_style.point_size = 10;
     label_style.bold = true;
     label_style.anchor = Anchor::Center;
@@ -520,7 +515,7 @@ void HotspotEditor::draw_hotspot_editor() {
 // --- scaling --------------------------------------------------------------------------------
 
 void HotspotEditor::set_slider_quietly(int value) {
-    editor_scale_var_ = value;
+    selection_scale_ = value;
     if (!editor_scale_slider_) return;
     editor_slider_updating_ = true;
     editor_scale_slider_->setValue(value);
@@ -634,7 +629,7 @@ void HotspotEditor::save_hotspot_editor_profile() {
     const QString label = QString::fromStdString(current_editor_profile()->label);
     if (!result->written) {
         // Replaces an earlier "Saved ..." text, which would otherwise claim a success.
-        const QString failure = QStringLiteral("Could not save hotspot profile for %1: %2.")
+        const QString failure = tr("Could not save hotspot profile for %1: %2.")
                                     .arg(label, QString::fromStdString(result->error));
         show_message(failure);
         emit status_changed(failure);
@@ -645,7 +640,7 @@ void HotspotEditor::save_hotspot_editor_profile() {
     refresh_profile_selectors();
     emit profile_table_changed();
     publish_to_overlay();
-    emit status_changed(QStringLiteral("Saved hotspot profile for %1.").arg(label));
+    emit status_changed(tr("Saved hotspot profile for %1.").arg(label));
 }
 
 void HotspotEditor::reset_hotspot_editor_profile() {
@@ -664,7 +659,7 @@ void HotspotEditor::reset_hotspot_editor_profile() {
         show_message(QString());
         return;
     }
-    const QString failure = QStringLiteral("Could not save the default hotspot profile for %1: %2.")
+    const QString failure = tr("Could not save the default hotspot profile for %1: %2.")
                                 .arg(QString::fromStdString(current_editor_profile()->label),
                                      QString::fromStdString(result->error));
     show_message(failure);

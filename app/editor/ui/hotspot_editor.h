@@ -72,7 +72,8 @@ public:
     void reset_editor_selection_reference();
     void apply_editor_selection_scale(double factor);
     void on_hotspot_editor_scale_slider(int value);
-    double editor_scale_var() const { return editor_scale_var_; }
+    // The selection size slider's value, in percent.
+    double selection_scale() const { return selection_scale_; }
 
     // --- mouse and keyboard -------------------------------------------------------------------
     void on_hotspot_editor_click(double x, double y);
@@ -136,7 +137,7 @@ private:
     QPointer<QPushButton> editor_drag_mode_button_;
     QPointer<QLabel> editor_message_label_;
 
-    double editor_scale_var_ = 100.0;
+    double selection_scale_ = 100.0;
     bool editor_slider_updating_ = false;
 };
 
