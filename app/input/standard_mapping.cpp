@@ -226,6 +226,22 @@ bool bound_input_pressed(const InputState& state, int input) {
     return code % 2 == 1 ? value > BOUND_AXIS_THRESHOLD : value < -BOUND_AXIS_THRESHOLD;
 }
 
+int bound_input_bit(int input) {
+    if (input >= -4 && input <= -1) return -1 - input;
+    const int code = AXIS_BASE - input;
+    if (code < 0 || code >= 2 * static_cast<int>(platform::MAX_PAD_AXES)) return -1;
+    return 4 + code;
+}
+
+std::uint32_t bound_inputs_held(const InputState& state, const ButtonMap& mapping) {
+    std::uint32_t held = 0;
+    for (const auto& [control, input] : mapping) {
+        const int bit = bound_input_bit(input);
+        if (bit >= 0 && bound_input_pressed(state, input)) held |= 1u << bit;
+    }
+    return held;
+}
+
 void read_standard_layout(InputState& state, const platform::StandardLayout& layout) {
     const PadBinding& left_x = layout[StandardAxis::left_x];
     const PadBinding& left_y = layout[StandardAxis::left_y];

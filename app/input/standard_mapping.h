@@ -13,6 +13,7 @@
 #include "model/settings.h"
 #include "platform/pad_source.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -54,6 +55,11 @@ int axis_input(int axis, bool high);
 // (diagonals included), an axis end while the axis is past BOUND_AXIS_THRESHOLD toward it.
 // Any other number below zero is never held.
 bool bound_input_pressed(const InputState& state, int input);
+// A bit 0..15 for each such input, to follow them in a mask like the buttons; -1 for other
+// numbers.
+int bound_input_bit(int input);
+// The mask of those inputs of `mapping` that are held in `state`.
+std::uint32_t bound_inputs_held(const InputState& state, const ButtonMap& mapping);
 inline constexpr double BOUND_AXIS_THRESHOLD = 0.4;
 
 // Folds what a known device's layout says into a raw reading: a d-pad the device reports as
