@@ -146,8 +146,10 @@ public:
         PadNames present;
         const int n = SDL_NumJoysticks();
         for (int i = 0; i < n; ++i) {
-            present.emplace(static_cast<std::uint32_t>(SDL_JoystickGetDeviceInstanceID(i)),
-                            device_name(i));
+            const auto instance = static_cast<std::uint32_t>(SDL_JoystickGetDeviceInstanceID(i));
+            // A device keeps its name while connected; the database is asked once per device.
+            const auto known = announced_.find(instance);
+            present.emplace(instance, known != announced_.end() ? known->second : device_name(i));
         }
         return device_changes(std::exchange(announced_, present), present);
     }
