@@ -385,7 +385,9 @@ void TrainerController::update_trainer_ui() {
         const std::size_t step = services_.calibration.session()->step;
         const std::string control = order.empty() ? std::string() : order[std::min(step, order.size() - 1)];
         sidebar.set_controller_status(
-            QStringLiteral("Calibration live · Press %1").arg(qs(upper_ascii(control))),
+            services_.calibration.session()->stick_step
+                ? tr("Calibration live · Roll the stick along its edge, then press a button")
+                : QStringLiteral("Calibration live · Press %1").arg(qs(upper_ascii(control))),
             palette::VIDAVE_CYAN);
     } else if (services_.settings.device_id() && !services_.devices.empty()) {
         sidebar.set_controller_status(
