@@ -3,7 +3,7 @@
 joystick and MCI interfaces show outside their backends.
 
 Layers of the main program, bottom to top; a file may include its own layer and those below:
-    platform < model < input < media < ui < trainer | editor < overlay < main.cpp
+    platform < model < input < record < media < ui < trainer | editor < overlay < main.cpp
 trainer and editor are siblings and never include each other. Within a subsystem the files
 directly in its folder are GUI-free core code: they include no ui/ header of any layer and no
 Qt Widgets header; the subsystem's ui/ folder may include its own core. app/ui is the widget
@@ -15,14 +15,19 @@ The rest of the program reaches pads and sound through app/platform's own interf
 the winmm pad source; MCI's calls, error codes and command strings only in the MCI sound player
 and its tests. This is checked in every source file of app/, installer/, tests/, bench/ and fuzz/,
 comments included.
+
+Colours are named in one place per program: app/ui/palette.h for the main program's windows,
+app/trainer/trainer_colors.h for the trainer's GUI-free core, installer/installer_constants.h
+for the installer. A "#rrggbb" (or "#rrggbbaa") string literal in a .cpp file of app/ or
+installer/ fails the check; comments and tests are free to quote colours.
 """
 import pathlib
 import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-RANK = {"platform": 0, "model": 1, "input": 2, "media": 3, "ui": 4,
-        "trainer": 5, "editor": 5, "overlay": 6}
+RANK = {"platform": 0, "model": 1, "input": 2, "record": 3, "media": 4, "ui": 5,
+        "trainer": 6, "editor": 6, "overlay": 7}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 # Where the Windows interfaces may be named, and what names them.
 WINMM_JOYSTICK_FILES = {"app/platform/pad_source_winmm.cpp"}
@@ -38,6 +43,9 @@ STRING = re.compile(r'(L?)"((?:[^"\\\n]|\\.)*)"')
 MCI_VERB = re.compile(r"^(open|play|stop|close|status|pause|resume|seek|set|sysinfo|capability|info)\b")
 MCI_WORDS = re.compile(r"\btype (mpegvideo|waveaudio|sequencer|cdaudio)\b|\brepeat$|^status\b.*\bmode$")
 SCANNED = ("app", "installer", "tests", "bench", "fuzz")
+# A string or character literal, or a comment: what a colour literal is looked for in and past.
+LEXEME = re.compile(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'|//[^\n]*|/\*.*?\*/', re.S)
+HEX_COLOUR = re.compile(r"#[0-9a-fA-F]{6}(?:[0-9a-fA-F]{2})?(?![0-9A-Za-z_])")
 WIDGETS_DIRS = [pathlib.Path("/usr/include/x86_64-linux-gnu/qt6/QtWidgets"),
                 pathlib.Path("/usr/include/qt6/QtWidgets")]
 
@@ -116,6 +124,21 @@ def windows_names(path):
     return [f"{rel}: {p}" for p in problems]
 
 
+def colour_literals(path):
+    """Where a .cpp file writes a colour as a "#rrggbb" literal instead of naming it."""
+    rel = path.relative_to(ROOT).as_posix()
+    text = path.read_text(encoding="utf-8")
+    problems = []
+    for lexeme in LEXEME.finditer(text):
+        if not lexeme.group(0).startswith('"'):
+            continue
+        for colour in HEX_COLOUR.finditer(lexeme.group(0)):
+            line = text.count("\n", 0, lexeme.start() + colour.start()) + 1
+            problems.append(f"{rel}:{line}: colour literal \"{colour.group(0)}\"; name it in the palette "
+                            "(app/ui/palette.h, app/trainer/trainer_colors.h or installer/installer_constants.h)")
+    return problems
+
+
 def main():
     widgets = widget_headers()
     files = [p for folder in ("app", "installer") for p in (ROOT / folder).rglob("*")
@@ -123,11 +146,13 @@ def main():
     problems = [line for p in sorted(files) for line in check(p, widgets)]
     sources = [p for folder in SCANNED for p in (ROOT / folder).rglob("*") if p.suffix in (".h", ".cpp")]
     leaks = [line for p in sorted(sources) for line in windows_names(p)]
-    for line in problems + leaks:
+    colours = [line for p in sorted(files) if p.suffix == ".cpp" for line in colour_literals(p)]
+    for line in problems + leaks + colours:
         print(f"check-layers: {line}", file=sys.stderr)
     print(f"check-layers: {len(files)} files, {len(problems)} upward includes; "
-          f"{len(sources)} sources, {len(leaks)} Windows names outside their backends")
-    return 1 if problems or leaks else 0
+          f"{len(sources)} sources, {len(leaks)} Windows names outside their backends; "
+          f"{len(colours)} colour literals outside the palettes")
+    return 1 if problems or leaks or colours else 0
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "input/calibration.h"
 
 #include "input/analog_stick.h"
+#include "platform/translatable.h"
 
 #include <algorithm>
 #include <bit>
@@ -26,15 +27,18 @@ CalibrationTexts same_text(std::string text, CalibrationTone tone) {
 
 std::optional<CalibrationTexts> Calibration::toggle_calibration() {
     if (!settings_.device_id()) {
-        return same_text("Connect a controller before calibrating.", CalibrationTone::Error);
+        return same_text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Connect a controller before calibrating."),
+                         CalibrationTone::Error);
     }
     if (session_) {
         session_.reset();  // the mapping saved earlier stays
-        return same_text("Calibration cancelled.", CalibrationTone::Error);
+        return same_text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Calibration cancelled."),
+                         CalibrationTone::Error);
     }
     const std::vector<std::string>& order = settings_.profile().calibration_order;
     if (order.empty()) {
-        return same_text("This profile has no buttons to calibrate.", CalibrationTone::Error);
+        return same_text(ZORODIV_TR_NOOP("zorodiv::Calibration", "This profile has no buttons to calibrate."),
+                         CalibrationTone::Error);
     }
     session_.emplace();
     const std::string first = caps(order.front());
@@ -60,7 +64,8 @@ std::optional<CalibrationTexts> Calibration::process_calibration(const InputStat
     const std::vector<std::string>& order = settings_.profile().calibration_order;
     if (session_->step >= order.size()) {
         session_.reset();
-        return same_text("Calibration ended: this profile has no more buttons to map.",
+        return same_text(ZORODIV_TR_NOOP("zorodiv::Calibration",
+                                         "Calibration ended: this profile has no more buttons to map."),
                          CalibrationTone::Error);
     }
 
@@ -88,7 +93,9 @@ CalibrationTexts Calibration::finish(std::optional<double> stick_reach) {
     const Json mapping = std::move(session_->mapping);
     session_.reset();
     if (!settings_.save_mapping(mapping, stick_reach)) {
-        return same_text("Calibration applied, but the settings file could not be written.", CalibrationTone::Error);
+        return same_text(ZORODIV_TR_NOOP("zorodiv::Calibration",
+                                         "Calibration applied, but the settings file could not be written."),
+                         CalibrationTone::Error);
     }
     if (stick_reach) {
         const int percent = static_cast<int>(std::lround(*stick_reach * 100.0));
@@ -96,7 +103,8 @@ CalibrationTexts Calibration::finish(std::optional<double> stick_reach) {
                              std::to_string(percent) + "% of its range.",
                          CalibrationTone::Success);
     }
-    return same_text("Calibration saved for this controller and profile.", CalibrationTone::Success);
+    return same_text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Calibration saved for this controller and profile."),
+                     CalibrationTone::Success);
 }
 
 }  // namespace zorodiv

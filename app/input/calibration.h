@@ -5,6 +5,7 @@
 #include "input/input_state.h"
 #include "model/profile.h"
 #include "model/settings.h"
+#include "platform/translatable.h"
 
 #include <cstdint>
 #include <optional>
@@ -55,7 +56,10 @@ public:
     const std::optional<CalibrationSession>& session() const { return session_; }
 
     // Captions of the calibrate buttons.
-    const char* overlay_caption() const { return running() ? "Cancel" : "Calibrate"; }
+    const char* overlay_caption() const {
+        return running() ? ZORODIV_TR_NOOP("zorodiv::Calibration", "Cancel")
+                         : ZORODIV_TR_NOOP("zorodiv::Calibration", "Calibrate");
+    }
     const char* trainer_caption() const { return overlay_caption(); }
 
 private:

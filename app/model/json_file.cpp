@@ -304,8 +304,8 @@ std::string error_problem(int error, const std::filesystem::path& folder) {
     }
 }
 
-// Reads the whole of a regular file, at most max_bytes; a special file is never opened.
-// On failure returns nullopt and says why.
+}  // namespace
+
 std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::uintmax_t max_bytes,
                                              std::string& problem) {
     const std::string too_large = "larger than " + size_text(max_bytes);
@@ -362,10 +362,14 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& path, 
         problem = "it changed while it was read";
         return std::nullopt;
     }
+    // Room for the file as it was and a byte more; should it have grown, more room up to one
+    // byte past the limit. A small file costs no buffer of the limit's size.
     std::string text;
-    text.resize(static_cast<std::size_t>(max_bytes) + 1);
+    const std::size_t most = static_cast<std::size_t>(max_bytes) + 1;
+    text.resize(std::min(static_cast<std::size_t>(opened.st_size), most - 1) + 1);
     std::size_t got = 0;
-    while (got < text.size()) {
+    while (got < most) {
+        if (got == text.size()) text.resize(std::min(text.size() * 2, most));
         const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -385,6 +389,8 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& path, 
     }
     return text;
 }
+
+namespace {
 
 // --- Atomic replacement ---
 
@@ -600,6 +606,10 @@ std::string format_json(const Json& value) {
 }
 
 std::string write_json_file(const std::filesystem::path& path, const Json& value) {
+    return write_text_file(path, format_json(value));
+}
+
+std::string write_text_file(const std::filesystem::path& path, const std::string& text) {
     const std::filesystem::path target = save_target(path);
     // Only a regular file is replaced; a pipe, device, socket or folder stays what it is.
     if (std::optional<std::string> problem = special_file_problem(target)) return *problem;
@@ -607,7 +617,7 @@ std::string write_json_file(const std::filesystem::path& path, const Json& value
     if (std::filesystem::is_symlink(target, ec)) return "a link that leads round in a circle";
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     int error = 0;
-    const std::optional<std::filesystem::path> temp = write_temporary(target, format_json(value), error);
+    const std::optional<std::filesystem::path> temp = write_temporary(target, text, error);
     if (!temp) return error_problem(error, folder);
     error = replace_file(*temp, target);
     if (error == 0) return {};

@@ -31,6 +31,12 @@ struct JsonRead {
 // or a device never blocks or is touched.
 JsonRead read_json_file(const std::filesystem::path& path, const JsonLimits& limits = {});
 
+// The whole of a regular file (or of what a link leads to) of at most max_bytes; a named pipe
+// or a device is never opened, so nothing blocks. On failure nullopt, with why in `problem`
+// ("larger than 4 MB", "a named pipe, not a file").
+std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::uintmax_t max_bytes,
+                                             std::string& problem);
+
 // Why path (following links) cannot be a JSON file of ours: a phrase such as "a named pipe, not a
 // file", or nullopt for a regular file and for nothing at all.
 std::optional<std::string> special_file_problem(const std::filesystem::path& path);
@@ -54,6 +60,8 @@ bool write_json(const std::filesystem::path& path, const Json& value);
 // The same, saying why nothing was written: empty on success, else a phrase for a message
 // ("the folder /data is read-only", "the disk is full", "a named pipe, not a file").
 std::string write_json_file(const std::filesystem::path& path, const Json& value);
+// The same for any text, written as it stands.
+std::string write_text_file(const std::filesystem::path& path, const std::string& text);
 
 // Removes the temporary files that saves killed midway left beside the JSON files in folder
 // ("config.json.tmp-PID-N"), unless the process that wrote one still runs. Returns how many.

@@ -5,6 +5,9 @@
 //
 // Every table is a constant of the program, built once on first use from the literal rows in
 // library_data.cpp and never changed afterwards.
+#include "platform/translatable.h"
+#include "trainer/trainer_colors.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -103,9 +106,10 @@ struct MoveMeta {
     bool operator==(const MoveMeta&) const = default;
 };
 
-inline constexpr const char* DEFAULT_MOVE_ACCENT = "#72d2ff";
-inline constexpr const char* DEFAULT_MOVE_ACCENT_2 = "#ff86df";
-inline constexpr const char* DEFAULT_MOVE_VERB = "Lock in the motion and finish the input cleanly.";
+inline constexpr const char* DEFAULT_MOVE_ACCENT = trainer_colors::DEFAULT_MOVE_ACCENT;
+inline constexpr const char* DEFAULT_MOVE_ACCENT_2 = trainer_colors::DEFAULT_MOVE_ACCENT_2;
+inline constexpr const char* DEFAULT_MOVE_VERB =
+    ZORODIV_TR_NOOP("zorodiv::MoveMeta", "Lock in the motion and finish the input cleanly.");
 
 // TRAINER_MOVE_META: the entry for (game, mode, move), else (game, move), else the plain move
 // name, else nullptr. Keys compare exactly; the character plays no part.
@@ -132,10 +136,10 @@ const OrderedMap<std::vector<std::string>>& game_art_fallbacks();
 // game, the mode in the character and the move in the mode. Lookups that meet a selection
 // outside the library answer with empty results rather than failing.
 struct TrainerSelection {
-    std::string game;       // trainer_game_var
-    std::string character;  // trainer_character_var
-    std::string mode;       // trainer_mode_var
-    std::string move;       // trainer_move_var
+    std::string game;       // a game of the library
+    std::string character;  // one of the game's characters
+    std::string mode;       // one of the character's modes
+    std::string move;       // one of the mode's moves
 
     // The first game of the library, its first character, "Special Move" and that mode's
     // first move: "Street Fighter 2", "Ryu / Ken", "Special Move", "Hadouken".

@@ -1,6 +1,8 @@
 // The trainer's constant tables, each listed once as literal rows and built into its ordered
 // structure on first use. The order of the rows is the order the trainer presents them in.
+#include "platform/translatable.h"
 #include "trainer/library.h"
+#include "trainer/trainer_colors.h"
 
 #include <map>
 #include <tuple>
@@ -267,28 +269,48 @@ struct MetaContent {
     const char* sound_source = nullptr;
 };
 
-constexpr MetaContent META_HADOUKEN{"#38c8ff", "#7a5cff", "Charge the motion, release the fireball.",
-                                    "sf2-hadouken.gif", "hadouken.mp3"};
-constexpr MetaContent META_SHORYUKEN{"#ff765a", "#ffe066", "Drive forward and explode upward.",
-                                     "sf2-shoryuken.gif", "shoryuken.mp3"};
-constexpr MetaContent META_HURRICANE_KICK{"#c76bff", "#4cc9ff", "Sweep through the spin cleanly.",
-                                          "sf2-hurricane-kick.gif", "hurricane-kick.mp3"};
-constexpr MetaContent META_SPEAR{"#ffb21f", "#ff4d6d", "Fire the spear straight and snap the pull.", nullptr,
-                                 "get-over-here.mp3"};
-constexpr MetaContent META_ICE_SHATTER{"#63dcff", "#bfdfff",
-                                       "Lock the finisher and freeze the stage cleanly.",
-                                       "mk2-subzero-fatality.gif", "fatality.mp3"};
-constexpr MetaContent META_ICE_BLAST{"#63dcff", "#bfdfff", "Freeze the lane with a fast release.",
-                                     "mk2-subzero-ice-ball.jpg", nullptr};
-constexpr MetaContent META_GROUND_FREEZE{"#63dcff", "#bfdfff", "Set the ice trap low and hold the floor.",
-                                         "mk2-subzero-ice-floor.gif", nullptr};
-constexpr MetaContent META_FLYING_KICK{"#ff7b41", "#ffe36e", "Drive through the kick with fast commitment.",
-                                       "mk-liu-kang-flying-kick.gif", "liu-kang-kick.mp3"};
-constexpr MetaContent META_LIU_KANG_FIREBALL{"#ff7b41", "#ffe36e", "Double tap forward into the strike.",
-                                             "mk-liu-kang-fireball.jpg", nullptr};
-constexpr MetaContent META_BICYCLE_KICK{"#ff7b41", "#ffe36e", "Spin through the rush kick with clean timing.",
-                                        "mk2-liu-kang-kick.gif", "bicycle-kick.mp3"};
-constexpr MetaContent META_FIREBALL{"#ff7b41", "#ffe36e", "Release the projectile cleanly.",
+constexpr MetaContent META_HADOUKEN{
+    trainer_colors::HADOUKEN_ACCENT, trainer_colors::HADOUKEN_ACCENT_2,
+    ZORODIV_TR_NOOP("zorodiv::MoveMeta", "Charge the motion, release the fireball."), "sf2-hadouken.gif",
+    "hadouken.mp3"};
+constexpr MetaContent META_SHORYUKEN{
+    trainer_colors::SHORYUKEN_ACCENT, trainer_colors::SHORYUKEN_ACCENT_2,
+    ZORODIV_TR_NOOP("zorodiv::MoveMeta", "Drive forward and explode upward."), "sf2-shoryuken.gif",
+    "shoryuken.mp3"};
+constexpr MetaContent META_HURRICANE_KICK{
+    trainer_colors::HURRICANE_KICK_ACCENT, trainer_colors::HURRICANE_KICK_ACCENT_2,
+    ZORODIV_TR_NOOP("zorodiv::MoveMeta", "Sweep through the spin cleanly."), "sf2-hurricane-kick.gif",
+    "hurricane-kick.mp3"};
+constexpr MetaContent META_SPEAR{
+    trainer_colors::SPEAR_ACCENT, trainer_colors::SPEAR_ACCENT_2,
+    ZORODIV_TR_NOOP("zorodiv::MoveMeta", "Fire the spear straight and snap the pull."), nullptr,
+    "get-over-here.mp3"};
+constexpr MetaContent META_ICE_SHATTER{
+    trainer_colors::ICE_ACCENT, trainer_colors::ICE_ACCENT_2,
+    ZORODIV_TR_NOOP("zorodiv::MoveMeta", "Lock the finisher and freeze the stage cleanly."),
+    "mk2-subzero-fatality.gif", "fatality.mp3"};
+constexpr MetaContent META_ICE_BLAST{
+    trainer_colors::ICE_ACCENT, trainer_colors::ICE_ACCENT_2,
+    ZORODIV_TR_NOOP("zorodiv::MoveMeta", "Freeze the lane with a fast release."), "mk2-subzero-ice-ball.jpg",
+    nullptr};
+constexpr MetaContent META_GROUND_FREEZE{
+    trainer_colors::ICE_ACCENT, trainer_colors::ICE_ACCENT_2,
+    ZORODIV_TR_NOOP("zorodiv::MoveMeta", "Set the ice trap low and hold the floor."),
+    "mk2-subzero-ice-floor.gif", nullptr};
+constexpr MetaContent META_FLYING_KICK{
+    trainer_colors::FIRE_KICK_ACCENT, trainer_colors::FIRE_KICK_ACCENT_2,
+    ZORODIV_TR_NOOP("zorodiv::MoveMeta", "Drive through the kick with fast commitment."),
+    "mk-liu-kang-flying-kick.gif", "liu-kang-kick.mp3"};
+constexpr MetaContent META_LIU_KANG_FIREBALL{
+    trainer_colors::FIRE_KICK_ACCENT, trainer_colors::FIRE_KICK_ACCENT_2,
+    ZORODIV_TR_NOOP("zorodiv::MoveMeta", "Double tap forward into the strike."), "mk-liu-kang-fireball.jpg",
+    nullptr};
+constexpr MetaContent META_BICYCLE_KICK{
+    trainer_colors::FIRE_KICK_ACCENT, trainer_colors::FIRE_KICK_ACCENT_2,
+    ZORODIV_TR_NOOP("zorodiv::MoveMeta", "Spin through the rush kick with clean timing."),
+    "mk2-liu-kang-kick.gif", "bicycle-kick.mp3"};
+constexpr MetaContent META_FIREBALL{trainer_colors::FIRE_KICK_ACCENT, trainer_colors::FIRE_KICK_ACCENT_2,
+                                    ZORODIV_TR_NOOP("zorodiv::MoveMeta", "Release the projectile cleanly."),
                                     "mk-liu-kang-fireball.jpg", nullptr};
 
 struct MetaKeyRow {

@@ -1,5 +1,8 @@
 #include "trainer/trainer_audio.h"
 
+#include "platform/translatable.h"
+#include "trainer/trainer_colors.h"
+
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -32,8 +35,11 @@ std::string trainer_announcement_name(std::string_view game, std::string_view mo
 }
 
 MusicButtonLook music_button_look(bool muted) {
-    if (muted) return {"Unmute Music", "#6a3140", "#844152", "#ff86b5"};
-    return {"Mute Music", "#274b86", "#3464ad", "#78c7ff"};
+    if (muted)
+        return {ZORODIV_TR_NOOP("zorodiv::TrainerAudio", "Unmute Music"), trainer_colors::UNMUTE_BUTTON,
+                trainer_colors::UNMUTE_BUTTON_PRESSED, trainer_colors::UNMUTE_BUTTON_BORDER};
+    return {ZORODIV_TR_NOOP("zorodiv::TrainerAudio", "Mute Music"), trainer_colors::MUTE_BUTTON,
+            trainer_colors::MUTE_BUTTON_PRESSED, trainer_colors::MUTE_BUTTON_BORDER};
 }
 
 TrainerAudio::TrainerAudio(std::filesystem::path media_dir, Scheduler scheduler,

@@ -5,6 +5,7 @@
 // what happened through TrainingListener, and whoever shows the session reads it from there.
 #include "input/input_state.h"
 #include "model/profile.h"
+#include "platform/translatable.h"
 #include "trainer/library.h"
 #include "trainer/trainer_audio.h"
 
@@ -113,9 +114,10 @@ public:
     static constexpr int SUCCESS_CHIME_DELAY_MS = 420;
     static constexpr double FRAMES_PER_SECOND = 60.0;
 
-    static constexpr const char* READY_STATUS = "Trainer ready";
-    static constexpr const char* COMPLETE_POPUP = "TRAINING COMPLETE";
-    static constexpr const char* IDLE_TIMER = "TIME 0.00s";
+    static constexpr const char* READY_STATUS = ZORODIV_TR_NOOP("zorodiv::TrainingSession", "Trainer ready");
+    static constexpr const char* COMPLETE_POPUP =
+        ZORODIV_TR_NOOP("zorodiv::TrainingSession", "TRAINING COMPLETE");
+    static constexpr const char* IDLE_TIMER = ZORODIV_TR_NOOP("zorodiv::TrainingSession", "TIME 0.00s");
 
     TrainingSession(TrainingListener& listener, Clock clock, MappingSource effective_mapping,
                     ProfileSource profile_key = {});
@@ -174,8 +176,8 @@ public:
     double trainer_shake_until() const { return shake_until_; }
     const std::string& trainer_popup_text() const { return popup_text_; }
     double training_started_at() const { return started_at_; }
-    const std::string& trainer_status_var() const { return status_text_; }
-    const std::string& trainer_timer_var() const { return timer_text_; }
+    const std::string& trainer_status_text() const { return status_text_; }
+    const std::string& trainer_timer_text() const { return timer_text_; }
     // The current attempt, or the last one once it succeeded or failed: it begins with the
     // token that matches the move's first step (or with a token that fails it at once), and a
     // restart on the first token begins a new one.
@@ -191,7 +193,7 @@ public:
     // The frames of the attempt from its first token to its last (a success's time).
     int attempt_frames() const { return attempt_.empty() ? 0 : attempt_.back().frame; }
     // Input tracking fields.
-    const std::string& apm_var() const { return apm_text_; }
+    const std::string& apm_text() const { return apm_text_; }
     std::optional<std::string_view> last_direction_token() const { return last_direction_; }
     std::uint32_t last_raw_mask() const { return last_raw_mask_; }
     std::size_t action_count() const { return actions_.size(); }

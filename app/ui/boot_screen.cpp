@@ -2,7 +2,10 @@
 
 #include "media/picture.h"
 #include "platform/startup_trace.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -257,20 +260,24 @@ void BootScreen::show_boot_screen() {
         canvas->create_image(layout_.picture_left, layout_.picture_top, boot_image_, Anchor::NW);
     } else {
         canvas->create_rectangle(0, 0, width, height, solid(boot::BACKGROUND));
-        canvas->create_text(width / 2.0, height / 2.0 - 30, QStringLiteral("ZORODIV"),
-                            font("Segoe UI", 34, "#e8edff"));
-        canvas->create_text(width / 2.0, height / 2.0 + 18, QStringLiteral("by Vidave"),
-                            font("Segoe UI", 20, "#89b7ff"));
+        canvas->create_text(width / 2.0, height / 2.0 - 30,
+                            QCoreApplication::translate("zorodiv::BootScreen", "ZORODIV"),
+                            font(theme::UI_FAMILY, 34, palette::BOOT_TITLE));
+        canvas->create_text(width / 2.0, height / 2.0 + 18,
+                            QCoreApplication::translate("zorodiv::BootScreen", "by Vidave"),
+                            font(theme::UI_FAMILY, 20, palette::BOOT_BYLINE));
     }
 
     const int footer = layout_.footer_top();
     canvas->create_rectangle(0, footer, width, height, solid(boot::BACKGROUND));
-    canvas->create_text(width / 2.0, footer + 36,
-                        trainer_boot ? QStringLiteral("LOADING SPECIAL MOVE TRAINER...")
-                                     : QStringLiteral("LOADING ZORODIV..."),
-                        font("Consolas", 18, "#4ba8ff"));
-    canvas->create_text(width / 2.0, footer + 70, QStringLiteral("by Vidave"),
-                        font("Consolas", 12, "#f06bff"));
+    canvas->create_text(
+        width / 2.0, footer + 36,
+        trainer_boot ? QCoreApplication::translate("zorodiv::BootScreen", "LOADING SPECIAL MOVE TRAINER...")
+                     : QCoreApplication::translate("zorodiv::BootScreen", "LOADING ZORODIV..."),
+        font(theme::MONO_FAMILY, 18, palette::BOOT_LOADING_TEXT));
+    canvas->create_text(width / 2.0, footer + 70,
+                        QCoreApplication::translate("zorodiv::BootScreen", "by Vidave"),
+                        font(theme::MONO_FAMILY, 12, palette::BOOT_FOOTER_BYLINE));
     draw_boot_loading_bar(width, height);
 
     boot_opacity_ = 1.0;
@@ -283,9 +290,10 @@ void BootScreen::show_boot_screen() {
 
 void BootScreen::draw_boot_loading_bar(int splash_w, int splash_h) {
     const boot::LoadingBar bar = boot::loading_bar(splash_w, splash_h);
-    boot_canvas_->create_rectangle(bar.left, bar.top, bar.right, bar.bottom, frame("#a52cff", 2));
+    boot_canvas_->create_rectangle(bar.left, bar.top, bar.right, bar.bottom,
+                                   frame(palette::BOOT_BAR_FRAME, 2));
     boot_canvas_->create_rectangle(bar.left + 4, bar.top + 4, bar.right - 4, bar.bottom - 4,
-                                   frame("#1557ff", 1));
+                                   frame(palette::BOOT_BAR_INNER_FRAME, 1));
     boot_segment_y_ = {bar.segment_top, bar.segment_bottom};
     boot_segments_.clear();
     boot_segment_slots_ = bar.segment_slots;

@@ -3,6 +3,7 @@
 // boot picture (or the product name), a loading line and a 28-segment loading bar that fills
 // with an eased progress, then fades out and runs a callback.
 #include "ui/canvas.h"
+#include "ui/palette.h"
 
 #include <QImage>
 #include <QObject>
@@ -42,9 +43,9 @@ inline constexpr int FULL_PAUSE_MS = 200;        // from the full bar to the fir
 inline constexpr int FADE_STEPS = 18;            // opacity goes 1.0 down to 0.0 in 18 steps
 inline constexpr int FADE_STEP_MS = 40;
 
-inline constexpr const char* BACKGROUND = "#05010d";
-inline constexpr const char* EMPTY_SEGMENT = "#140a20";
-inline constexpr const char* INITIAL_SEGMENT_FILL = "#1d8fff";
+inline constexpr const char* BACKGROUND = palette::BOOT_BACKGROUND;
+inline constexpr const char* EMPTY_SEGMENT = palette::BOOT_EMPTY_SEGMENT;
+inline constexpr const char* INITIAL_SEGMENT_FILL = palette::BOOT_FIRST_SEGMENT;
 
 struct PictureSize {
     int width = 0;

@@ -2,6 +2,8 @@
 // The item kinds of a Canvas: rectangles and ovals, polygons, lines, texts and pictures. Each
 // keeps the coordinates it was created with and its options, and (re)builds its Qt graphics
 // item from them; the Canvas gives them ids, tags and stacking.
+#include "ui/theme.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QPointF>
@@ -52,7 +54,7 @@ struct LineStyle {
 // about the anchor point), justification of the lines of a multi-line text and the width at
 // which it wraps (0 = no wrapping; lines break only at '\n').
 struct TextStyle {
-    QString family = QStringLiteral("Segoe UI");
+    QString family = QString::fromLatin1(theme::UI_FAMILY);
     int point_size = 10;
     bool bold = false;
     QColor fill = Qt::black;

@@ -1,5 +1,8 @@
 #include "ui/controller_drawing.h"
 
+#include "ui/palette.h"
+#include "ui/theme.h"
+
 #include <algorithm>
 
 namespace zorodiv {
@@ -63,11 +66,11 @@ struct ShellColours {
 };
 
 ShellColours shell_colours(std::string_view key) {
-    if (key == "genesis") return {"#1d2025", "#474d56"};
-    if (key == "snes") return {"#d6d8dd", "#9ca2aa"};
-    if (key == "ps1") return {"#c7c9ce", "#9197a1"};
-    if (key == "saturn") return {"#1f2328", "#4d535a"};
-    return {"#2a2e33", "#5a616b"};
+    if (key == "genesis") return {palette::GENESIS_SHELL, palette::GENESIS_SHELL_EDGE};
+    if (key == "snes") return {palette::SNES_SHELL, palette::SNES_SHELL_EDGE};
+    if (key == "ps1") return {palette::PS1_SHELL, palette::PS1_SHELL_EDGE};
+    if (key == "saturn") return {palette::SATURN_SHELL, palette::SATURN_SHELL_EDGE};
+    return {palette::OTHER_SHELL, palette::OTHER_SHELL_EDGE};
 }
 
 // Drawing in fractions of the canvas: x(0.18) is 0.18 x W from the left.
@@ -105,7 +108,7 @@ public:
     void text(double fx, double fy, const char* text, const char* color, int point_size, bool bold = true,
               double angle = 0.0) {
         TextStyle style;
-        style.family = QStringLiteral("Segoe UI");
+        style.family = QString::fromLatin1(theme::UI_FAMILY);
         style.point_size = point_size;
         style.bold = bold;
         style.fill = colour(color);
@@ -123,37 +126,42 @@ private:
 };
 
 void draw_gameboy(Painter& p) {
-    const char* print_blue = "#33448d";
-    p.round_rect(0.18, 0.05, 0.82, 0.95, p.x(0.03), shape_style("#d8d7cf", "#8d908c", 2));
-    p.line(0.23, 0.07, 0.77, 0.07, stroke("#ece8df", 2));
-    p.rectangle(0.28, 0.13, 0.72, 0.40, shape_style("#495058", "#8f979f", 2));
-    p.rectangle(0.34, 0.18, 0.66, 0.34, solid("#7f9158"));
-    p.oval(0.31, 0.24, 0.33, 0.26, shape_style("#ef5d3b", "#ffcc91"));
-    p.text(0.33, 0.28, "BATTERY", "#f4f4ee", p.font(5, 0.016), false);
-    p.text(0.5, 0.12, "DOT MATRIX WITH STEREO SOUND", "#d8d4d8", p.font(5, 0.016));
-    p.text(0.5, 0.47, "Nintendo GAME BOY", "#31458e", p.font(8, 0.034));
+    const char* print_blue = palette::GAMEBOY_PRINT;
+    p.round_rect(0.18, 0.05, 0.82, 0.95, p.x(0.03),
+                 shape_style(palette::GAMEBOY_SHELL, palette::GAMEBOY_SHELL_EDGE, 2));
+    p.line(0.23, 0.07, 0.77, 0.07, stroke(palette::GAMEBOY_TOP_RIDGE, 2));
+    p.rectangle(0.28, 0.13, 0.72, 0.40, shape_style(palette::GAMEBOY_BEZEL, palette::GAMEBOY_BEZEL_EDGE, 2));
+    p.rectangle(0.34, 0.18, 0.66, 0.34, solid(palette::GAMEBOY_SCREEN));
+    p.oval(0.31, 0.24, 0.33, 0.26,
+           shape_style(palette::GAMEBOY_BATTERY_LIGHT, palette::GAMEBOY_BATTERY_LIGHT_EDGE));
+    p.text(0.33, 0.28, "BATTERY", palette::GAMEBOY_BATTERY_TEXT, p.font(5, 0.016), false);
+    p.text(0.5, 0.12, "DOT MATRIX WITH STEREO SOUND", palette::GAMEBOY_BEZEL_TEXT, p.font(5, 0.016));
+    p.text(0.5, 0.47, "Nintendo GAME BOY", palette::GAMEBOY_LOGO, p.font(8, 0.034));
     p.text(0.55, 0.67, "SELECT", print_blue, p.font(6, 0.02), true, 24.0);
     p.text(0.66, 0.68, "START", print_blue, p.font(6, 0.02), true, 24.0);
     for (int i = 0; i < 5; ++i) {  // speaker grille
         const double fx = 0.64 + 0.03 * i;
-        p.line(fx, 0.77, fx + 0.03, 0.90, stroke("#80838a", 2));
+        p.line(fx, 0.77, fx + 0.03, 0.90, stroke(palette::GAMEBOY_SPEAKER, 2));
     }
 }
 
 void draw_gamegear(Painter& p) {
-    p.round_rect(0.05, 0.16, 0.95, 0.86, p.x(0.06), shape_style("#23262d", "#575d67", 2));
+    p.round_rect(0.05, 0.16, 0.95, 0.86, p.x(0.06),
+                 shape_style(palette::GAMEGEAR_SHELL, palette::GAMEGEAR_SHELL_EDGE, 2));
     p.polygon({{0.19, 0.22}, {0.29, 0.16}, {0.71, 0.16}, {0.81, 0.22}, {0.74, 0.66}, {0.26, 0.66}},
-              shape_style("#0c1117", "#4b5059", 2), true);
-    p.rectangle(0.29, 0.24, 0.71, 0.61, shape_style("#06090d", "#49515d", 2));
-    p.rectangle(0.35, 0.31, 0.65, 0.52, solid("#454c55"));
-    p.oval(0.77, 0.23, 0.83, 0.31, shape_style("#2f68ff", "#8ab2ff"));
-    p.text(0.22, 0.30, "GAME\nGEAR", "#f4f6f7", p.font(8, 0.034));
-    p.text(0.72, 0.30, "SEGA", "#d7dfe8", p.font(8, 0.032));
-    p.text(0.72, 0.35, "PORTABLE\nVIDEO GAME\nSYSTEM", "#22b9aa", p.font(5, 0.016));
-    p.text(0.83, 0.24, "START", "#d8deeb", p.font(5, 0.016));
+              shape_style(palette::GAMEGEAR_FACE, palette::GAMEGEAR_FACE_EDGE, 2), true);
+    p.rectangle(0.29, 0.24, 0.71, 0.61,
+                shape_style(palette::GAMEGEAR_BEZEL, palette::GAMEGEAR_BEZEL_EDGE, 2));
+    p.rectangle(0.35, 0.31, 0.65, 0.52, solid(palette::GAMEGEAR_SCREEN));
+    p.oval(0.77, 0.23, 0.83, 0.31, shape_style(palette::GAMEGEAR_START, palette::GAMEGEAR_START_EDGE));
+    p.text(0.22, 0.30, "GAME\nGEAR", palette::GAMEGEAR_NAME_TEXT, p.font(8, 0.034));
+    p.text(0.72, 0.30, "SEGA", palette::GAMEGEAR_LOGO, p.font(8, 0.032));
+    p.text(0.72, 0.35, "PORTABLE\nVIDEO GAME\nSYSTEM", palette::GAMEGEAR_SYSTEM_TEXT, p.font(5, 0.016));
+    p.text(0.83, 0.24, "START", palette::GAMEGEAR_START_TEXT, p.font(5, 0.016));
     for (int i = 0; i < 4; ++i) {  // speaker holes, column by column
         for (int j = 0; j < 3; ++j) {
-            p.oval(0.14 + 0.022 * i, 0.63 + 0.034 * j, 0.15 + 0.022 * i, 0.64 + 0.034 * j, solid("#0e1217"));
+            p.oval(0.14 + 0.022 * i, 0.63 + 0.034 * j, 0.15 + 0.022 * i, 0.64 + 0.034 * j,
+                   solid(palette::GAMEGEAR_SPEAKER));
         }
     }
 }
@@ -169,12 +177,12 @@ void draw_n64(Painter& p) {
                {0.42, 0.74},
                {0.24, 0.92},
                {0.06, 0.48}},
-              shape_style("#9ca0a6", "#666d75", 2), true);
-    p.polygon({{0.35, 0.05}, {0.65, 0.05}, {0.59, 0.30}, {0.41, 0.30}}, shape_style("#abb0b6", "#7f868f", 2),
-              false);
-    p.oval(0.14, 0.18, 0.40, 0.60, ring("#7b8088", 2));
-    p.oval(0.66, 0.18, 0.92, 0.60, ring("#7b8088", 2));
-    p.text(0.5, 0.14, "Nintendo", "#6f747d", p.font(8, 0.032));
+              shape_style(palette::N64_SHELL, palette::N64_SHELL_EDGE, 2), true);
+    p.polygon({{0.35, 0.05}, {0.65, 0.05}, {0.59, 0.30}, {0.41, 0.30}},
+              shape_style(palette::N64_TOP, palette::N64_TOP_EDGE, 2), false);
+    p.oval(0.14, 0.18, 0.40, 0.60, ring(palette::N64_GRIP_RING, 2));
+    p.oval(0.66, 0.18, 0.92, 0.60, ring(palette::N64_GRIP_RING, 2));
+    p.text(0.5, 0.14, "Nintendo", palette::N64_LOGO, p.font(8, 0.032));
 }
 
 void draw_shell(Painter& p, std::string_view key) {
@@ -184,13 +192,14 @@ void draw_shell(Painter& p, std::string_view key) {
         p.round_rect(0.12, 0.19, 0.92, 0.75, p.x(0.1), shell);
         p.oval(0.12, 0.21, 0.36, 0.73, shell);
         p.oval(0.68, 0.21, 0.92, 0.73, shell);
-        p.line(0.18, 0.2, 0.32, 0.2, stroke("#f4f7fb", 2));
-        p.line(0.72, 0.2, 0.86, 0.2, stroke("#f4f7fb", 2));
-        p.oval(0.68, 0.18, 0.94, 0.58, shape_style("#a9adb5", "#81858d"));
-        p.text(0.59, 0.25, "SUPER NINTENDO", "#50545d", p.font(8, 0.032));
-        p.text(0.59, 0.3, "ENTERTAINMENT SYSTEM", "#50545d", p.font(6, 0.02));
+        p.line(0.18, 0.2, 0.32, 0.2, stroke(palette::SNES_SHOULDER_LINE, 2));
+        p.line(0.72, 0.2, 0.86, 0.2, stroke(palette::SNES_SHOULDER_LINE, 2));
+        p.oval(0.68, 0.18, 0.94, 0.58,
+               shape_style(palette::SNES_BUTTON_WELL, palette::SNES_BUTTON_WELL_EDGE));
+        p.text(0.59, 0.25, "SUPER NINTENDO", palette::SNES_LOGO, p.font(8, 0.032));
+        p.text(0.59, 0.3, "ENTERTAINMENT SYSTEM", palette::SNES_LOGO, p.font(6, 0.02));
     } else if (key == "ps1") {
-        const Style grip_top = shape_style("#cdd0d5", "#9aa0aa", 1);
+        const Style grip_top = shape_style(palette::PS1_GRIP_TOP, palette::PS1_GRIP_TOP_EDGE, 1);
         p.round_rect(0.24, 0.19, 0.76, 0.63, p.x(0.05), shell);
         p.oval(0.08, 0.2, 0.37, 0.66, shell);
         p.oval(0.63, 0.2, 0.92, 0.66, shell);
@@ -198,12 +207,12 @@ void draw_shell(Painter& p, std::string_view key) {
         p.polygon({{0.85, 0.42}, {0.73, 0.6}, {0.77, 0.92}, {0.92, 0.73}}, shell, true);
         p.round_rect(0.12, 0.16, 0.31, 0.27, p.x(0.03), grip_top);
         p.round_rect(0.69, 0.16, 0.88, 0.27, p.x(0.03), grip_top);
-        p.text(0.5, 0.26, "SONY", "#4d535b", p.font(10, 0.05));
-        p.text(0.5, 0.33, "PlayStation", "#4d535b", p.font(7, 0.026));
+        p.text(0.5, 0.26, "SONY", palette::PS1_LOGO, p.font(10, 0.05));
+        p.text(0.5, 0.33, "PlayStation", palette::PS1_LOGO, p.font(7, 0.026));
     } else {
         p.oval(0.06, 0.12, 0.94, 0.88, shell);
         if (key == "genesis" || key == "saturn") {
-            p.oval(0.16, 0.22, 0.84, 0.70, ring("#3a4048", 2));
+            p.oval(0.16, 0.22, 0.84, 0.70, ring(palette::SEGA_PAD_RING, 2));
         }
     }
 }
@@ -226,9 +235,9 @@ void draw_generated_body(Canvas& canvas, std::string_view profile_key, int width
 void draw_branding(Canvas& canvas, std::string_view profile_key, int width, int height) {
     Painter painter(canvas, width, height);
     if (profile_key == "genesis") {
-        painter.text(0.5, 0.28, "SEGA", "#b3bcc8", painter.font(10, 0.045));
+        painter.text(0.5, 0.28, "SEGA", palette::GENESIS_LOGO, painter.font(10, 0.045));
     } else if (profile_key == "saturn") {
-        painter.text(0.52, 0.3, "SEGA SATURN", "#9aa5b2", painter.font(8, 0.034));
+        painter.text(0.52, 0.3, "SEGA SATURN", palette::SATURN_LOGO, painter.font(8, 0.034));
     }
 }
 

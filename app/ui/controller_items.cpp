@@ -2,6 +2,7 @@
 
 #include "input/input_interpreter.h"
 #include "ui/analog_stick_item.h"
+#include "ui/theme.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -23,35 +24,53 @@ struct ColourEntry {
 
 // Highlight colours by profile and control; everything else lights white.
 constexpr std::array HIGHLIGHTS{
-    ColourEntry{"genesis", "x", "#eef4ff"},     ColourEntry{"genesis", "y", "#eef4ff"},
-    ColourEntry{"genesis", "z", "#eef4ff"},     ColourEntry{"genesis", "a", "#eef4ff"},
-    ColourEntry{"genesis", "b", "#eef4ff"},     ColourEntry{"genesis", "c", "#eef4ff"},
-    ColourEntry{"genesis", "start", "#eef4ff"}, ColourEntry{"saturn", "x", "#eef4ff"},
-    ColourEntry{"saturn", "y", "#eef4ff"},      ColourEntry{"saturn", "z", "#eef4ff"},
-    ColourEntry{"saturn", "a", "#eef4ff"},      ColourEntry{"saturn", "b", "#eef4ff"},
-    ColourEntry{"saturn", "c", "#eef4ff"},      ColourEntry{"saturn", "l", "#eef4ff"},
-    ColourEntry{"saturn", "r", "#eef4ff"},      ColourEntry{"saturn", "start", "#6fa2ff"},
-    ColourEntry{"snes", "x", "#68a4ff"},        ColourEntry{"snes", "y", "#64d86f"},
-    ColourEntry{"snes", "b", "#ffd84f"},        ColourEntry{"snes", "a", "#ff7282"},
-    ColourEntry{"snes", "l", "#eef4ff"},        ColourEntry{"snes", "r", "#eef4ff"},
-    ColourEntry{"ps1", "triangle", "#6ce8e1"},  ColourEntry{"ps1", "square", "#f0a2ea"},
-    ColourEntry{"ps1", "circle", "#ff8e8e"},    ColourEntry{"ps1", "cross", "#98bfff"},
-    ColourEntry{"n64", "a", "#67a2ff"},         ColourEntry{"n64", "b", "#49d76a"},
-    ColourEntry{"n64", "cUp", "#ffd65a"},       ColourEntry{"n64", "cLeft", "#ffd65a"},
-    ColourEntry{"n64", "cRight", "#ffd65a"},    ColourEntry{"n64", "cDown", "#ffd65a"},
-    ColourEntry{"n64", "z", "#eef4ff"},         ColourEntry{"gameboy", "a", "#ff73c7"},
-    ColourEntry{"gameboy", "b", "#ff73c7"},     ColourEntry{"gamegear", "1", "#6f7cff"},
-    ColourEntry{"gamegear", "2", "#6f7cff"},
+    ColourEntry{"genesis", "x", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"genesis", "y", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"genesis", "z", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"genesis", "a", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"genesis", "b", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"genesis", "c", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"genesis", "start", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"saturn", "x", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"saturn", "y", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"saturn", "z", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"saturn", "a", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"saturn", "b", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"saturn", "c", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"saturn", "l", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"saturn", "r", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"saturn", "start", palette::SATURN_START_LIGHT},
+    ColourEntry{"snes", "x", palette::SNES_X_LIGHT},
+    ColourEntry{"snes", "y", palette::SNES_Y_LIGHT},
+    ColourEntry{"snes", "b", palette::SNES_B_LIGHT},
+    ColourEntry{"snes", "a", palette::SNES_A_LIGHT},
+    ColourEntry{"snes", "l", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"snes", "r", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"ps1", "triangle", palette::PS1_TRIANGLE_LIGHT},
+    ColourEntry{"ps1", "square", palette::PS1_SQUARE_LIGHT},
+    ColourEntry{"ps1", "circle", palette::PS1_CIRCLE_LIGHT},
+    ColourEntry{"ps1", "cross", palette::PS1_CROSS_LIGHT},
+    ColourEntry{"n64", "a", palette::N64_A_LIGHT},
+    ColourEntry{"n64", "b", palette::N64_B_LIGHT},
+    ColourEntry{"n64", "cUp", palette::N64_C_LIGHT},
+    ColourEntry{"n64", "cLeft", palette::N64_C_LIGHT},
+    ColourEntry{"n64", "cRight", palette::N64_C_LIGHT},
+    ColourEntry{"n64", "cDown", palette::N64_C_LIGHT},
+    ColourEntry{"n64", "z", palette::FACE_BUTTON_LIGHT},
+    ColourEntry{"gameboy", "a", palette::GAMEBOY_BUTTON_LIGHT},
+    ColourEntry{"gameboy", "b", palette::GAMEBOY_BUTTON_LIGHT},
+    ColourEntry{"gamegear", "1", palette::GAMEGEAR_BUTTON_LIGHT},
+    ColourEntry{"gamegear", "2", palette::GAMEGEAR_BUTTON_LIGHT},
 };
 
 // Static label colours by profile and label text.
 constexpr std::array LABEL_COLOURS{
-    ColourEntry{"n64", "C", "#f5d86f"},  ColourEntry{"n64", "B", "#4ad06e"},
-    ColourEntry{"n64", "A", "#4b7cf7"},  ColourEntry{"ps1", "T", "#57dfde"},
-    ColourEntry{"ps1", "S", "#f0a0dd"},  ColourEntry{"ps1", "O", "#ff7b7b"},
-    ColourEntry{"ps1", "X", "#8ab4ff"},  ColourEntry{"snes", "X", "#4b88f5"},
-    ColourEntry{"snes", "Y", "#4cc95c"}, ColourEntry{"snes", "B", "#f2d245"},
-    ColourEntry{"snes", "A", "#ef4c5f"},
+    ColourEntry{"n64", "C", palette::N64_C_LABEL},      ColourEntry{"n64", "B", palette::N64_B_LABEL},
+    ColourEntry{"n64", "A", palette::N64_A_LABEL},      ColourEntry{"ps1", "T", palette::PS1_TRIANGLE_LABEL},
+    ColourEntry{"ps1", "S", palette::PS1_SQUARE_LABEL}, ColourEntry{"ps1", "O", palette::PS1_CIRCLE_LABEL},
+    ColourEntry{"ps1", "X", palette::PS1_CROSS_LABEL},  ColourEntry{"snes", "X", palette::SNES_X_LABEL},
+    ColourEntry{"snes", "Y", palette::SNES_Y_LABEL},    ColourEntry{"snes", "B", palette::SNES_B_LABEL},
+    ColourEntry{"snes", "A", palette::SNES_A_LABEL},
 };
 
 struct StaticLook {
@@ -61,11 +80,13 @@ struct StaticLook {
 };
 
 constexpr std::array STATIC_LOOKS{
-    StaticLook{"snes", "#6e7076", "#c4c6cb"},     StaticLook{"gameboy", "#23272d", "#6a7079"},
-    StaticLook{"ps1", "#2c3138", "#727984"},      StaticLook{"n64", "#178146", "#4a5159"},
-    StaticLook{"gamegear", "#12161b", "#596270"},
+    StaticLook{"snes", palette::SNES_CONTROL, palette::SNES_CONTROL_EDGE},
+    StaticLook{"gameboy", palette::GAMEBOY_CONTROL, palette::GAMEBOY_CONTROL_EDGE},
+    StaticLook{"ps1", palette::PS1_CONTROL, palette::PS1_CONTROL_EDGE},
+    StaticLook{"n64", palette::N64_CONTROL, palette::N64_CONTROL_EDGE},
+    StaticLook{"gamegear", palette::GAMEGEAR_CONTROL, palette::GAMEGEAR_CONTROL_EDGE},
 };
-constexpr StaticLook DEFAULT_STATIC_LOOK{"", "#15181d", "#5a616a"};
+constexpr StaticLook DEFAULT_STATIC_LOOK{"", palette::CONTROL, palette::CONTROL_EDGE};
 
 template <std::size_t N>
 const char* lookup(const std::array<ColourEntry, N>& table, std::string_view profile, std::string_view key,
@@ -93,7 +114,7 @@ bool rotated_label(const std::string& profile_key, const std::string& label) {
 
 TextStyle label_style(const QColor& colour, int point_size, bool rotated) {
     TextStyle style;
-    style.family = QStringLiteral("Segoe UI");
+    style.family = QString::fromLatin1(theme::UI_FAMILY);
     style.point_size = point_size;
     style.bold = true;
     style.fill = colour;
@@ -121,7 +142,7 @@ double label_angle(const std::string& profile_key, const std::string& label) {
 // The ink of a label centred on `centre` (as a text item draws it), with a pixel to spare on
 // every side, turned by its angle.
 QPolygonF label_ink(const QString& text, int point_size, QPointF centre, double angle) {
-    QFont font(QStringLiteral("Segoe UI"));
+    QFont font(QString::fromLatin1(theme::UI_FAMILY));
     font.setPointSize(std::max(1, point_size));
     font.setBold(true);
     const QFontMetricsF metrics(font);
@@ -243,7 +264,7 @@ const LabelFit* fit_of(const LabelFits& fits, const std::string& control) {
 }  // namespace
 
 QColor highlight_color(const std::string& profile_key, const std::string& control) {
-    return QColor(lookup(HIGHLIGHTS, profile_key, control, "#ffffff"));
+    return QColor(lookup(HIGHLIGHTS, profile_key, control, palette::BUTTON_LIGHT));
 }
 
 QColor static_fill(const std::string& profile_key) {
@@ -255,7 +276,7 @@ QColor static_outline(const std::string& profile_key) {
 }
 
 QColor static_label_color(const std::string& profile_key, const std::string& label) {
-    return QColor(lookup(LABEL_COLOURS, profile_key, label, "#f1f5fb"));
+    return QColor(lookup(LABEL_COLOURS, profile_key, label, palette::LABEL));
 }
 
 void draw_static_control(Canvas& canvas, const Profile& profile, const Shape& shape, double scale,
@@ -281,7 +302,7 @@ ControlItems create_highlight_items(Canvas& canvas, const std::string& profile_k
                                     const HighlightLook& look, const LabelFit* label) {
     const Box box = shape_box(shape, mapping);
     const Style glow{colour, QColor(), 1.0, Stipple::Gray25};
-    const Style body{colour, QColor("#f6fbff"), 2.0, Stipple::Gray50};
+    const Style body{colour, QColor(palette::LIT_BODY_EDGE), 2.0, Stipple::Gray50};
     const double g = look.glow_margin;
     const double b = look.body_margin;
     ControlItems items;
@@ -345,7 +366,8 @@ void draw_dpad_base(Canvas& canvas, const Profile& profile, const CanvasMapping&
     const double arm_h = std::max(10.0, up->h * mapping.scale * 0.68);
     const double core = std::max(12.0, std::min(arm_w, arm_h) * 0.72);
     const bool light = profile.key == "snes" || profile.key == "gameboy";
-    const Style style{QColor(light ? "#323741" : "#161a20"), QColor("#596270"), 1.0};
+    const Style style{QColor(light ? palette::LIGHT_DPAD_BASE : palette::DPAD_BASE),
+                      QColor(palette::DPAD_BASE_EDGE), 1.0};
     canvas.create_rectangle(centre_x - arm_w / 2, top_edge, centre_x + arm_w / 2, bottom_edge, style);
     canvas.create_rectangle(left_edge, centre_y - arm_h / 2, right_edge, centre_y + arm_h / 2, style);
     canvas.create_rectangle(centre_x - core / 2, centre_y - core / 2, centre_x + core / 2,
@@ -409,17 +431,18 @@ HudItems draw_hud(Canvas& canvas, int width, int height, const QString& apm_text
                   const std::optional<QString>& training_hint, QPointF apm_at) {
     HudItems hud;
     const QSizeF apm_size = apm_box_size(width);
-    hud.apm_box = canvas.create_rectangle(apm_at.x(), apm_at.y(), apm_at.x() + apm_size.width(),
-                                          apm_at.y() + apm_size.height(),
-                                          Style{QColor("#09111b"), QColor("#d7e5f6"), 1.0});
-    TextStyle apm_style = label_style(QColor("#f4f8fc"), 10, false);
+    hud.apm_box = canvas.create_rectangle(
+        apm_at.x(), apm_at.y(), apm_at.x() + apm_size.width(), apm_at.y() + apm_size.height(),
+        Style{QColor(palette::HUD_BOX), QColor(palette::APM_BOX_EDGE), 1.0});
+    TextStyle apm_style = label_style(QColor(palette::APM_TEXT), 10, false);
     apm_style.anchor = Anchor::W;
     hud.apm_text = canvas.create_text(apm_at.x() + 8, apm_at.y() + 15, apm_text, apm_style);
     if (training_hint) {
         const int box_width = move_box_width(width);
-        hud.trainer_box = canvas.create_rectangle(8, height - 40, 8 + box_width, height - 10,
-                                                  Style{QColor("#09111b"), QColor("#7fe29b"), 1.0});
-        TextStyle hint_style = label_style(QColor("#d8ffdf"), 9, false);
+        hud.trainer_box =
+            canvas.create_rectangle(8, height - 40, 8 + box_width, height - 10,
+                                    Style{QColor(palette::HUD_BOX), QColor(palette::MOVE_BOX_EDGE), 1.0});
+        TextStyle hint_style = label_style(QColor(palette::MOVE_BOX_TEXT), 9, false);
         hint_style.anchor = Anchor::W;
         hud.trainer_text = canvas.create_text(16, height - 25, *training_hint, hint_style);
     }

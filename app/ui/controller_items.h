@@ -3,6 +3,7 @@
 // boxes, and the highlight rule that shows a control's items exactly while it is pressed.
 #include "model/profile.h"
 #include "ui/canvas.h"
+#include "ui/palette.h"
 
 #include <QPointF>
 #include <QSizeF>
@@ -58,7 +59,7 @@ struct CanvasMapping {
 struct HighlightLook {
     double glow_margin = 8.0;
     double body_margin = 1.0;
-    const char* label_color = "#0d1520";
+    const char* label_color = palette::LIT_LABEL;
     double label_factor = 0.32;
     int label_min_size = 8;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/controller_items.h"
 #include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int ROW_HEIGHT = 18;
 constexpr int STRIP_WIDTH = 120;
-constexpr const char* SEPARATOR = "#1b2a40";
 // How much of a mark's colour the row's wash takes; the rest is the strip's background.
 constexpr double WASH = 0.28;
 // How many row pictures are kept.
@@ -136,7 +136,7 @@ QPixmap InputHistoryStrip::row_picture(const HistoryEntry& entry, const Profile&
         painter.fillRect(QRectF(0, 1, drawing_width(), row - 2), mixed(background(), colour, WASH));
         painter.fillRect(QRectF(0, 1, std::max(2.0, 3 * scale_), row - 2), colour);
     }
-    painter.setPen(QColor(SEPARATOR));
+    painter.setPen(QColor(palette::HISTORY_SEPARATOR));
     painter.drawLine(QPointF(pad, row - 0.5), QPointF(drawing_width() - pad, row - 0.5));
     const auto put = [&](const QPixmap& text, double x) {
         painter.drawPixmap(QPointF(x, (row - text.height()) / 2.0), text);
@@ -148,7 +148,7 @@ QPixmap InputHistoryStrip::row_picture(const HistoryEntry& entry, const Profile&
     double x = pad + 20 * scale_;
     for (const std::string& control : entry.controls) {
         const QPixmap& label = glyph(control_label(profile, control), highlight_color(profile.key, control),
-                                     QStringLiteral("Segoe UI"), font);
+                                     QString::fromLatin1(theme::UI_FAMILY), font);
         if (x + label.width() > count_left) break;
         put(label, x);
         x += label.width() + 2 * scale_;
@@ -165,8 +165,9 @@ QPointF InputHistoryStrip::digit_place(std::size_t place, double row_top) const 
 
 void InputHistoryStrip::make_digits() {
     for (int digit = 0; digit < 10; ++digit) {
-        digit_glyphs_[static_cast<std::size_t>(digit)] = glyph(
-            QString::number(digit), QColor(palette::PANEL_MUTED), QStringLiteral("Consolas"), font_points());
+        digit_glyphs_[static_cast<std::size_t>(digit)] =
+            glyph(QString::number(digit), QColor(palette::PANEL_MUTED),
+                  QString::fromLatin1(theme::MONO_FAMILY), font_points());
     }
 }
 

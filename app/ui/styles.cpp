@@ -1,6 +1,7 @@
 #include "ui/styles.h"
 
 #include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QFont>
 #include <QStringList>
@@ -21,10 +22,10 @@ void register_font_substitutions() {
     // the arrows the move sequences are written in.
     std::call_once(once, [] {
         QFont::insertSubstitutions(
-            QStringLiteral("Segoe UI"),
+            QString::fromLatin1(theme::UI_FAMILY),
             QStringList{"DejaVu Sans", "Noto Sans", "Liberation Sans", "Helvetica Neue"});
         QFont::insertSubstitutions(
-            QStringLiteral("Consolas"),
+            QString::fromLatin1(theme::MONO_FAMILY),
             QStringList{"DejaVu Sans Mono", "Noto Sans Mono", "Liberation Mono", "Menlo"});
     });
 }

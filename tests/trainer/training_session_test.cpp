@@ -200,8 +200,8 @@ TEST_F(TrainingSessionTest, ButtonsCountOnRisingMappedBitsOnly) {
 TEST_F(TrainingSessionTest, StartShowsTheFirstStepAndCuesTrainingOn) {
     session.toggle_training();
     EXPECT_TRUE(session.trainer_active());
-    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 0/4 next Down");
-    EXPECT_EQ(session.trainer_timer_var(), "TIME 0.00s");
+    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_timer_text(), "TIME 0.00s");
     EXPECT_EQ(session.training_started_at(), now);
     EXPECT_EQ(listener.events,
               (std::vector<std::string>{"preview reset", "sound trainingon.mp3 @0", "started"}));
@@ -210,16 +210,16 @@ TEST_F(TrainingSessionTest, StartShowsTheFirstStepAndCuesTrainingOn) {
 TEST_F(TrainingSessionTest, HadoukenRolledOnTheStickSucceeds) {
     start();
     poll(DOWN);
-    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 1/4 next Down-Right");
+    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 1/4 next Down-Right");
     poll(DOWN_RIGHT);
-    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 2/4 next Right");
+    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 2/4 next Right");
     poll(RIGHT);
-    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 3/4 next A");
+    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 3/4 next A");
     EXPECT_EQ(session.trainer_progress_text(), "0/4  [\u2193]  /  [\u2198]  /  [\u2192]  /  LP");
     listener.events.clear();
 
     poll(stick(1.0, 0.0, A_BIT));
-    EXPECT_EQ(session.trainer_status_var(), "Hadouken success 1/4");
+    EXPECT_EQ(session.trainer_status_text(), "Hadouken success 1/4");
     EXPECT_EQ(session.trainer_success_count(), 1);
     EXPECT_EQ(session.trainer_progress(), 0u);
     EXPECT_DOUBLE_EQ(session.trainer_success_until(), now + 1.0);
@@ -229,10 +229,10 @@ TEST_F(TrainingSessionTest, HadoukenRolledOnTheStickSucceeds) {
     // The success text stays for the success window, then the running status returns.
     now += 0.5;
     session.update_trainer_progress();
-    EXPECT_EQ(session.trainer_status_var(), "Hadouken success 1/4");
+    EXPECT_EQ(session.trainer_status_text(), "Hadouken success 1/4");
     now += 0.5;
     session.update_trainer_progress();
-    EXPECT_EQ(session.trainer_status_var(), "Training 1/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_status_text(), "Training 1/4: 0/4 next Down");
 }
 
 TEST_F(TrainingSessionTest, WrongTokenFailsWithoutLosingSuccesses) {
@@ -242,13 +242,13 @@ TEST_F(TrainingSessionTest, WrongTokenFailsWithoutLosingSuccesses) {
     poll(DOWN_RIGHT);
     listener.events.clear();
     poll(UP_RIGHT);  // in no sequence: always a failure
-    EXPECT_EQ(session.trainer_status_var(), "Training 1/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_status_text(), "Training 1/4: 0/4 next Down");
     EXPECT_EQ(session.trainer_success_count(), 1);
     EXPECT_EQ(listener.sounds(), (std::vector<std::string>{"fail.mp3 @0"}));
 
     listener.events.clear();
     press(B_BIT);
-    EXPECT_EQ(session.trainer_status_var(), "Training 1/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_status_text(), "Training 1/4: 0/4 next Down");
     EXPECT_EQ(listener.sounds(), (std::vector<std::string>{"fail.mp3 @0"}));
 }
 
@@ -256,13 +256,13 @@ TEST_F(TrainingSessionTest, FirstTokenAgainRestartsInsteadOfFailing) {
     choose("Super Street Fighter 2", "Cammy", "Combos", "Arrow Chain");
     start();
     press(A_BIT);
-    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 1/6 next B");
+    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 1/6 next B");
     press(A_BIT);
-    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 1/6 next B");
+    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 1/6 next B");
     EXPECT_TRUE(listener.sounds().empty());
     // Two buttons rising in one poll are taken in ascending bit order: A then B.
     poll(neutral(A_BIT | B_BIT));
-    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 2/6 next Down");
+    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 2/6 next Down");
 }
 
 // Each recognised token is announced by what it did, after the cue it called for; the
@@ -402,7 +402,7 @@ TEST_F(TrainingSessionTest, ReadingsOfTokenStreams) {
                                                   "sound fail.mp3 @0")),
                       want.fails)
                 << trace;
-            EXPECT_EQ(session.trainer_status_var(), want.status) << trace;
+            EXPECT_EQ(session.trainer_status_text(), want.status) << trace;
         }
     }
 }
@@ -422,7 +422,7 @@ TEST_F(TrainingSessionTest, AttemptsAreToldInFramesSinceTheirFirstToken) {
     poll(stick(1.0, 0.0, A_BIT));
     poll(neutral());
     EXPECT_EQ(session.attempt_text(), "Hadouken in 18 f: \u2193 0 \u00b7 \u2198 5 \u00b7 \u2192 9 \u00b7 LP 18");
-    EXPECT_EQ(session.trainer_status_var(), "Hadouken success 1/4") << "the status keeps its own text";
+    EXPECT_EQ(session.trainer_status_text(), "Hadouken success 1/4") << "the status keeps its own text";
 
     // A restart begins the count again at its first token.
     choose("Street Fighter 2", "Ryu / Ken", "Special Move", "Shoryuken");
@@ -488,7 +488,7 @@ TEST_F(TrainingSessionTest, LaterControlWinsASharedButton) {
     mapping = {{"b", 0}, {"a", 0}};
     start();
     press(A_BIT);
-    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 1/6 next B");
+    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 1/6 next B");
 }
 
 TEST_F(TrainingSessionTest, DirectionIsProcessedBeforeButtonsOfTheSamePoll) {
@@ -502,7 +502,7 @@ TEST_F(TrainingSessionTest, DirectionIsProcessedBeforeButtonsOfTheSamePoll) {
 TEST_F(TrainingSessionTest, FourthSuccessCompletesTheSession) {
     start();
     for (int i = 0; i < 3; ++i) hadouken();
-    EXPECT_EQ(session.trainer_status_var(), "Hadouken success 3/4");
+    EXPECT_EQ(session.trainer_status_text(), "Hadouken success 3/4");
     poll(DOWN);
     poll(DOWN_RIGHT);
     poll(RIGHT);
@@ -513,9 +513,9 @@ TEST_F(TrainingSessionTest, FourthSuccessCompletesTheSession) {
     poll(neutral());
     EXPECT_FALSE(session.trainer_active());
     EXPECT_EQ(session.trainer_success_count(), 4);
-    EXPECT_EQ(session.trainer_status_var(),
+    EXPECT_EQ(session.trainer_status_text(),
               "Hadouken complete in 12.50s (4/4). Choose another move or return to the main menu.");
-    EXPECT_EQ(session.trainer_timer_var(), "TIME 12.50s");
+    EXPECT_EQ(session.trainer_timer_text(), "TIME 12.50s");
     EXPECT_EQ(session.trainer_popup_text(), "TRAINING COMPLETE");
     EXPECT_DOUBLE_EQ(session.trainer_complete_until(), now + 1.4);
     EXPECT_DOUBLE_EQ(session.trainer_shake_until(), now + 0.55);
@@ -532,7 +532,7 @@ TEST_F(TrainingSessionTest, FourthSuccessCompletesTheSession) {
     now += 5.0;
     session.update_trainer_progress();
     session.update_trainer_timer();
-    EXPECT_EQ(session.trainer_timer_var(), "TIME 12.50s");
+    EXPECT_EQ(session.trainer_timer_text(), "TIME 12.50s");
     EXPECT_EQ(session.trainer_progress_text(), "4/4  \u2193  /  \u2198  /  \u2192  /  LP");
 }
 
@@ -540,14 +540,14 @@ TEST_F(TrainingSessionTest, CompletionTimeRoundsTiesToEven) {
     now = 0.0;  // a session that started at 0.0 reports a total of 0.00
     start();
     for (int i = 0; i < 4; ++i) hadouken();
-    EXPECT_EQ(session.trainer_timer_var(), "TIME 0.00s");
+    EXPECT_EQ(session.trainer_timer_text(), "TIME 0.00s");
 
     now = 1000.0;
     start();
     for (int i = 0; i < 3; ++i) hadouken();
     now += 0.125;  // exactly halfway between 0.12 and 0.13
     hadouken();
-    EXPECT_EQ(session.trainer_timer_var(), "TIME 0.12s");
+    EXPECT_EQ(session.trainer_timer_text(), "TIME 0.12s");
 }
 
 TEST_F(TrainingSessionTest, MoveWithoutSoundQueuesOnlyTheRoundCue) {
@@ -570,8 +570,8 @@ TEST_F(TrainingSessionTest, ToggleStopsARunningSessionAndResetsEveryField) {
     EXPECT_EQ(session.trainer_progress(), 0u);
     EXPECT_EQ(session.trainer_success_until(), 0.0);
     EXPECT_EQ(session.training_started_at(), 0.0);
-    EXPECT_EQ(session.trainer_status_var(), "Trainer ready");
-    EXPECT_EQ(session.trainer_timer_var(), "TIME 0.00s");
+    EXPECT_EQ(session.trainer_status_text(), "Trainer ready");
+    EXPECT_EQ(session.trainer_timer_text(), "TIME 0.00s");
     EXPECT_EQ(listener.events,
               (std::vector<std::string>{"preview reset", "sound trainingoff.mp3 @0", "reset"}));
     // A reset while idle still runs and cues.
@@ -588,23 +588,23 @@ TEST_F(TrainingSessionTest, ForcedStartRestartsFromZero) {
     EXPECT_TRUE(session.trainer_active());
     EXPECT_EQ(session.trainer_success_count(), 0);
     EXPECT_EQ(session.training_started_at(), now);
-    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 0/4 next Down");
 }
 
 TEST_F(TrainingSessionTest, MoveRowButtonsSelectStartAndStop) {
     session.toggle_move_training("Shoryuken");
     EXPECT_EQ(session.selection().move, "Shoryuken");
     EXPECT_TRUE(session.trainer_active());
-    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 0/4 next Right");
+    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 0/4 next Right");
 
     session.toggle_move_training("Hurricane Kick");  // another move: switch and restart
     EXPECT_EQ(session.selection().move, "Hurricane Kick");
     EXPECT_TRUE(session.trainer_active());
-    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 0/4 next Down");
 
     session.toggle_move_training("Hurricane Kick");  // the same move: stop
     EXPECT_FALSE(session.trainer_active());
-    EXPECT_EQ(session.trainer_status_var(), "Trainer ready");
+    EXPECT_EQ(session.trainer_status_text(), "Trainer ready");
 
     session.select_move_and_train("Hadouken");
     EXPECT_TRUE(session.trainer_active());
@@ -626,7 +626,7 @@ TEST_F(TrainingSessionTest, TimerRunsWhileActive) {
     start();
     now += 3.07;
     session.update_trainer_timer();
-    EXPECT_EQ(session.trainer_timer_var(), "TIME 3.07s");
+    EXPECT_EQ(session.trainer_timer_text(), "TIME 3.07s");
 }
 
 TEST_F(TrainingSessionTest, MoveChangedUnderARunningSessionStartsOver) {
@@ -639,23 +639,23 @@ TEST_F(TrainingSessionTest, MoveChangedUnderARunningSessionStartsOver) {
     // Four tokens long: progress 4 is past its end.
     choose("Super Street Fighter 2", "Cammy", "Special Move", "Spiral Arrow");
     session.update_trainer_progress();
-    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 4/4 next Down");
+    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 4/4 next Down");
     poll(DOWN);
-    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 1/4 next Down-Right");
+    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 1/4 next Down-Right");
 }
 
 TEST_F(TrainingSessionTest, ApmCountsTheLastMinuteUpToFiveHundred) {
     session.update_apm();
-    EXPECT_EQ(session.apm_var(), "APM 0");
+    EXPECT_EQ(session.apm_text(), "APM 0");
     poll(DOWN);  // at 1000
     now += 30.0;
     press(A_BIT);  // at 1030
     now = 1060.0;
     session.update_apm();
-    EXPECT_EQ(session.apm_var(), "APM 2");  // exactly 60 s old still counts
+    EXPECT_EQ(session.apm_text(), "APM 2");  // exactly 60 s old still counts
     now = 1060.001;
     session.update_apm();
-    EXPECT_EQ(session.apm_var(), "APM 1");
+    EXPECT_EQ(session.apm_text(), "APM 1");
     EXPECT_EQ(listener.events.back(), "APM 1");
 
     for (int i = 0; i < 300; ++i) {
@@ -664,10 +664,10 @@ TEST_F(TrainingSessionTest, ApmCountsTheLastMinuteUpToFiveHundred) {
         poll(neutral());
     }
     session.update_apm();
-    EXPECT_EQ(session.apm_var(), "APM 500");
+    EXPECT_EQ(session.apm_text(), "APM 500");
     now += 61.0;
     session.update_apm();
-    EXPECT_EQ(session.apm_var(), "APM 0");
+    EXPECT_EQ(session.apm_text(), "APM 0");
 }
 
 }  // namespace

@@ -11,9 +11,13 @@
 #include "ui/input_history_strip.h"
 #include "ui/palette.h"
 #include "ui/styles.h"
+#include "ui/texts.h"
+#include "trainer/ui/trainer_sidebar.h"
+#include "trainer/ui/trainer_window.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -26,6 +30,10 @@
 namespace zorodiv {
 namespace {
 
+QString changes_text(std::size_t changes) {
+    return changes == 1 ? OverlayApp::tr("1 change") : OverlayApp::tr("%1 changes").arg(changes);
+}
+
 double wall_clock_seconds() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
@@ -37,6 +45,10 @@ OverlayApp::OverlayApp() : OverlayApp(Options{}) {}
 
 OverlayApp::OverlayApp(Options options)
     : settings_(options.data_dir),
+      recording_clock_(options.recording_clock ? std::move(options.recording_clock)
+                                               : std::function<double()>(InputInterpreter::steady_seconds)),
+      replay_source_(platform::system_pad_source(), [this] { return recording_clock_(); }),
+      manager_(replay_source_),
       calibration_(settings_),
       pictures_(settings_.asset_dir()),
       editor_(settings_, pictures_),
@@ -79,6 +91,8 @@ OverlayApp::OverlayApp(Options options)
     // A pad the controller database knows starts on its standard layout.
     settings_.set_start_mapping(known_pad_start_mapping(manager_));
     connect(root_, &OverlayWindow::trainer_clicked, this, [this] { trainer_->launch_trainer_mode(); });
+    connect(root_, &OverlayWindow::record_clicked, this, [this] { toggle_recording(Asker::overlay); });
+    connect(root_, &OverlayWindow::replay_clicked, this, [this] { replay_clicked(Asker::overlay); });
     root_->hide();
     boot_ = std::make_unique<BootScreen>(settings_.asset_dir(), root_);
     platform::startup_trace("overlay window made");
@@ -152,6 +166,7 @@ OverlayApp::OverlayApp(Options options)
 
 OverlayApp::~OverlayApp() {
     tick_timer_.stop();
+    recorder_.reset();  // flushed and closed
     trainer_.reset();
     boot_.reset();
     delete root_.data();
@@ -198,11 +213,11 @@ void OverlayApp::on_settings_changed(Settings::Change change) {
             load_profile_art();
             break;
         case Settings::Change::broken_file_kept:
-            set_status(QStringLiteral("Settings could not be read and were reset; the old file is kept as %1.")
+            set_status(tr("Settings could not be read and were reset; the old file is kept as %1.")
                            .arg(QString::fromStdString(path_utf8(settings_.kept_broken_file().filename()))));
             break;
         case Settings::Change::save_problem:
-            set_status(QStringLiteral("Settings cannot be saved: %1. Changes are lost at exit.")
+            set_status(tr("Settings cannot be saved: %1. Changes are lost at exit.")
                            .arg(QString::fromStdString(settings_.save_problem_text())));
             break;
         default:
@@ -216,6 +231,11 @@ void OverlayApp::connect_trainer() {
     connect(trainer, &TrainerController::hide_overlay_requested, this, [this] {
         if (root_) root_->hide();
     });
+    // The trainer window asks for the devices as it opens: its record buttons show the state too.
+    connect(trainer, &TrainerController::device_refresh_requested, this, &OverlayApp::show_record_controls);
+    connect(trainer, &TrainerController::record_toggle_requested, this,
+            [this] { toggle_recording(Asker::trainer); });
+    connect(trainer, &TrainerController::replay_requested, this, [this] { replay_clicked(Asker::trainer); });
     connect(trainer, &TrainerController::show_overlay_requested, this, &OverlayApp::show_overlay_window);
     connect(trainer, &TrainerController::calibration_toggle_requested, this, &OverlayApp::toggle_calibration);
     connect(trainer, &TrainerController::device_refresh_requested, this, &OverlayApp::refresh_devices);
@@ -302,9 +322,9 @@ void OverlayApp::refresh_devices() {
     const Settings::Batch saved_at_end(settings_);  // every refresh saves, once
     devices_ = manager_.list_devices();
     if (select_listed_device(settings_.device_id())) {
-        set_status(QStringLiteral("Using %1. Click Calibrate to map this profile.").arg(root_->device_text()));
+        set_status(tr("Using %1. Click Calibrate to map this profile.").arg(root_->device_text()));
     } else {
-        set_status(QStringLiteral("No controller detected. Connect one and click Refresh."));
+        set_status(tr("No controller detected. Connect one and click Refresh."));
     }
 }
 
@@ -380,14 +400,14 @@ void OverlayApp::follow_device_changes() {
         }
     }
     if (selected_gone && unplugged_) {
-        set_status(QStringLiteral("Controller disconnected"));
+        set_status(tr("Controller disconnected"));
         // What was held when the pad went stays no longer lit.
         last_state_.reset();
         update_overlay(InputState{}, settings_.effective_mapping());
     } else if (added) {
-        set_status(QStringLiteral("Controller connected: %1.").arg(QString::fromStdString(added->label())));
+        set_status(tr("Controller connected: %1.").arg(QString::fromStdString(added->label())));
     } else if (removed) {
-        set_status(QStringLiteral("Controller removed: %1.").arg(QString::fromStdString(removed->name)));
+        set_status(tr("Controller removed: %1.").arg(QString::fromStdString(removed->name)));
     }
 }
 
@@ -410,7 +430,7 @@ void OverlayApp::on_device_change() {
     unplugged_.reset();  // the user's choice stands over a device that may come back
     settings_.set_device_id(devices_[static_cast<std::size_t>(index)].id);
     trainer_->show_devices(device_labels(), index, root_->device_text());
-    set_status(QStringLiteral("Using %1. Calibration is saved per controller.").arg(root_->device_text()));
+    set_status(tr("Using %1. Calibration is saved per controller.").arg(root_->device_text()));
     placement_.snap_to_top_right();
     placement_.collapse_menu();
 }
@@ -420,14 +440,16 @@ void OverlayApp::toggle_calibration() {
 }
 
 void OverlayApp::update_calibration_button_labels() {
-    if (root_) root_->set_calibrate_caption(QString::fromStdString(calibration_.overlay_caption()));
+    if (root_)
+        root_->set_calibrate_caption(
+            texts::translated("zorodiv::Calibration", calibration_.overlay_caption()));
     if (trainer_) trainer_->update_calibration_button_labels();
 }
 
 void OverlayApp::apply_calibration_texts(const std::optional<CalibrationTexts>& texts) {
     update_calibration_button_labels();
     if (!texts) return;
-    set_status(QString::fromStdString(texts->status));
+    set_status(texts::translated("zorodiv::Calibration", texts->status));
     if (trainer_) trainer_->show_calibration_texts(*texts);
 }
 
@@ -437,7 +459,7 @@ void OverlayApp::tick() {
     // One round: devices plugged in or out, poll, prepare, calibration, input events and
     // trainer, highlights, refresh...
     follow_device_changes();
-    if (auto state = manager_.poll(settings_.device_id())) {
+    if (auto state = recorded(manager_.poll(settings_.device_id()))) {
         InputState prepared = interpreter_.prepare_state(*state, settings_.device_id());
         prepared.stick_reach = settings_.stick_reach();
         last_state_ = prepared;
@@ -545,7 +567,7 @@ void OverlayApp::draw_training_hud() {
             tokens << QString::fromStdString(token);
         hint = tokens.join(QStringLiteral(" / "));
     }
-    apm_shown_ = session_.apm_var();
+    apm_shown_ = session_.apm_text();
     hud_ = draw_hud(surface, display_width_, display_height_, QString::fromStdString(apm_shown_), hint,
                     apm_box_place(settings_.profile(), scale_, display_width_, display_height_));
 }
@@ -631,6 +653,164 @@ void OverlayApp::set_window_geometry(int width, int height, int x, int y) {
 
 void OverlayApp::set_panel_shown(bool shown) {
     root_->set_panel_shown(shown);
+}
+
+// --- Recording and replay ---
+
+std::optional<InputState> OverlayApp::recorded(std::optional<InputState> state) {
+    if (recorder_ && !recorder_->take(state)) {
+        const QString problem = QString::fromStdString(recorder_->problem());
+        const QString file = QString::fromStdString(path_utf8(recorder_->path()));
+        recorder_.reset();
+        show_record_controls();
+        tell(looking_at(), tr("Recording stopped: %1. What was recorded is in %2.").arg(problem, file), true);
+    }
+    if (replay_source_.finished() && !replay_end_told_) {
+        replay_end_told_ = true;
+        tell(looking_at(), tr("Replay finished. Click Stop Replay to go back to your controller."));
+    }
+    return state;
+}
+
+OverlayApp::Asker OverlayApp::looking_at() const {
+    const TrainerWindow* window = trainer_ ? trainer_->trainer_window() : nullptr;
+    return window && window->isVisible() ? Asker::trainer : Asker::overlay;
+}
+
+void OverlayApp::tell(Asker asker, const QString& text, bool problem) {
+    TrainerWindow* window = asker == Asker::trainer && trainer_ ? trainer_->trainer_window() : nullptr;
+    if (window) {
+        window->sidebar().set_controller_status(text, problem ? palette::VIDAVE_PINK : palette::VIDAVE_LIME);
+    } else {
+        set_status(text);
+    }
+}
+
+void OverlayApp::show_record_controls() {
+    if (root_) {
+        root_->set_recording(recorder_ != nullptr);
+        root_->set_replaying(replay_source_.playing());
+    }
+    if (TrainerWindow* window = trainer_ ? trainer_->trainer_window() : nullptr) {
+        window->sidebar().set_recording(recorder_ != nullptr);
+        window->sidebar().set_replaying(replay_source_.playing());
+    }
+}
+
+bool OverlayApp::start_recording(const std::filesystem::path& file, Asker asker) {
+    if (recorder_) return true;
+    record::RecordingHeader header;
+    header.profile = settings_.profile_key();
+    header.mapping = settings_.effective_mapping();
+    header.poll_ms = POLL_MS;
+    for (const DeviceInfo& device : devices_) {
+        if (device.id == settings_.device_id()) header.device = device.name;
+    }
+    std::string problem;
+    recorder_ = file.empty() ? record::RecordingWriter::open_in(settings_.data_dir() / record::RECORDINGS_DIR, header,
+                                                                recording_clock_, problem)
+                             : record::RecordingWriter::open(file, header, recording_clock_, problem);
+    show_record_controls();
+    const QString where = QString::fromStdString(path_utf8(recorder_ ? recorder_->path() : file));
+    if (!recorder_) {
+        tell(asker,
+             file.empty() ? tr("Cannot record: %1.").arg(QString::fromStdString(problem))
+                          : tr("Cannot record into %1: %2.").arg(where, QString::fromStdString(problem)),
+             true);
+        return false;
+    }
+    tell(asker, tr("Recording into %1.").arg(where));
+    return true;
+}
+
+void OverlayApp::stop_recording(Asker asker) {
+    if (!recorder_) return;
+    recorder_->flush();
+    const QString where = QString::fromStdString(path_utf8(recorder_->path()));
+    const auto changes = recorder_->polls_written();
+    recorder_.reset();
+    show_record_controls();
+    tell(asker, tr("Recording saved: %1 (%2).").arg(where, changes_text(changes)));
+}
+
+void OverlayApp::toggle_recording(Asker asker) {
+    if (recorder_) {
+        stop_recording(asker);
+    } else {
+        start_recording({}, asker);
+    }
+}
+
+bool OverlayApp::start_replay(const std::filesystem::path& file, double speed, bool loop, Asker asker) {
+    const QString name = QString::fromStdString(path_utf8(file.filename()));
+    record::RecordingRead read = record::read_recording(file);
+    if (!read.recording) {
+        tell(asker, tr("%1 cannot be replayed: %2.").arg(name, QString::fromStdString(read.problem)), true);
+        return false;
+    }
+    const Settings::Batch saved_at_end(settings_);
+    const std::string profile = read.recording->header.profile;
+    if (profile != settings_.profile_key() && settings_.profiles.contains(profile)) {
+        settings_.set_profile_key(profile);
+        refresh_profile_selectors();
+    }
+    if (!replay_source_.playing()) device_before_replay_ = settings_.device_id();
+    const auto changes = read.recording->polls.size();
+    replay_source_.play(std::move(*read.recording), path_utf8(file.stem()), speed, loop);
+    replay_end_told_ = false;
+    if (root_) root_->set_replay_options(speed < 1.0, loop);
+    manager_.take_device_events();  // the new list holds the replay
+    devices_ = manager_.list_devices();
+    unplugged_.reset();
+    select_listed_device(replay_source_.device_id());
+    // The recorded buttons light the same controls under this device's mapping.
+    replay_source_.set_target_mapping(settings_.effective_mapping());
+    show_record_controls();
+    QString text = tr("Replaying %1: %2, %3, %4.")
+                       .arg(name, changes_text(changes), speed < 1.0 ? tr("half speed") : tr("full speed"),
+                            loop ? tr("looping") : tr("once"));
+    if (!read.note.empty()) text += tr(" Note: %1.").arg(QString::fromStdString(read.note));
+    if (profile != settings_.profile_key())
+        text += tr(" Its profile \"%1\" is not here.").arg(QString::fromStdString(profile));
+    tell(asker, text);
+    return true;
+}
+
+void OverlayApp::stop_replay(Asker asker) {
+    if (!replay_source_.playing()) return;
+    // Back to the device chosen before, unless the user has chosen another since.
+    const bool replay_selected = settings_.device_id() && settings_.device_id() == replay_source_.device_id();
+    const std::optional<int> back_to = replay_selected ? device_before_replay_ : settings_.device_id();
+    replay_source_.stop();
+    const Settings::Batch saved_at_end(settings_);
+    manager_.take_device_events();
+    devices_ = manager_.list_devices();
+    select_listed_device(back_to);
+    last_state_.reset();
+    update_overlay(InputState{}, settings_.effective_mapping());
+    show_record_controls();
+    tell(asker, tr("Replay stopped. Using %1.").arg(root_ ? root_->device_text() : QString()));
+}
+
+void OverlayApp::replay_clicked(Asker asker) {
+    if (replay_source_.playing()) {
+        stop_replay(asker);
+        return;
+    }
+    QWidget* parent = root_;
+    if (TrainerWindow* window = asker == Asker::trainer && trainer_ ? trainer_->trainer_window() : nullptr)
+        parent = window;
+    std::filesystem::path folder = settings_.data_dir() / record::RECORDINGS_DIR;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) folder = settings_.data_dir();  // nothing recorded yet
+    const QString file = QFileDialog::getOpenFileName(
+        parent, tr("Replay a recording"), QString::fromStdString(path_utf8(folder)),
+        tr("Recordings (*%1);;All files (*)").arg(QString::fromUtf8(record::FILE_EXTENSION.data(),
+                                                                     record::FILE_EXTENSION.size())));
+    if (file.isEmpty()) return;
+    const bool half = root_ && root_->replay_half_speed();
+    const bool loop = root_ && root_->replay_looping();
+    start_replay(std::filesystem::path(file.toStdU16String()), half ? 0.5 : 1.0, loop, asker);
 }
 
 }  // namespace zorodiv

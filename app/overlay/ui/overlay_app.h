@@ -11,6 +11,8 @@
 #include "model/settings.h"
 #include "overlay/ui/overlay_window.h"
 #include "overlay/window_placement.h"
+#include "record/recording.h"
+#include "record/replay_pad_source.h"
 #include "trainer/trainer_audio.h"
 #include "trainer/trainer_media.h"
 #include "trainer/trainer_stats.h"
@@ -26,6 +28,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,6 +49,9 @@ public:
         bool play_boot = true;  // false: show the overlay at once (tests)
         // Where the trainer's sounds go (it must outlive the app); the system's when null.
         platform::SoundPlayer* sound_player = nullptr;
+        // The clock of recordings and replays, in seconds; the steady clock when empty (tests
+        // step it a poll at a time).
+        std::function<double()> recording_clock = {};
     };
 
     OverlayApp();
@@ -78,6 +84,23 @@ public:
     // Fills the profile combo box from the profile table and selects the current profile.
     void refresh_profile_selectors();
     const InputHistory& input_history() const { return history_; }
+
+    // --- recording and replay ----------------------------------------------------------------
+    // Where the user asked: its status line tells what came of it.
+    enum class Asker { overlay, trainer };
+    // Records the selected device into `file`, or into a new file named by the date and time in
+    // the data folder's recordings/ when `file` is empty. False (and said) when it cannot.
+    bool start_recording(const std::filesystem::path& file = {}, Asker asker = Asker::overlay);
+    void stop_recording(Asker asker = Asker::overlay);
+    void toggle_recording(Asker asker);
+    const record::RecordingWriter* recorder() const { return recorder_.get(); }
+    // Plays a recording as the device "Replay: NAME" and selects it (with the recording's profile
+    // when it is here). False (and said) when the file is refused.
+    bool start_replay(const std::filesystem::path& file, double speed = 1.0, bool loop = false,
+                      Asker asker = Asker::overlay);
+    // Ends the replay and selects the device chosen before it.
+    void stop_replay(Asker asker = Asker::overlay);
+    record::ReplayPadSource& replay_source() { return replay_source_; }
 
     // --- state other parts and tests read ----------------------------------------------------
     Settings& settings() { return settings_; }
@@ -127,6 +150,14 @@ private:
     void on_settings_changed(Settings::Change change);
 
     void build_ui();
+    // The main loop's state of a round, handed to the recording first; returned as it came.
+    std::optional<InputState> recorded(std::optional<InputState> state);
+    void tell(Asker asker, const QString& text, bool problem = false);
+    // Where news nobody asked for goes: the trainer's status while its window is open.
+    Asker looking_at() const;
+    // The replay button: a file dialog, or the end of the replay playing.
+    void replay_clicked(Asker asker);
+    void show_record_controls();
     // Clears the overlay canvas and draws the controller, its shapes and the heads-up items at
     // the current size (the drawing half of load_profile_art).
     void draw_profile_art();
@@ -141,6 +172,8 @@ private:
 
     Settings settings_;
     Settings::Subscription settings_changes_;
+    std::function<double()> recording_clock_;
+    record::ReplayPadSource replay_source_;  // the system's pads and the replay, if any
     JoystickManager manager_;
     InputInterpreter interpreter_;
     InputHistory history_;
@@ -172,6 +205,9 @@ private:
     };
     std::optional<UnpluggedDevice> unplugged_;
     std::optional<InputState> last_state_;
+    std::unique_ptr<record::RecordingWriter> recorder_;
+    std::optional<int> device_before_replay_;
+    bool replay_end_told_ = false;
     CanvasItemRegistry canvas_items_;
     HudItems hud_;
     std::string apm_shown_;  // the text of the APM item

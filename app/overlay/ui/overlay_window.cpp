@@ -4,6 +4,8 @@
 #include "ui/input_history_strip.h"
 #include "ui/palette.h"
 #include "ui/see_through.h"
+#include "ui/texts.h"
+#include "ui/theme.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,12 +26,7 @@
 namespace zorodiv {
 namespace {
 
-QFont ui_font(int points, bool bold = false) {
-    QFont font("Segoe UI");
-    font.setPointSize(points);
-    font.setBold(bold);
-    return font;
-}
+using theme::ui_font;
 
 // A flat, borderless button with the hand cursor.
 QPushButton* flat_button(const QString& text, const QString& background, const QString& pressed,
@@ -114,10 +111,31 @@ QHBoxLayout* panel_row(QWidget* parent, QWidget*& row) {
     return layout;
 }
 
+// A check box in the panel's look.
+QCheckBox* panel_check_box(const QString& text, QWidget* parent) {
+    auto* check = new QCheckBox(text, parent);
+    check->setFont(ui_font(9));
+    check->setFocusPolicy(Qt::NoFocus);
+    check->setStyleSheet(
+        QStringLiteral(
+            "QCheckBox { color: %1; spacing: 6px; }"
+            "QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid %2; background: %3; }"
+            "QCheckBox::indicator:checked { background: %2; }")
+            .arg(palette::PANEL_FG, palette::VIDAVE_CYAN, palette::VIDAVE_PANEL_ALT));
+    return check;
+}
+
+// The look of a panel button: its background and text colours.
+void restyle_button(QPushButton* button, const QString& text, const QString& background, const QString& colour) {
+    button->setText(text);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; padding: 6px 10px; }")
+                              .arg(background, colour));
+}
+
 }  // namespace
 
 OverlayWindow::OverlayWindow() {
-    setWindowTitle(QStringLiteral("Zorodiv"));
+    setWindowTitle(tr("Zorodiv"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -168,7 +186,7 @@ void OverlayWindow::build_ui(Canvas* the_canvas) {
     resize_grip_->setObjectName(QStringLiteral("resize_grip"));
     resize_grip_->setFont(ui_font(12));
     resize_grip_->setStyleSheet(
-        QStringLiteral("color: #d7e5f6; background: transparent; padding-right: 6px;"));
+        QStringLiteral("color: %1; background: transparent; padding-right: 6px;").arg(palette::RESIZE_GRIP));
     resize_grip_->setCursor(Qt::SizeFDiagCursor);
     resize_grip_->installEventFilter(this);
     // The grip lies on the controller's bottom-right corner, above the canvas (placed by
@@ -209,11 +227,11 @@ QWidget* OverlayWindow::build_panel() {
         return combo;
     };
 
-    add_row(caption(QStringLiteral("Controller Style"), frame), 8, 2);
+    add_row(caption(texts::controller_style(), frame), 8, 2);
     profile_combo_ = make_combo(&OverlayWindow::profile_chosen);
     profile_combo_->setObjectName(QStringLiteral("profile_combo"));
     add_row(profile_combo_, 0, 8);
-    add_row(caption(QStringLiteral("Detected Device"), frame), 0, 2);
+    add_row(caption(texts::detected_device(), frame), 0, 2);
     device_combo_ = make_combo(&OverlayWindow::device_chosen);
     device_combo_->setObjectName(QStringLiteral("device_combo"));
     add_row(device_combo_, 0, 8);
@@ -221,10 +239,12 @@ QWidget* OverlayWindow::build_panel() {
     QWidget* buttons = nullptr;
     QHBoxLayout* button_row = panel_row(frame, buttons);
     const QString row_padding = QStringLiteral("6px 10px");
-    calibrate_button_ = flat_button(QStringLiteral("Calibrate"), "#1b3048", "#1b3048", row_padding, buttons);
-    auto* refresh_button = flat_button(QStringLiteral("Refresh"), "#1b3048", "#1b3048", row_padding, buttons);
-    auto* edit_hotspots_button =
-        flat_button(QStringLiteral("Edit Hotspots"), "#47246b", "#47246b", row_padding, buttons);
+    calibrate_button_ =
+        flat_button(texts::calibrate(), palette::PANEL_BUTTON, palette::PANEL_BUTTON, row_padding, buttons);
+    auto* refresh_button =
+        flat_button(texts::refresh(), palette::PANEL_BUTTON, palette::PANEL_BUTTON, row_padding, buttons);
+    auto* edit_hotspots_button = flat_button(texts::edit_hotspots(), palette::EDIT_HOTSPOTS_BUTTON,
+                                             palette::EDIT_HOTSPOTS_BUTTON, row_padding, buttons);
     calibrate_button_->setObjectName(QStringLiteral("calibrate_button"));
     refresh_button->setObjectName(QStringLiteral("refresh_button"));
     edit_hotspots_button->setObjectName(QStringLiteral("edit_hotspots_button"));
@@ -237,39 +257,56 @@ QWidget* OverlayWindow::build_panel() {
     grid->addWidget(buttons, row++, 0);
     grid->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), row++, 0);
 
-    add_row(caption(QStringLiteral("Special Move Trainer"), frame), 0, 2);
-    auto* open_trainer_button = flat_button(QStringLiteral("Open Trainer Mode"), "#4724a7", "#4724a7",
-                                            QStringLiteral("8px 10px"), frame);
+    // Recording and replay: the toggle, the replay button and how a replay plays.
+    add_row(caption(tr("Recording"), frame), 0, 2);
+    QWidget* record_row = nullptr;
+    QHBoxLayout* record_layout = panel_row(frame, record_row);
+    record_button_ = flat_button(QString(), QString(), QString(), row_padding, record_row);
+    record_button_->setObjectName(QStringLiteral("record_button"));
+    replay_button_ = flat_button(QString(), QString(), QString(), row_padding, record_row);
+    replay_button_->setObjectName(QStringLiteral("replay_button"));
+    set_recording(false);
+    set_replaying(false);
+    replay_speed_ = new QComboBox(record_row);
+    replay_speed_->setObjectName(QStringLiteral("replay_speed"));
+    replay_speed_->addItems({tr("1\u00d7"), tr("0.5\u00d7")});
+    replay_speed_->setFocusPolicy(Qt::NoFocus);
+    replay_speed_->setToolTip(tr("Replay speed"));
+    replay_loop_ = panel_check_box(tr("Loop"), record_row);
+    replay_loop_->setObjectName(QStringLiteral("replay_loop"));
+    replay_loop_->setToolTip(tr("Play the replay again and again"));
+    for (QWidget* widget : std::initializer_list<QWidget*>{record_button_, replay_button_, replay_speed_, replay_loop_})
+        record_layout->addWidget(widget);
+    record_layout->addStretch(1);
+    connect(record_button_, &QPushButton::clicked, this, &OverlayWindow::record_clicked);
+    connect(replay_button_, &QPushButton::clicked, this, &OverlayWindow::replay_clicked);
+    add_row(record_row, 0, 8);
+
+    add_row(caption(tr("Special Move Trainer"), frame), 0, 2);
+    auto* open_trainer_button = flat_button(tr("Open Trainer Mode"), palette::OPEN_TRAINER_BUTTON,
+                                            palette::OPEN_TRAINER_BUTTON, QStringLiteral("8px 10px"), frame);
     connect(open_trainer_button, &QPushButton::clicked, this, &OverlayWindow::trainer_clicked);
     open_trainer_button->setObjectName(QStringLiteral("open_trainer_button"));
     add_row(open_trainer_button, 0, 8);
-    auto* trainer_hint_label = wrapped_label(
-        QStringLiteral("Boot into the full Vidave trainer window for move drills and live input feedback."),
-        QStringLiteral("#ca9cff"), ui_font(9, true), frame);
+    auto* trainer_hint_label =
+        wrapped_label(tr("Boot into the full Vidave trainer window for move drills and live input feedback."),
+                      palette::OPEN_TRAINER_HINT, ui_font(9, true), frame);
     add_row(trainer_hint_label, 0, 8);
     status_label_ = wrapped_label(QString(), palette::PANEL_FG, ui_font(9), frame);
     status_label_->setFixedHeight(status_label_->fontMetrics().lineSpacing() * STATUS_LINES);
-    set_status(QStringLiteral("Connect a controller, pick a profile, then calibrate."));
+    set_status(tr("Connect a controller, pick a profile, then calibrate."));
     add_row(status_label_, 0, 8);
 
     // The input history: a check box and the number of entries it keeps.
     QWidget* history_row = nullptr;
     QHBoxLayout* history_layout = panel_row(frame, history_row);
-    history_check_ = new QCheckBox(QStringLiteral("Input History"), history_row);
+    history_check_ = panel_check_box(tr("Input History"), history_row);
     history_check_->setObjectName(QStringLiteral("history_check"));
-    history_check_->setFont(ui_font(9));
-    history_check_->setFocusPolicy(Qt::NoFocus);
-    history_check_->setStyleSheet(
-        QStringLiteral(
-            "QCheckBox { color: %1; spacing: 6px; }"
-            "QCheckBox::indicator { width: 11px; height: 11px; border: 1px solid %2; background: %3; }"
-            "QCheckBox::indicator:checked { background: %2; }")
-            .arg(palette::PANEL_FG, palette::VIDAVE_CYAN, palette::VIDAVE_PANEL_ALT));
     history_length_ = new QSpinBox(history_row);
     history_length_->setObjectName(QStringLiteral("history_length"));
     history_length_->setRange(4, 32);
     history_length_->setValue(16);
-    history_length_->setSuffix(QStringLiteral(" entries"));
+    history_length_->setSuffix(tr(" entries"));
     history_length_->setFont(ui_font(9));
     // Typed lengths count as they are typed; a click on the box gives it the keyboard.
     history_length_->setFocusPolicy(Qt::ClickFocus);
@@ -295,13 +332,15 @@ QWidget* OverlayWindow::build_handle_strip() {
     layout->setSpacing(6);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto* close_button = flat_button(QStringLiteral("X"), "#7a1f2d", "#9c2638", QStringLiteral("0px"), strip);
+    auto* close_button = flat_button(QStringLiteral("X"), palette::CLOSE_BUTTON,
+                                     palette::CLOSE_BUTTON_PRESSED, QStringLiteral("0px"), strip);
     close_button->setObjectName(QStringLiteral("close_button"));
     close_button->setFont(ui_font(9, true));
     size_in_characters(close_button, 2, 1);
     connect(close_button, &QPushButton::clicked, this, &OverlayWindow::close_requested);
 
-    handle_ = flat_button(QString(QChar(0x276F)), "#122030", "#1b3048", QStringLiteral("0px"), strip);
+    handle_ = flat_button(QString(QChar(0x276F)), palette::SLIDE_HANDLE, palette::PANEL_BUTTON,
+                          QStringLiteral("0px"), strip);
     handle_->setObjectName(QStringLiteral("handle"));
     handle_->setFont(ui_font(10, true));
     size_in_characters(handle_, 2, 2);
@@ -361,7 +400,7 @@ void OverlayWindow::set_devices(const QStringList& labels, int current) {
     device_combo_->clear();
     if (labels.isEmpty()) {
         device_combo_->setEditable(false);
-        device_combo_->addItem(QStringLiteral("No controller detected"));
+        device_combo_->addItem(texts::no_controller());
         device_combo_->setCurrentIndex(0);
         return;
     }
@@ -388,6 +427,40 @@ void OverlayWindow::set_input_history(bool shown, int length) {
 
 bool OverlayWindow::input_history_shown() const {
     return !history_strip_->isHidden();
+}
+
+void OverlayWindow::set_recording(bool recording) {
+    recording_shown_ = recording;
+    if (recording) {
+        restyle_button(record_button_, tr("\u25cf Stop Recording"), palette::VIDAVE_PINK, palette::VIDAVE_BG);
+    } else {
+        restyle_button(record_button_, tr("\u25cf Record"), palette::VIDAVE_PANEL_ALT, palette::PANEL_FG);
+    }
+}
+
+bool OverlayWindow::recording_shown() const {
+    return recording_shown_;
+}
+
+void OverlayWindow::set_replaying(bool replaying) {
+    restyle_button(replay_button_, replaying ? tr("Stop Replay") : tr("Replay\u2026"),
+                   replaying ? palette::VIDAVE_CYAN : palette::VIDAVE_PANEL_ALT,
+                   replaying ? palette::VIDAVE_BG : palette::PANEL_FG);
+}
+
+bool OverlayWindow::replay_half_speed() const {
+    return replay_speed_->currentIndex() == 1;
+}
+
+bool OverlayWindow::replay_looping() const {
+    return replay_loop_->isChecked();
+}
+
+void OverlayWindow::set_replay_options(bool half_speed, bool looping) {
+    const QSignalBlocker speed_blocker(replay_speed_);
+    const QSignalBlocker loop_blocker(replay_loop_);
+    replay_speed_->setCurrentIndex(half_speed ? 1 : 0);
+    replay_loop_->setChecked(looping);
 }
 
 void OverlayWindow::set_calibrate_caption(const QString& caption) {

@@ -50,6 +50,16 @@ public:
     QString device_text() const;
     void set_calibrate_caption(const QString& caption);
 
+    // The panel's recording controls: the record toggle, the replay button (Stop Replay while one
+    // plays) and how a replay plays.
+    void set_recording(bool recording);
+    bool recording_shown() const;
+    void set_replaying(bool replaying);
+    bool replay_half_speed() const;
+    bool replay_looping() const;
+    // Shows how the replay playing plays (no signal).
+    void set_replay_options(bool half_speed, bool looping);
+
     // The input history strip beside the controller, and its check box and length in the panel.
     InputHistoryStrip& history_strip() { return *history_strip_; }
     void set_input_history(bool shown, int length);
@@ -65,6 +75,8 @@ signals:
     void refresh_clicked();
     void edit_hotspots_clicked();
     void trainer_clicked();
+    void record_clicked();
+    void replay_clicked();
     // Mouse on the resize grip, in screen coordinates.
     void resize_started(QPoint global);
     void resize_dragged(QPoint global);
@@ -89,6 +101,11 @@ private:
     QComboBox* device_combo_ = nullptr;
     QPushButton* handle_ = nullptr;
     QPushButton* calibrate_button_ = nullptr;
+    QPushButton* record_button_ = nullptr;
+    QPushButton* replay_button_ = nullptr;
+    QComboBox* replay_speed_ = nullptr;
+    QCheckBox* replay_loop_ = nullptr;
+    bool recording_shown_ = false;
     QLabel* status_label_ = nullptr;
     QString status_;  // the whole text; the label may show it shortened
     QWidget* content_ = nullptr;

@@ -15,6 +15,7 @@
 #include "trainer/ui/training_signals.h"
 #include "ui/boot_screen.h"
 #include "ui/palette.h"
+#include "ui/texts.h"
 
 #include <QTimer>
 
@@ -103,7 +104,7 @@ void TrainerController::open_trainer_window() {
         launch_trainer_mode();
         return;
     }
-    // 1. The window, transparent until the intro's first frame.
+    // The window, transparent until the intro's first frame.
     hooks_->forget_trainer_window();
     window_ = new TrainerWindow;
     connect_window();
@@ -113,22 +114,22 @@ void TrainerController::open_trainer_window() {
         profile_labels(), services_.settings.profiles.index_of(services_.settings.profile_key()));
     window_->setWindowOpacity(0.0);
     window_->showMaximized();
-    // 2. (The window built its panels and widgets.) 3. The lists and the move rows.
+    // The window has built its panels and widgets; the lists and the move rows follow.
     update_trainer_moves();
-    // 4., 5. The heads-up window and its controller panel.
+    // The heads-up window and its controller panel.
     hooks_->ensure_trainer_hud_window(*window_);
     hooks_->draw_trainer_controller_panel();
-    // 6.-8. Captions, the game card and every live text.
+    // Captions, the game card and every live text.
     update_calibration_button_labels();
     update_trainer_game_info();
     update_trainer_ui();
-    // 9. The mode's music from its beginning, and its announcement.
+    // The mode's music from its beginning, and its announcement.
     const TrainerSelection& selection = services_.session.selection();
     services_.audio.update_trainer_audio_theme(selection.game, selection.mode, true, true);
-    // 10. Device choices, device name and controller status.
+    // Device choices, device name and controller status.
     emit device_refresh_requested();
     if (!trainer_is_open()) return;
-    // 11., 12. Forward, and the intro's first frame before the window is first drawn.
+    // Forward, and the intro's first frame before the window is first drawn.
     window_->raise();
     window_->activateWindow();
     animate_trainer_intro(0, intro::TOTAL_STEPS);
@@ -152,6 +153,8 @@ void TrainerController::connect_window() {
     connect(sidebar, &TrainerSidebar::refresh_clicked, this, &TrainerController::device_refresh_requested);
     connect(sidebar, &TrainerSidebar::edit_hotspots_clicked, this,
             &TrainerController::hotspot_editor_requested);
+    connect(sidebar, &TrainerSidebar::record_clicked, this, &TrainerController::record_toggle_requested);
+    connect(sidebar, &TrainerSidebar::replay_clicked, this, &TrainerController::replay_requested);
     connect(sidebar, &TrainerSidebar::start_clicked, this, [this] { services_.session.toggle_training(); });
     connect(sidebar, &TrainerSidebar::reading_chosen, this, [this](int index) {
         services_.settings.set_trainer_reading(
@@ -344,11 +347,11 @@ QString TrainerController::row_stats_text(const std::string& move) const {
     if (stats.attempts == 0) return {};
     const QString rate = QStringLiteral("%1%").arg(qRound(stats.success_rate() * 100.0));
     if (!stats.best_frames) return rate;
-    return QStringLiteral("best %1 f \u00b7 %2").arg(*stats.best_frames).arg(rate);
+    return tr("best %1 f \u00b7 %2").arg(*stats.best_frames).arg(rate);
 }
 
 void TrainerController::show_stats_problem(const std::string& problem) {
-    stats_problem_ = problem.empty() ? QString() : QStringLiteral("Progress cannot be saved: %1").arg(qs(problem));
+    stats_problem_ = problem.empty() ? QString() : tr("Progress cannot be saved: %1").arg(qs(problem));
     update_trainer_ui();
 }
 
@@ -360,7 +363,7 @@ void TrainerController::on_training_event(TrainingEvent event) {
 }
 
 QString TrainerController::device_text() const {
-    if (services_.devices.empty()) return QStringLiteral("No controller detected");
+    if (services_.devices.empty()) return texts::no_controller();
     for (const DeviceInfo& device : services_.devices) {
         if (services_.settings.device_id() && device.id == *services_.settings.device_id())
             return qs(device.label());
@@ -369,7 +372,7 @@ QString TrainerController::device_text() const {
 }
 
 void TrainerController::update_trainer_ui() {
-    // 1. The overlay's move box, whether or not the window is open.
+    // The overlay's move box, whether or not the window is open.
     hooks_->update_trainer_hud();
     if (!trainer_is_open()) return;
     TrainingSession& session = services_.session;
@@ -377,9 +380,9 @@ void TrainerController::update_trainer_ui() {
     const MoveMeta meta = current_move_meta(selection);
     TrainerSidebar& sidebar = window_->sidebar();
 
-    // 4., 5. Device name and controller status.
+    // Device name and controller status.
     const QString device = device_text();
-    sidebar.set_device_name(device.isEmpty() ? QStringLiteral("No controller detected") : device);
+    sidebar.set_device_name(device.isEmpty() ? texts::no_controller() : device);
     if (services_.calibration.running()) {
         const std::vector<std::string>& order = services_.settings.profile().calibration_order;
         const std::size_t step = services_.calibration.session()->step;
@@ -387,56 +390,56 @@ void TrainerController::update_trainer_ui() {
         sidebar.set_controller_status(
             services_.calibration.session()->stick_step
                 ? tr("Calibration live · Roll the stick along its edge, then press a button")
-                : QStringLiteral("Calibration live · Press %1").arg(qs(upper_ascii(control))),
+                : tr("Calibration live · Press %1").arg(qs(upper_ascii(control))),
             palette::VIDAVE_CYAN);
     } else if (services_.settings.device_id() && !services_.devices.empty()) {
         sidebar.set_controller_status(
-            QStringLiteral("%1 controller detected").arg(qs(services_.settings.profile().label)),
-            palette::VIDAVE_LIME);
+            tr("%1 controller detected").arg(qs(services_.settings.profile().label)), palette::VIDAVE_LIME);
     } else {
-        sidebar.set_controller_status(QStringLiteral("No controller detected"), palette::VIDAVE_PINK);
+        sidebar.set_controller_status(texts::no_controller(), palette::VIDAVE_PINK);
     }
-    // 6. Calibrate button.
+    // Calibrate button.
     update_calibration_button_labels();
-    // 7.-10. Hero texts and the APM.
+    // Hero texts and the APM.
     window_->set_sequence_text(qs(session.trainer_progress_text()));
-    window_->set_summary_text(stats_problem_.isEmpty()
-                                  ? qs(session.trainer_status_var())
-                                  : qs(session.trainer_status_var()) + QStringLiteral("\n") + stats_problem_);
+    window_->set_summary_text(
+        stats_problem_.isEmpty()
+            ? texts::translated("zorodiv::TrainingSession", session.trainer_status_text())
+            : texts::translated("zorodiv::TrainingSession", session.trainer_status_text()) +
+                  QStringLiteral("\n") + stats_problem_);
     window_->set_attempt_text(qs(session.attempt_text()),
                               session.attempt_failed() ? palette::VIDAVE_PINK : palette::VIDAVE_LIME);
     const QString mode_caps = qs(selection.mode).toUpper();
-    window_->set_progress_text(session.trainer_active() ? QStringLiteral("%1 · %2/%3")
-                                                              .arg(mode_caps)
-                                                              .arg(session.trainer_success_count())
-                                                              .arg(session.trainer_goal())
-                                                        : QStringLiteral("%1 READY").arg(mode_caps));
-    window_->set_apm_text(qs(session.apm_var()));
-    // 11. The timer runs while training; otherwise it keeps what the session last set.
+    window_->set_progress_text(
+        session.trainer_active()
+            ? tr("%1 · %2/%3").arg(mode_caps).arg(session.trainer_success_count()).arg(session.trainer_goal())
+            : tr("%1 READY").arg(mode_caps));
+    window_->set_apm_text(qs(session.apm_text()));
+    // The timer runs while training; otherwise it keeps what the session last set.
     session.update_trainer_timer();
-    window_->set_timer_text(qs(session.trainer_timer_var()));
+    window_->set_timer_text(texts::translated("zorodiv::TrainingSession", session.trainer_timer_text()));
     // The practice of this run, beside the insights heading.
     if (services_.stats != nullptr) {
         const PracticeTotals totals = services_.stats->session_totals();
         window_->set_session_text(totals.attempts == 0 ? QString()
-                                                       : QStringLiteral("Session: %1/%2 landed (%3%)")
+                                                       : tr("Session: %1/%2 landed (%3%)")
                                                              .arg(totals.successes)
                                                              .arg(totals.attempts)
                                                              .arg(qRound(totals.success_rate() * 100.0)));
     }
-    // 12. Start button.
+    // Start button.
     sidebar.set_training_button(session.trainer_active());
-    // 13., 14. The move's title and coaching line in its accents.
+    // The move's title and coaching line in its accents.
     window_->set_move_title(
         QStringLiteral("%1 · %2 · %3").arg(qs(selection.character), qs(selection.move), qs(selection.mode)),
         qs(meta.accent));
-    QString subtitle = qs(meta.verb);
+    QString subtitle = texts::translated("zorodiv::MoveMeta", meta.verb);
     if (const std::string* note = game_version_notes().find(selection.game);
         note != nullptr && !note->empty()) {
         subtitle += QStringLiteral("  |  ") + qs(*note);
     }
     window_->set_move_subtitle(subtitle, qs(meta.accent_2));
-    // 15. Game card, controller panel, preview.
+    // Game card, controller panel, preview.
     update_trainer_game_info();
     hooks_->draw_trainer_controller_panel();
     if (trainer_is_open()) hooks_->draw_trainer_preview(*window_);
@@ -480,8 +483,9 @@ void TrainerController::update_trainer_game_info() {
 void TrainerController::update_calibration_button_labels() {
     if (!trainer_is_open()) return;
     const bool running = services_.calibration.running();
-    window_->sidebar().set_calibrate_button(QString::fromLatin1(services_.calibration.trainer_caption()),
-                                            running ? QStringLiteral("#8f2342") : QStringLiteral("#214a9a"));
+    window_->sidebar().set_calibrate_button(
+        texts::translated("zorodiv::Calibration", services_.calibration.trainer_caption()),
+        running ? palette::CALIBRATE_BUTTON_RUNNING : palette::CALIBRATE_BUTTON);
 }
 
 void TrainerController::toggle_trainer_music() {
@@ -498,13 +502,12 @@ void TrainerController::show_devices(const QStringList& labels, int selected, co
     TrainerSidebar& sidebar = window_->sidebar();
     sidebar.set_device_choices(labels, labels.isEmpty() ? -1 : selected, device_text);
     if (labels.isEmpty()) {
-        sidebar.set_device_name(QStringLiteral("No controller detected"));
-        sidebar.set_controller_status(QStringLiteral("No controller detected"), palette::VIDAVE_PINK);
+        sidebar.set_device_name(texts::no_controller());
+        sidebar.set_controller_status(texts::no_controller(), palette::VIDAVE_PINK);
     } else {
         sidebar.set_device_name(device_text);
         sidebar.set_controller_status(
-            QStringLiteral("Controller detected: %1").arg(qs(services_.settings.profile().label)),
-            palette::VIDAVE_LIME);
+            tr("Controller detected: %1").arg(qs(services_.settings.profile().label)), palette::VIDAVE_LIME);
     }
     draw_trainer_controller_panel();
 }
@@ -520,7 +523,7 @@ void TrainerController::show_apm(const QString& apm_text) {
 
 void TrainerController::show_calibration_texts(const CalibrationTexts& texts) {
     if (!trainer_is_open()) return;
-    window_->sidebar().set_controller_status(qs(texts.trainer_text),
+    window_->sidebar().set_controller_status(texts::translated("zorodiv::Calibration", texts.trainer_text),
                                              calibration_tone_colour(texts.trainer_tone));
 }
 

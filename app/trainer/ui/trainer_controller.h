@@ -102,7 +102,7 @@ public:
     // --- changes on the application's side ----------------------------------------------------
     // The device list was refreshed or another device chosen: the device choices, the device
     // name and the controller status follow, and the controller panel is redrawn.
-    // `device_text` is the device selectors' text (device_var).
+    // `device_text` is the text the device selectors show for the selected device.
     void show_devices(const QStringList& labels, int selected, const QString& device_text);
     // Another profile was chosen, or the profile table changed: the profile selector follows
     // and the controller panel is redrawn.
@@ -128,6 +128,9 @@ signals:
     void calibration_toggle_requested();
     void device_refresh_requested();
     void hotspot_editor_requested();
+    // The sidebar's Record toggle and Replay button.
+    void record_toggle_requested();
+    void replay_requested();
     // The trainer's profile or device selector chose an entry: the overlay's selector takes the
     // same index and the application reacts as to a choice made there.
     void profile_chosen(int index);
@@ -138,7 +141,7 @@ private:
     // the completion, and every live text of the window follows any change.
     void on_training_event(TrainingEvent event);
     void connect_window();
-    // device_var: the selected device's label, "No controller detected" without devices.
+    // The selected device's label; "No controller detected" without devices.
     QString device_text() const;
     MoveRowThumb row_thumbnail(const std::string& move) const;
     // "best 14 f · 60%" for a move practised before; empty otherwise.

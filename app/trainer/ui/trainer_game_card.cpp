@@ -13,7 +13,7 @@
 namespace zorodiv {
 namespace {
 
-constexpr const char* ART_BG = "#0c1424";
+constexpr const char* ART_BG = palette::GAME_ART_BG;
 constexpr int INFO_MIN_WIDTH = 90;
 // Where the panel is low the art shrinks down to this height, keeping its proportions.
 constexpr int ART_MIN_HEIGHT = 56;
@@ -61,8 +61,8 @@ private:
 
 namespace {
 
-QString or_default(const std::string& value, const char* fallback) {
-    return value.empty() ? QString::fromLatin1(fallback) : QString::fromStdString(value);
+QString or_default(const std::string& value, const QString& fallback) {
+    return value.empty() ? fallback : QString::fromStdString(value);
 }
 
 }  // namespace
@@ -73,10 +73,12 @@ GameCardTexts game_card_texts(const std::string& game) {
     const GameInfo& card = info != nullptr ? *info : empty;
     GameCardTexts texts;
     texts.title = card.title.empty() ? QString::fromStdString(game) : QString::fromStdString(card.title);
-    texts.meta = QStringLiteral("Release: %1   |   Genre: %2   |   Rating: %3")
-                     .arg(or_default(card.release, "Unknown"), or_default(card.genre, "Fighting"),
-                          or_default(card.rating, "Unknown"));
-    texts.body = QStringLiteral("Platform focus: %1").arg(or_default(card.platforms, "Unknown"));
+    const QString unknown = TrainerGameCard::tr("Unknown");
+    texts.meta =
+        TrainerGameCard::tr("Release: %1   |   Genre: %2   |   Rating: %3")
+            .arg(or_default(card.release, unknown), or_default(card.genre, TrainerGameCard::tr("Fighting")),
+                 or_default(card.rating, unknown));
+    texts.body = TrainerGameCard::tr("Platform focus: %1").arg(or_default(card.platforms, unknown));
     if (const std::string* note = game_version_notes().find(game); note != nullptr && !note->empty()) {
         texts.body += QLatin1Char('\n') + QString::fromStdString(*note);
     }

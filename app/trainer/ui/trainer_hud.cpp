@@ -3,7 +3,9 @@
 #include "media/picture_cache.h"
 #include "ui/controller_drawing.h"
 #include "ui/palette.h"
+#include "ui/theme.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetricsF>
@@ -19,12 +21,12 @@
 namespace zorodiv {
 namespace {
 
-constexpr const char* PANEL_BG = "#0a1120";
-constexpr const char* PANEL_EDGE = "#21314d";
-constexpr const char* IDLE_DOT = "#5f2744";
+constexpr const char* PANEL_BG = palette::HUD_PANEL_BG;
+constexpr const char* PANEL_EDGE = palette::HUD_PANEL_EDGE;
+constexpr const char* IDLE_DOT = palette::HUD_IDLE_DOT;
 // The lit control on the panel: its halo reaches 10 pixels beyond the control, its body 2, and
 // its label is a little smaller and darker than on the overlay.
-constexpr HighlightLook PANEL_HIGHLIGHT{10.0, 2.0, "#08101a", 0.28, 7};
+constexpr HighlightLook PANEL_HIGHLIGHT{10.0, 2.0, palette::HUD_LIT_LABEL, 0.28, 7};
 
 bool is_direction(std::string_view control) {
     return control == "up" || control == "down" || control == "left" || control == "right";
@@ -37,10 +39,13 @@ struct ShellRow {
 };
 
 constexpr std::array SHELLS{
-    ShellRow{"genesis", "#1d2025", "#474d56"},  ShellRow{"snes", "#d6d8dd", "#9ca2aa"},
-    ShellRow{"ps1", "#c7c9ce", "#9197a1"},      ShellRow{"saturn", "#1f2328", "#4d535a"},
-    ShellRow{"n64", "#9ca0a6", "#666d75"},      ShellRow{"gameboy", "#d8d7cf", "#8d908c"},
-    ShellRow{"gamegear", "#23262d", "#575d67"},
+    ShellRow{"genesis", palette::GENESIS_SHELL, palette::GENESIS_SHELL_EDGE},
+    ShellRow{"snes", palette::SNES_SHELL, palette::SNES_SHELL_EDGE},
+    ShellRow{"ps1", palette::PS1_SHELL, palette::PS1_SHELL_EDGE},
+    ShellRow{"saturn", palette::SATURN_SHELL, palette::SATURN_SHELL_EDGE},
+    ShellRow{"n64", palette::N64_SHELL, palette::N64_SHELL_EDGE},
+    ShellRow{"gameboy", palette::GAMEBOY_SHELL, palette::GAMEBOY_SHELL_EDGE},
+    ShellRow{"gamegear", palette::GAMEGEAR_SHELL, palette::GAMEGEAR_SHELL_EDGE},
 };
 
 // Brand lettering of the drawn body: text, point (fractions of the body), colour, and the font
@@ -55,15 +60,15 @@ struct Brand {
 };
 
 constexpr std::array BRANDS{
-    Brand{"genesis", "SEGA", 0.5, 0.28, "#b3bcc8", 8, 0.045},
-    Brand{"saturn", "SEGA SATURN", 0.52, 0.30, "#9aa5b2", 7, 0.03},
-    Brand{"snes", "SUPER NINTENDO", 0.56, 0.27, "#50545d", 7, 0.03},
-    Brand{"ps1", "SONY", 0.5, 0.26, "#4d535b", 8, 0.04},
+    Brand{"genesis", "SEGA", 0.5, 0.28, palette::GENESIS_LOGO, 8, 0.045},
+    Brand{"saturn", "SEGA SATURN", 0.52, 0.30, palette::SATURN_LOGO, 7, 0.03},
+    Brand{"snes", "SUPER NINTENDO", 0.56, 0.27, palette::SNES_LOGO, 7, 0.03},
+    Brand{"ps1", "SONY", 0.5, 0.26, palette::PS1_LOGO, 8, 0.04},
 };
 
 TextStyle header_style(int points, const QColor& colour, Anchor anchor) {
     TextStyle style;
-    style.family = QStringLiteral("Consolas");
+    style.family = QString::fromLatin1(theme::MONO_FAMILY);
     style.point_size = points;
     style.bold = true;
     style.fill = colour;
@@ -75,7 +80,7 @@ TextStyle header_style(int points, const QColor& colour, Anchor anchor) {
 
 QColor trainer_highlight_color(const std::string& profile_key, const std::string& control) {
     if ((profile_key == "genesis" || profile_key == "saturn") && is_direction(control)) {
-        return QColor("#eef4ff");
+        return QColor(palette::FACE_BUTTON_LIGHT);
     }
     return highlight_color(profile_key, control);
 }
@@ -84,7 +89,7 @@ ShellColours trainer_shell_colours(const std::string& profile_key) {
     for (const ShellRow& row : SHELLS) {
         if (row.key == profile_key) return {QColor(row.fill), QColor(row.outline)};
     }
-    return {QColor("#2a2e33"), QColor("#5a616b")};
+    return {QColor(palette::OTHER_SHELL), QColor(palette::OTHER_SHELL_EDGE)};
 }
 
 CanvasItemRegistry draw_trainer_controller_highlights(Canvas& canvas, const Profile& profile,
@@ -140,12 +145,13 @@ void ControllerPanel::draw_shell(const Profile& profile) {
     create_round_rect_on(canvas, px(0.06), py(0.12), px(0.94), py(0.88), std::max(14.0, ph * s * 0.14),
                          Style{colours.fill, colours.outline, 2.0});
     if (profile.key == "genesis" || profile.key == "saturn") {
-        canvas.create_oval(px(0.16), py(0.22), px(0.84), py(0.70), Style{QColor(), QColor("#3a4048"), 2.0});
+        canvas.create_oval(px(0.16), py(0.22), px(0.84), py(0.70),
+                           Style{QColor(), QColor(palette::SEGA_PAD_RING), 2.0});
     }
     for (const Brand& brand : BRANDS) {
         if (brand.key != profile.key) continue;
         TextStyle style;
-        style.family = QStringLiteral("Segoe UI");
+        style.family = QString::fromLatin1(theme::UI_FAMILY);
         style.bold = true;
         style.fill = QColor(brand.colour);
         style.point_size = std::max(brand.minimum, static_cast<int>(ph * s * brand.factor));
@@ -270,7 +276,7 @@ void TrainerHud::ensure_window(QWidget& trainer_window) {
     // other windows, and it never takes the keyboard focus from the trainer.
     auto* window =
         new QWidget(&trainer_window, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    window->setWindowTitle(QStringLiteral("Zorodiv - Controller"));
+    window->setWindowTitle(QCoreApplication::translate("zorodiv::TrainerHud", "Zorodiv - Controller"));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setObjectName(QStringLiteral("trainerHud"));
     window->setStyleSheet(

@@ -39,7 +39,7 @@ namespace zorodiv {
 class PictureCache;
 
 // Highlight colour of a control on the panel: the overlay's, except that the four directions of
-// the genesis and saturn pads light "#eef4ff" like their buttons.
+// the genesis and saturn pads light palette::FACE_BUTTON_LIGHT like their buttons.
 QColor trainer_highlight_color(const std::string& profile_key, const std::string& control);
 
 // Fill and outline of the drawn controller body that stands in for a missing picture.

@@ -8,13 +8,6 @@
 namespace zorodiv::trainer_look {
 namespace {
 
-QFont font_of(const QString& family, int points, bool bold) {
-    QFont font(family);
-    font.setPointSize(points);
-    font.setBold(bold);
-    return font;
-}
-
 // The width a line of text takes as a label lays it out. The text layout may need a pixel or two
 // more than the sum of the advances; a label sized by that sum wraps its last word.
 int line_width(const QFontMetrics& metrics, const QString& line) {
@@ -25,14 +18,6 @@ int line_width(const QFontMetrics& metrics, const QString& line) {
 }
 
 }  // namespace
-
-QFont ui_font(int points, bool bold) {
-    return font_of(QStringLiteral("Segoe UI"), points, bold);
-}
-
-QFont mono_font(int points, bool bold) {
-    return font_of(QStringLiteral("Consolas"), points, bold);
-}
 
 QLabel* label(const QString& text, const QFont& font, const QString& colour, QWidget* parent) {
     auto* made = new QLabel(text, parent);

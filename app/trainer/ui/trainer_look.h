@@ -1,7 +1,10 @@
 #pragma once
-// The trainer window's vocabulary of looks: its two font families, plain labels and flat
+// The trainer window's vocabulary of looks: the theme's two fonts, plain labels and flat
 // buttons. Colours of labels live in their palettes, so changing one (an accent that follows
 // the move, a status colour) repaints one label instead of re-polishing a style sheet.
+#include "ui/palette.h"
+#include "ui/theme.h"
+
 #include <QAbstractButton>
 #include <QFont>
 #include <QLabel>
@@ -9,8 +12,8 @@
 
 namespace zorodiv::trainer_look {
 
-QFont ui_font(int points, bool bold = false);    // "Segoe UI"
-QFont mono_font(int points, bool bold = false);  // "Consolas"
+using theme::mono_font;
+using theme::ui_font;
 
 // A label on a transparent background (it lies on a panel of the same colour).
 QLabel* label(const QString& text, const QFont& font, const QString& colour, QWidget* parent);
@@ -66,8 +69,8 @@ void fix_size_for(QLabel* label, const QString& widest);
 struct ButtonLook {
     QString background;
     QString pressed_background;
-    QString text = QStringLiteral("#f4f8ff");
-    QString pressed_text = QStringLiteral("#f8fbff");
+    QString text = palette::VIDAVE_TEXT;
+    QString pressed_text = palette::BUTTON_PRESSED_TEXT;
     QString border;  // 1-pixel border colour; empty: none
     int pad_x = 0;
     int pad_y = 0;

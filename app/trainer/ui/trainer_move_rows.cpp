@@ -2,6 +2,7 @@
 
 #include "trainer/ui/trainer_look.h"
 #include "trainer/ui/trainer_panel.h"
+#include "trainer/ui/trainer_texts.h"
 #include "ui/palette.h"
 
 #include <QGridLayout>
@@ -12,7 +13,7 @@
 namespace zorodiv {
 namespace {
 
-constexpr const char* ROW_BG = "#101827";
+constexpr const char* ROW_BG = palette::MOVE_ROW_BG;
 
 // A move's name with its record beside it: it asks for room for both, but narrows only as far as
 // the name does; the record is cut first.
@@ -50,14 +51,14 @@ void size_thumbnail(QLabel* label, QSize picture) {
 }
 
 QString train_button_text(bool training) {
-    return training ? QStringLiteral("Stop Training") : QStringLiteral("Start Training");
+    return trainer_texts::train_button(training);
 }
 
 trainer_look::ButtonLook train_button_look(bool training) {
     // The row buttons keep their colour while pressed, only a shade lighter.
     trainer_look::ButtonLook look;
-    look.background = training ? QStringLiteral("#8f2342") : QStringLiteral("#264f90");
-    look.pressed_background = training ? QStringLiteral("#b72d53") : QStringLiteral("#2a61c7");
+    look.background = training ? palette::STOP_BUTTON : palette::ROW_START_BUTTON;
+    look.pressed_background = training ? palette::STOP_BUTTON_PRESSED : palette::START_BUTTON_PRESSED;
     look.pressed_text = palette::VIDAVE_TEXT;
     look.pad_x = 8;
     look.pad_y = 10;

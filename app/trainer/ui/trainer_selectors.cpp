@@ -59,15 +59,16 @@ TrainerListBox::TrainerListBox(int lines, int chars, bool scrollbar, QWidget* pa
     setTextElideMode(Qt::ElideRight);
     setFocusPolicy(Qt::StrongFocus);
     setStyleSheet(
-        QStringLiteral("QListWidget { background: #09111b; color: %1; border: 1px solid %2; outline: 0; }"
+        QStringLiteral("QListWidget { background: %3; color: %1; border: 1px solid %2; outline: 0; }"
                        "QListWidget::item { padding: 1px 2px; border: none; }"
-                       "QListWidget::item:selected { background: #214a9a; color: %1; }"
-                       "QScrollBar:vertical { background: #09111b; width: 14px; margin: 0; border: none; }"
-                       "QScrollBar::handle:vertical { background: #243a5f; min-height: 18px; }"
-                       "QScrollBar::handle:vertical:hover { background: #2f6fd2; }"
+                       "QListWidget::item:selected { background: %4; color: %1; }"
+                       "QScrollBar:vertical { background: %5; width: 14px; margin: 0; border: none; }"
+                       "QScrollBar::handle:vertical { background: %6; min-height: 18px; }"
+                       "QScrollBar::handle:vertical:hover { background: %7; }"
                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-            .arg(palette::VIDAVE_TEXT, palette::VIDAVE_CYAN));
+            .arg(palette::VIDAVE_TEXT, palette::VIDAVE_CYAN, palette::LIST_BG, palette::LIST_SELECTION,
+                 palette::SCROLLBAR_TRACK, palette::SCROLLBAR_HANDLE, palette::SCROLLBAR_HANDLE_HOVER));
 
     // `lines` rows of text and `chars` characters, plus the frame and the scrollbar.
     addItem(QStringLiteral("0"));

@@ -2,7 +2,9 @@
 
 #include "trainer/ui/trainer_look.h"
 #include "trainer/ui/trainer_selectors.h"
+#include "trainer/ui/trainer_texts.h"
 #include "ui/palette.h"
+#include "ui/texts.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -26,8 +28,8 @@ trainer_look::ButtonLook small_button_look(const QString& background) {
 
 trainer_look::ButtonLook start_button_look(bool training) {
     trainer_look::ButtonLook look;
-    look.background = training ? QStringLiteral("#8f2342") : QStringLiteral("#214a9a");
-    look.pressed_background = training ? QStringLiteral("#b72d53") : QStringLiteral("#2a61c7");
+    look.background = training ? palette::STOP_BUTTON : palette::START_BUTTON;
+    look.pressed_background = training ? palette::STOP_BUTTON_PRESSED : palette::START_BUTTON_PRESSED;
     look.pad_x = 14;
     look.pad_y = 10;
     return look;
@@ -86,31 +88,30 @@ TrainerSidebar::TrainerSidebar(QWidget* parent)
         return box;
     };
 
-    heading(QStringLiteral("Games"));
+    heading(tr("Games"));
     game_list_ = list(8, 22, true, &TrainerSidebar::game_chosen);
-    heading(QStringLiteral("Characters"));
+    heading(tr("Characters"));
     character_list_ = list(8, 24, true, &TrainerSidebar::character_chosen);
-    heading(QStringLiteral("Modes"));
+    heading(tr("Modes"));
     mode_list_ = list(3, 24, false, &TrainerSidebar::mode_chosen);
 
-    heading(QStringLiteral("Controller Style"));
+    heading(texts::controller_style());
     profile_combo_ = read_only_combo(this);
     connect(profile_combo_, qOverload<int>(&QComboBox::activated), this, &TrainerSidebar::profile_chosen);
     add(profile_combo_, 6, 10, Qt::Alignment());
-    heading(QStringLiteral("Detected Device"));
+    heading(texts::detected_device());
     device_combo_ = read_only_combo(this);
     connect(device_combo_, qOverload<int>(&QComboBox::activated), this, &TrainerSidebar::device_chosen);
     add(device_combo_, 6, 8, Qt::Alignment());
 
     // The device's name on one line, whole where the sidebar has room, else cut short with "…".
     // Neither it nor the status below widens the sidebar.
-    device_name_ =
-        elided_label(QStringLiteral("No device selected"), ui_font(10), palette::VIDAVE_TEXT, 0, this);
+    device_name_ = elided_label(tr("No device selected"), ui_font(10), palette::VIDAVE_TEXT, 0, this);
     device_name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     add(device_name_, 0, 10, Qt::AlignLeft);
     // Calibration prompts can be long: the status wraps at the sidebar's width and always takes
     // two lines, so the buttons below stay where the user is about to click them.
-    controller_status_ = wrapped_label(QStringLiteral("Scanning for controller..."), mono_font(10, true),
+    controller_status_ = wrapped_label(tr("Scanning for controller..."), mono_font(10, true),
                                        palette::VIDAVE_LIME, WRAP_WIDTH, this, 0);
     QSizePolicy status_policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     controller_status_->setSizePolicy(status_policy);
@@ -125,32 +126,46 @@ TrainerSidebar::TrainerSidebar(QWidget* parent)
     button_row->setContentsMargins(0, 0, 0, 0);
     button_row->setSpacing(8);
     const QFont small = ui_font(9, true);
-    calibrate_button_ = flat_button(QStringLiteral("Calibrate"), small,
-                                    small_button_look(QStringLiteral("#214a9a")), buttons);
-    auto* refresh =
-        flat_button(QStringLiteral("Refresh"), small, small_button_look(QStringLiteral("#243a5f")), buttons);
-    auto* editor = flat_button(QStringLiteral("Edit Hotspots"), small,
-                               small_button_look(QStringLiteral("#47246b")), buttons);
+    calibrate_button_ =
+        flat_button(texts::calibrate(), small, small_button_look(palette::CALIBRATE_BUTTON), buttons);
+    auto* refresh = flat_button(texts::refresh(), small, small_button_look(palette::REFRESH_BUTTON), buttons);
+    auto* editor =
+        flat_button(texts::edit_hotspots(), small, small_button_look(palette::EDIT_HOTSPOTS_BUTTON), buttons);
     for (auto* button : {calibrate_button_, refresh, editor}) button_row->addWidget(button);
     button_row->addStretch(1);
     connect(calibrate_button_, &FlatButton::clicked, this, &TrainerSidebar::calibrate_clicked);
     connect(refresh, &FlatButton::clicked, this, &TrainerSidebar::refresh_clicked);
     connect(editor, &FlatButton::clicked, this, &TrainerSidebar::edit_hotspots_clicked);
-    add(buttons, 0, 14, Qt::Alignment());
+    add(buttons, 0, 8, Qt::Alignment());
+
+    // Recording what the pad does, and playing a recording back as a device.
+    auto* record_buttons = new QWidget(this);
+    auto* record_row = new QHBoxLayout(record_buttons);
+    record_row->setContentsMargins(0, 0, 0, 0);
+    record_row->setSpacing(8);
+    record_button_ = flat_button(QString(), small, small_button_look(palette::VIDAVE_PANEL_ALT), record_buttons);
+    replay_button_ = flat_button(QString(), small, small_button_look(palette::VIDAVE_PANEL_ALT), record_buttons);
+    set_recording(false);
+    set_replaying(false);
+    record_row->addWidget(record_button_);
+    record_row->addWidget(replay_button_);
+    record_row->addStretch(1);
+    connect(record_button_, &FlatButton::clicked, this, &TrainerSidebar::record_clicked);
+    connect(replay_button_, &FlatButton::clicked, this, &TrainerSidebar::replay_clicked);
+    add(record_buttons, 0, 14, Qt::Alignment());
 
     start_button_ =
-        flat_button(QStringLiteral("Start Training"), ui_font(10, true), start_button_look(false), this);
+        flat_button(trainer_texts::train_button(false), ui_font(10, true), start_button_look(false), this);
     connect(start_button_, &FlatButton::clicked, this, &TrainerSidebar::start_clicked);
     add(start_button_, 0, 0, Qt::Alignment());
 
-    timer_label_ = label(QStringLiteral("TIME 0.00s"), mono_font(13, true), palette::VIDAVE_LIME, this);
-    fix_size_for(timer_label_, QStringLiteral("TIME 99999.99s"));
+    timer_label_ = label(trainer_texts::idle_timer(), mono_font(13, true), palette::VIDAVE_LIME, this);
+    fix_size_for(timer_label_, trainer_texts::widest_timer());
     add(timer_label_, 12, 0, Qt::AlignLeft);
 
-    add(label(QStringLiteral("Move Reading"), mono_font(11, true), palette::VIDAVE_CYAN, this), 14, 0,
-        Qt::AlignLeft);
+    add(label(tr("Move Reading"), mono_font(11, true), palette::VIDAVE_CYAN, this), 14, 0, Qt::AlignLeft);
     reading_combo_ = read_only_combo(this);
-    fill_combo(reading_combo_, {QStringLiteral("As listed"), QStringLiteral("As the games read it")}, 0);
+    fill_combo(reading_combo_, {tr("As listed"), tr("As the games read it")}, 0);
     connect(reading_combo_, qOverload<int>(&QComboBox::activated), this, &TrainerSidebar::reading_chosen);
     add(reading_combo_, 6, 0, Qt::Alignment());
     // Extra height goes below the last row.
@@ -238,8 +253,7 @@ void TrainerSidebar::set_calibrate_button(const QString& text, const QString& ba
 }
 
 void TrainerSidebar::set_training_button(bool training) {
-    start_button_->restyle(training ? QStringLiteral("Stop Training") : QStringLiteral("Start Training"),
-                           start_button_look(training));
+    start_button_->restyle(trainer_texts::train_button(training), start_button_look(training));
 }
 
 void TrainerSidebar::set_timer_text(const QString& text) {
@@ -256,6 +270,24 @@ QString TrainerSidebar::controller_status() const {
 
 QColor TrainerSidebar::controller_status_colour() const {
     return controller_status_->palette().color(QPalette::WindowText);
+}
+
+void TrainerSidebar::set_recording(bool recording) {
+    record_button_->restyle(recording ? tr("\u25cf Stop Recording") : tr("\u25cf Record"),
+                            small_button_look(recording ? palette::VIDAVE_PINK : palette::VIDAVE_BORDER));
+}
+
+void TrainerSidebar::set_replaying(bool replaying) {
+    replay_button_->restyle(replaying ? tr("Stop Replay") : tr("Replay\u2026"),
+                            small_button_look(replaying ? palette::VIDAVE_CYAN : palette::VIDAVE_BORDER));
+}
+
+QString TrainerSidebar::record_text() const {
+    return record_button_->text();
+}
+
+QString TrainerSidebar::replay_text() const {
+    return replay_button_->text();
 }
 
 QString TrainerSidebar::calibrate_text() const {

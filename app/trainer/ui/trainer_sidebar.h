@@ -44,6 +44,12 @@ public:
     void set_device_name(const QString& text);
     void set_controller_status(const QString& text, const QString& colour);
     void set_calibrate_button(const QString& text, const QString& background);
+    // The Record toggle ("Stop Recording" while recording) and the Replay button ("Stop Replay"
+    // while one plays).
+    void set_recording(bool recording);
+    void set_replaying(bool replaying);
+    QString record_text() const;
+    QString replay_text() const;
     // "Stop Training" or "Start Training" with its colours.
     void set_training_button(bool training);
     void set_timer_text(const QString& text);
@@ -68,6 +74,8 @@ signals:
     void calibrate_clicked();
     void refresh_clicked();
     void edit_hotspots_clicked();
+    void record_clicked();
+    void replay_clicked();
     void start_clicked();
     void reading_chosen(int index);
 
@@ -82,6 +90,8 @@ private:
     trainer_look::ElidedLabel* device_name_ = nullptr;
     trainer_look::WrappedLabel* controller_status_ = nullptr;
     trainer_look::FlatButton* calibrate_button_ = nullptr;
+    trainer_look::FlatButton* record_button_ = nullptr;
+    trainer_look::FlatButton* replay_button_ = nullptr;
     trainer_look::FlatButton* start_button_ = nullptr;
     QLabel* timer_label_ = nullptr;
     QComboBox* reading_combo_ = nullptr;

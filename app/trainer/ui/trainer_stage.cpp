@@ -4,7 +4,10 @@
 #include "trainer/trainer_media.h"
 #include "trainer/training_session.h"
 #include "ui/palette.h"
+#include "ui/texts.h"
+#include "ui/theme.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -17,15 +20,19 @@
 namespace zorodiv {
 namespace {
 
-constexpr const char* STAGE_BG = "#090d18";
-constexpr const char* COMPLETE_BG = "#0f2f17";
-constexpr const char* SCAN_LINE = "#121a2d";
-constexpr const char* TRACK = "#10192b";
-constexpr const char* FRAME_FILL = "#070b14";
-constexpr const char* TILE_FILL = "#0f1626";
-constexpr const char* FLASH_FILL = "#45ff6a";
-constexpr const char* FLASH_TEXT = "#eaffef";
+constexpr const char* STAGE_BG = palette::STAGE_BACKGROUND;
+constexpr const char* COMPLETE_BG = palette::STAGE_COMPLETE_BACKGROUND;
+constexpr const char* SCAN_LINE = palette::STAGE_SCAN_LINE;
+constexpr const char* TRACK = palette::STAGE_TRACK;
+constexpr const char* FRAME_FILL = palette::STAGE_FRAME_FILL;
+constexpr const char* TILE_FILL = palette::STAGE_TILE_FILL;
+constexpr const char* FLASH_FILL = palette::FLASH_FILL;
+constexpr const char* FLASH_TEXT = palette::FLASH_TEXT;
 constexpr int SCAN_LINE_SPACING = 28;
+
+QString success_text() {
+    return QCoreApplication::translate("zorodiv::TrainerStage", "SUCCESS");
+}
 
 TextStyle text_style(const char* family, int points, const QColor& colour, Anchor anchor = Anchor::Center) {
     TextStyle style;
@@ -42,7 +49,8 @@ TextStyle text_style(const char* family, int points, const QColor& colour, Ancho
 // after a success.
 constexpr int FEED_ATTEMPT_X = 200;
 TextStyle attempt_style(bool failed) {
-    return text_style("Consolas", 10, QColor(failed ? palette::VIDAVE_PINK : palette::VIDAVE_LIME), Anchor::W);
+    return text_style(theme::MONO_FAMILY, 10, QColor(failed ? palette::VIDAVE_PINK : palette::VIDAVE_LIME),
+                      Anchor::W);
 }
 
 // The text shortened with an ellipsis to fit the width in the style's font, so that a long
@@ -188,11 +196,11 @@ void TrainerStage::build(const StageView& view, const Look& look) {
 
     // Header: the move on the right; the game and character on the left, shortened when the two
     // would meet.
-    const TextStyle right_style = text_style("Consolas", 12, view.accent, Anchor::E);
+    const TextStyle right_style = text_style(theme::MONO_FAMILY, 12, view.accent, Anchor::E);
     const QString move_text = upper(view.move);
     header_items_.clear();
     header_items_.push_back(canvas.create_text(ox + W - 24, oy + 22, move_text, right_style));
-    const TextStyle left_style = text_style("Consolas", 12, view.accent_2, Anchor::W);
+    const TextStyle left_style = text_style(theme::MONO_FAMILY, 12, view.accent_2, Anchor::W);
     const double left_room = (W - 48) - text_width(move_text, right_style) - 16;
     header_items_.push_back(canvas.create_text(
         ox + 24, oy + 22,
@@ -207,7 +215,7 @@ void TrainerStage::build(const StageView& view, const Look& look) {
 
     // Middle, gallery: a tile per move, its animation, its name.
     const auto tiles = stage::gallery_slots(W);
-    const TextStyle name_style = text_style("Consolas", 9, QColor(palette::VIDAVE_TEXT));
+    const TextStyle name_style = text_style(theme::MONO_FAMILY, 9, QColor(palette::VIDAVE_TEXT));
     for (std::size_t k = 0; k < view.gallery.size() && k < tiles.size(); ++k) {
         const stage::Rect& s = tiles[k];
         gallery_items_.push_back(canvas.create_rectangle(ox + s.x1, oy + s.y1, ox + s.x2, oy + s.y2,
@@ -229,28 +237,32 @@ void TrainerStage::build(const StageView& view, const Look& look) {
                                                    Style{QColor(FRAME_FILL), view.accent_2, 2.0}));
     const stage::Point centre = stage::preview_frame_centre(preview_size_);
     frame_image_.item = canvas.create_image(ox + centre.x, oy + centre.y, QPixmap());
-    const QString caption =
-        QStringLiteral("GIF PREVIEW · ") + QString::fromStdString(view.media_name.value_or(std::string()));
+    const QString caption = QCoreApplication::translate("zorodiv::TrainerStage", "GIF PREVIEW · %1")
+                                .arg(QString::fromStdString(view.media_name.value_or(std::string())));
     frame_items_.push_back(canvas.create_text(ox + W / 2, oy + H - 42, caption,
-                                              text_style("Consolas", 9, view.accent_2, Anchor::S)));
+                                              text_style(theme::MONO_FAMILY, 9, view.accent_2, Anchor::S)));
 
     // Middle, training a move that has only a media link: where its animation would come from.
     if (view.media_source) {
         media_source_items_.push_back(canvas.create_rectangle(ox + box.x1, oy + box.y1, ox + box.x2,
                                                               oy + box.y2,
                                                               Style{QColor(FRAME_FILL), view.accent_2, 2.0}));
-        media_source_items_.push_back(canvas.create_text(ox + W / 2, oy + 104,
-                                                         QStringLiteral("MEDIA SOURCE READY"),
-                                                         text_style("Consolas", 16, view.accent)));
         media_source_items_.push_back(canvas.create_text(
-            ox + W / 2, oy + 138,
-            QStringLiteral("Source queued from\n") + QString::fromStdString(link_host(*view.media_source)),
-            text_style("Segoe UI", 11, QColor(palette::VIDAVE_TEXT))));
-        TextStyle hint = text_style("Segoe UI", 9, QColor(palette::PANEL_MUTED));
+            ox + W / 2, oy + 104, QCoreApplication::translate("zorodiv::TrainerStage", "MEDIA SOURCE READY"),
+            text_style(theme::MONO_FAMILY, 16, view.accent)));
+        media_source_items_.push_back(
+            canvas.create_text(ox + W / 2, oy + 138,
+                               QCoreApplication::translate("zorodiv::TrainerStage", "Source queued from\n%1")
+                                   .arg(QString::fromStdString(link_host(*view.media_source))),
+                               text_style(theme::UI_FAMILY, 11, QColor(palette::VIDAVE_TEXT))));
+        TextStyle hint = text_style(theme::UI_FAMILY, 9, QColor(palette::PANEL_MUTED));
         hint.bold = false;
-        media_source_items_.push_back(canvas.create_text(
-            ox + W / 2, oy + 182,
-            QStringLiteral("Add a local GIF or image to assets/trainer-media\nto display it here."), hint));
+        media_source_items_.push_back(
+            canvas.create_text(ox + W / 2, oy + 182,
+                               QCoreApplication::translate(
+                                   "zorodiv::TrainerStage",
+                                   "Add a local GIF or image to assets/trainer-media\nto display it here."),
+                               hint));
     }
     set_group_hidden(canvas, gallery_items_, true);
     set_group_hidden(canvas, frame_items_, true);
@@ -260,8 +272,8 @@ void TrainerStage::build(const StageView& view, const Look& look) {
     // Completion flash, on top of everything.
     flash_items_.push_back(canvas.create_rectangle(
         0, 0, full_w, full_h, Style{QColor(FLASH_FILL), QColor(), 1.0, Stipple::Gray25}));
-    flash_text_ = canvas.create_text(ox + W / 2, oy + 34, QStringLiteral("SUCCESS"),
-                                     text_style("Consolas", 22, QColor(FLASH_TEXT)));
+    flash_text_ = canvas.create_text(ox + W / 2, oy + 34, success_text(),
+                                     text_style(theme::MONO_FAMILY, 22, QColor(FLASH_TEXT)));
     flash_items_.push_back(flash_text_);
     set_group_hidden(canvas, flash_items_, true);
     flash_shown_ = false;
@@ -280,8 +292,8 @@ void TrainerStage::build_feed(const StageView& view, const Look& look) {
     feed_line_y_ = stage::feed_line_y(h, view.anim_tick);
     feed_line_ =
         strip.create_rectangle(18, feed_line_y_, w - 18, feed_line_y_ + 1, line_style(view.accent_2));
-    strip.create_text(22, 22, QStringLiteral("SPECIAL MOVE FEED"),
-                      text_style("Consolas", 12, view.accent_2, Anchor::W));
+    strip.create_text(22, 22, QCoreApplication::translate("zorodiv::TrainerStage", "SPECIAL MOVE FEED"),
+                      text_style(theme::MONO_FAMILY, 12, view.accent_2, Anchor::W));
     feed_attempt_ = strip.create_text(FEED_ATTEMPT_X, 22, QString(), attempt_style(false));
     feed_attempt_shown_.reset();
 }
@@ -394,8 +406,9 @@ void TrainerStage::draw(const StageView& view) {
     }
 
     if (complete) {
-        canvas.set_text(flash_text_, view.popup_text.empty() ? QStringLiteral("SUCCESS")
-                                                             : QString::fromStdString(view.popup_text));
+        canvas.set_text(flash_text_, view.popup_text.empty()
+                                         ? success_text()
+                                         : texts::translated("zorodiv::TrainingSession", view.popup_text));
     }
     if (complete != flash_shown_) {
         // The popup takes the header's row while it shows, rather than printing over it.

@@ -19,6 +19,7 @@
 // by the order in which the items are built; showing and hiding never changes it.
 #include "media/animated_media.h"
 #include "trainer/stage_geometry.h"
+#include "trainer/trainer_colors.h"
 #include "ui/canvas.h"
 
 #include <QColor>
@@ -52,8 +53,8 @@ struct StageView {
     std::string game;
     std::string character;
     std::string move;
-    QColor accent{"#72d2ff"};
-    QColor accent_2{"#ff86df"};
+    QColor accent{trainer_colors::DEFAULT_MOVE_ACCENT};
+    QColor accent_2{trainer_colors::DEFAULT_MOVE_ACCENT_2};
     std::optional<std::string> media_name;    // the chosen move's media file
     std::optional<std::string> media_source;  // the chosen move's media link
     bool training_active = false;

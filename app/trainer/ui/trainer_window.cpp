@@ -6,6 +6,7 @@
 #include "trainer/ui/trainer_move_rows.h"
 #include "trainer/ui/trainer_panel.h"
 #include "trainer/ui/trainer_sidebar.h"
+#include "trainer/ui/trainer_texts.h"
 #include "ui/canvas.h"
 #include "ui/palette.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 using namespace trainer_look;
 
-constexpr const char* CANVAS_BG = "#090d18";
+constexpr const char* CANVAS_BG = palette::STAGE_BACKGROUND;
 constexpr int HERO_WRAP = 760;
 constexpr int SCROLLBAR_WIDTH = 14;
 // The feed strip narrows with its panel down to about its title's width.
@@ -180,7 +181,7 @@ ButtonLook music_look(bool muted) {
 }
 
 QString music_text_for(bool muted) {
-    return QString::fromLatin1(music_button_look(muted).text);
+    return texts::translated("zorodiv::TrainerAudio", music_button_look(muted).text);
 }
 
 }  // namespace
@@ -228,15 +229,13 @@ QWidget* TrainerWindow::build_header() {
     QGridLayout* grid = header->grid();
     grid->setColumnStretch(1, 1);
 
-    QLabel* logo = label(QStringLiteral("ZORODIV"), mono_font(28, true), palette::VIDAVE_CYAN, header);
+    QLabel* logo = label(tr("ZORODIV"), mono_font(28, true), palette::VIDAVE_CYAN, header);
     logo->setContentsMargins(18, 14, 12, 14);
     grid->addWidget(logo, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    QLabel* title =
-        label(QStringLiteral("SPECIAL MOVE TRAINER"), mono_font(24, true), palette::VIDAVE_TEXT, header);
+    QLabel* title = label(tr("SPECIAL MOVE TRAINER"), mono_font(24, true), palette::VIDAVE_TEXT, header);
     title->setContentsMargins(0, 12, 0, 0);
     grid->addWidget(title, 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    QLabel* maker =
-        label(QStringLiteral("Zorodiv by Vidave"), mono_font(12, true), palette::VIDAVE_PINK, header);
+    QLabel* maker = label(tr("Zorodiv by Vidave"), mono_font(12, true), palette::VIDAVE_PINK, header);
     maker->setContentsMargins(0, 0, 0, 14);
     grid->addWidget(maker, 1, 1, Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -247,12 +246,12 @@ QWidget* TrainerWindow::build_header() {
     grid->addWidget(music_button_, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignTop);
 
     ButtonLook return_look;
-    return_look.background = QStringLiteral("#3a2468");
-    return_look.pressed_background = QStringLiteral("#533493");
-    return_look.border = QStringLiteral("#d283ff");
+    return_look.background = palette::RETURN_BUTTON;
+    return_look.pressed_background = palette::RETURN_BUTTON_PRESSED;
+    return_look.border = palette::RETURN_BUTTON_BORDER;
     return_look.pad_x = 18;
     return_look.pad_y = 9;
-    auto* return_button = flat_button(QStringLiteral("Return To Overlay"), button_font, return_look, header);
+    auto* return_button = flat_button(tr("Return To Overlay"), button_font, return_look, header);
     connect(return_button, &FlatButton::clicked, this, &TrainerWindow::return_clicked);
     return_button->setContentsMargins(18, 4, 18, 6);
     grid->addWidget(return_button, 0, 3, 2, 1, Qt::AlignRight | Qt::AlignTop);
@@ -284,7 +283,7 @@ void TrainerWindow::build_hero() {
     panels_[index_of(TrainerPanelId::Hero)] = hero;
     QGridLayout* grid = hero->grid();
     grid->setColumnStretch(1, 1);
-    progress_label_ = label(QStringLiteral("SESSION READY"), mono_font(16, true), palette::VIDAVE_LIME, hero);
+    progress_label_ = label(tr("SESSION READY"), mono_font(16, true), palette::VIDAVE_LIME, hero);
     grid->addWidget(progress_label_, 0, 0, Qt::AlignLeft);
     sequence_label_ =
         wrapped_label(QString(), mono_font(18, true), palette::VIDAVE_TEXT, HERO_WRAP, hero, NARROWEST_TEXT);
@@ -304,8 +303,8 @@ void TrainerWindow::build_move_list() {
     panels_[index_of(TrainerPanelId::MoveList)] = panel;
     QGridLayout* grid = panel->grid();
     grid->setColumnStretch(0, 1);
-    grid->addWidget(label(QStringLiteral("MOVE LIST"), mono_font(13, true), palette::VIDAVE_CYAN, panel), 0,
-                    0, Qt::AlignLeft);
+    grid->addWidget(label(tr("MOVE LIST"), mono_font(13, true), palette::VIDAVE_CYAN, panel), 0, 0,
+                    Qt::AlignLeft);
     // Rows that do not fit the panel's height scroll inside it; the panel never grows for them.
     auto* scroller = new QScrollArea(panel);
     scroller->setObjectName(QStringLiteral("trainer_move_rows_scroller"));
@@ -318,12 +317,13 @@ void TrainerWindow::build_move_list() {
     scroller->setAutoFillBackground(false);
     scroller->viewport()->setAutoFillBackground(false);
     scroller->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: #09111b; width: %1px; margin: 0; border: none; }"
-                       "QScrollBar::handle:vertical { background: #243a5f; min-height: 24px; }"
-                       "QScrollBar::handle:vertical:hover { background: #2f6fd2; }"
+        QStringLiteral("QScrollBar:vertical { background: %2; width: %1px; margin: 0; border: none; }"
+                       "QScrollBar::handle:vertical { background: %3; min-height: 24px; }"
+                       "QScrollBar::handle:vertical:hover { background: %4; }"
                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-            .arg(SCROLLBAR_WIDTH));
+            .arg(SCROLLBAR_WIDTH)
+            .arg(palette::SCROLLBAR_TRACK, palette::SCROLLBAR_HANDLE, palette::SCROLLBAR_HANDLE_HOVER));
     move_rows_ = new TrainerMoveRows;
     move_rows_->setObjectName(QStringLiteral("trainer_move_rows_frame"));
     scroller->setWidget(move_rows_);
@@ -373,27 +373,26 @@ void TrainerWindow::build_insights() {
     auto* heading_line = new QHBoxLayout(heading);
     heading_line->setContentsMargins(0, 0, 0, 0);
     heading_line->setSpacing(0);
-    heading_line->addWidget(label(QStringLiteral("TRAINING STATS"), mono_font(13, true), palette::VIDAVE_PINK, heading));
+    heading_line->addWidget(label(tr("TRAINING STATS"), mono_font(13, true), palette::VIDAVE_PINK, heading));
     insights_session_ = elided_label(QString(), ui_font(10, true), palette::VIDAVE_LIME, 0, heading);
     insights_session_->setContentsMargins(14, 0, 0, 0);
     insights_session_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     insights_session_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     heading_line->addWidget(insights_session_, 1);
     grid->addWidget(heading, 0, 0, 1, 2);
-    QLabel* apm_caption = label(QStringLiteral("APM"), ui_font(10, true), palette::PANEL_MUTED, panel);
+    QLabel* apm_caption = label(tr("APM"), ui_font(10, true), palette::PANEL_MUTED, panel);
     apm_caption->setContentsMargins(0, 12, 0, 0);
     grid->addWidget(apm_caption, 1, 0, Qt::AlignLeft);
-    apm_label_ = label(QStringLiteral("APM 0"), mono_font(18, true), palette::VIDAVE_LIME, panel);
+    apm_label_ = label(tr("APM 0"), mono_font(18, true), palette::VIDAVE_LIME, panel);
     apm_label_->setContentsMargins(0, 10, 0, 0);
-    fix_size_for(apm_label_, QStringLiteral("APM 99999"));
+    fix_size_for(apm_label_, tr("APM 99999"));
     grid->addWidget(apm_label_, 1, 1, Qt::AlignLeft);
-    QLabel* timer_caption =
-        label(QStringLiteral("SESSION TIMER"), ui_font(10, true), palette::PANEL_MUTED, panel);
+    QLabel* timer_caption = label(tr("SESSION TIMER"), ui_font(10, true), palette::PANEL_MUTED, panel);
     timer_caption->setContentsMargins(0, 10, 0, 0);
     grid->addWidget(timer_caption, 2, 0, Qt::AlignLeft);
-    insights_timer_ = label(QStringLiteral("TIME 0.00s"), mono_font(18, true), palette::VIDAVE_CYAN, panel);
+    insights_timer_ = label(trainer_texts::idle_timer(), mono_font(18, true), palette::VIDAVE_CYAN, panel);
     insights_timer_->setContentsMargins(0, 8, 0, 0);
-    fix_size_for(insights_timer_, QStringLiteral("TIME 99999.99s"));
+    fix_size_for(insights_timer_, trainer_texts::widest_timer());
     grid->addWidget(insights_timer_, 2, 1, Qt::AlignLeft);
     grid->setRowStretch(3, 1);
 }
@@ -404,8 +403,8 @@ void TrainerWindow::build_details() {
     panels_[index_of(TrainerPanelId::Details)] = panel;
     QGridLayout* grid = panel->grid();
     grid->setColumnStretch(0, 1);
-    grid->addWidget(label(QStringLiteral("GAME DECK"), mono_font(11, true), palette::VIDAVE_CYAN, panel), 0,
-                    0, Qt::AlignLeft);
+    grid->addWidget(label(tr("GAME DECK"), mono_font(11, true), palette::VIDAVE_CYAN, panel), 0, 0,
+                    Qt::AlignLeft);
     game_card_ = new TrainerGameCard(panel);
     grid->addWidget(game_card_, 1, 0);
     glow_canvas_ = new StageCanvas(GLOW_CANVAS_SIZE, panel);

@@ -59,7 +59,7 @@ TEST_F(TrainerFlowTest, TrainingTogglesKeepTheControllerDrawingAndFollowProfileE
 TEST_F(TrainerFlowTest, HadoukenFourTimesCompletesWithSoundsPlayed) {
     TrainingSession& session = app->training();
     session.toggle_training();
-    EXPECT_EQ(session.trainer_status_var(), "Training 0/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 0/4 next Down");
     ASSERT_TRUE(app->hud().trainer_text.has_value()) << "training shows the move box";
     // The trainer window is closed; the move box shows the session's progress text all the same.
     const auto move_box = [&] { return app->canvas().text(*app->hud().trainer_text).toStdString(); };
@@ -78,7 +78,7 @@ TEST_F(TrainerFlowTest, HadoukenFourTimesCompletesWithSoundsPlayed) {
     sounds.clear();
     const auto mark = test::DiskOutput::instance().mark();
     hadouken();
-    const std::string status = session.trainer_status_var();
+    const std::string status = session.trainer_status_text();
     EXPECT_TRUE(std::regex_match(
         status,
         std::regex(
@@ -89,8 +89,8 @@ TEST_F(TrainerFlowTest, HadoukenFourTimesCompletesWithSoundsPlayed) {
         << "completion rebuilds the overlay without the move box";
 
     app->tick();
-    EXPECT_NE(session.apm_var(), "APM 0");
-    EXPECT_EQ(app->canvas().text(app->hud().apm_text), QString::fromStdString(session.apm_var()))
+    EXPECT_NE(session.apm_text(), "APM 0");
+    EXPECT_EQ(app->canvas().text(app->hud().apm_text), QString::fromStdString(session.apm_text()))
         << "the overlay's APM box follows the count";
 
     run_events_for(700);
@@ -132,7 +132,8 @@ TEST_F(TrainerFlowTest, PlayStationPadCompletesHadoukenFourTimes) {
         EXPECT_EQ(session.trainer_success_count(), success);
     }
     EXPECT_FALSE(session.trainer_active());
-    EXPECT_TRUE(session.trainer_status_var().starts_with("Hadouken complete in ")) << session.trainer_status_var();
+    EXPECT_TRUE(session.trainer_status_text().starts_with("Hadouken complete in "))
+        << session.trainer_status_text();
 }
 
 // With the trainer window open, the hero panel tells how each attempt ended, beside the status.

@@ -269,7 +269,7 @@ TEST_F(TrainerWindowTest, TrainingOnThePadMovesTheHeroTimerAndApm) {
     app->tick();
     EXPECT_NE(sidebar().timer_text(), "TIME 0.00s") << "the timer runs while training";
     EXPECT_EQ(window().insights_timer_text(), sidebar().timer_text());
-    EXPECT_EQ(window().apm_text(), QString::fromStdString(app->training().apm_var()));
+    EXPECT_EQ(window().apm_text(), QString::fromStdString(app->training().apm_text()));
     EXPECT_NE(window().apm_text(), "APM 0");
 
     // Another row's button switches training to its move; its own button stops it.
@@ -341,7 +341,7 @@ TEST_F(TrainerWindowTest, ReturnButtonAndSystemCloseEndTheSameWay) {
         }
         EXPECT_FALSE(app->trainer().trainer_is_open());
         EXPECT_FALSE(app->training().trainer_active());
-        EXPECT_EQ(app->training().trainer_status_var(), "Trainer ready");
+        EXPECT_EQ(app->training().trainer_status_text(), "Trainer ready");
         EXPECT_TRUE(app->window().isVisible()) << "the overlay is shown again";
         EXPECT_TRUE(app->window().windowFlags() & Qt::WindowStaysOnTopHint);
         // Music and effects stop first; the training-off cue is queued after them.
