@@ -1,9 +1,12 @@
 #include "input/calibration.h"
 
+#include "input/analog_stick.h"
 #include "platform/translatable.h"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cmath>
 
 namespace zorodiv {
 namespace {
@@ -47,6 +50,14 @@ std::optional<CalibrationTexts> Calibration::process_calibration(const InputStat
     if (!session_) return std::nullopt;
     const std::uint32_t rising = state.buttons_mask & ~session_->previous_mask;
     session_->previous_mask = state.buttons_mask;
+    if (session_->stick_step) {
+        const double reach = std::max(std::abs(state.x_adj.value_or(state.x)), std::abs(state.y_adj.value_or(state.y)));
+        session_->stick_reach_seen = std::max(session_->stick_reach_seen, reach);
+        if (rising == 0) return std::nullopt;
+        // A stick that was hardly moved tells nothing of its reach.
+        const double seen = session_->stick_reach_seen;
+        return finish(seen >= MIN_STICK_REACH ? std::optional(std::min(seen, 1.0)) : std::nullopt);
+    }
     if (rising == 0) return std::nullopt;
 
     // The profile may have changed under a running calibration to one with fewer controls.
@@ -63,24 +74,37 @@ std::optional<CalibrationTexts> Calibration::process_calibration(const InputStat
     session_->mapping[control] = index;
     ++session_->step;
 
-    if (session_->step >= order.size()) {
-        const Json mapping = std::move(session_->mapping);
-        session_.reset();
-        if (!settings_.save_mapping(mapping)) {
-            return same_text(
-                ZORODIV_TR_NOOP("zorodiv::Calibration",
-                                "Calibration applied, but the settings file could not be written."),
-                CalibrationTone::Error);
-        }
-        return same_text(
-            ZORODIV_TR_NOOP("zorodiv::Calibration", "Calibration saved for this controller and profile."),
-            CalibrationTone::Success);
-    }
     const std::string saved = caps(control);
+    if (session_->step >= order.size()) {
+        if (!analog_stick_gate(settings_.profile())) return finish(std::nullopt);
+        session_->stick_step = true;
+        return CalibrationTexts{"Saved " + saved + " to button " + std::to_string(index) +
+                                    ". Now roll the stick along its edge, then press any button.",
+                                "Saved " + saved + ". Roll the stick along its edge, then press a button.",
+                                CalibrationTone::Prompt};
+    }
     const std::string next = caps(order[session_->step]);
     return CalibrationTexts{
         "Saved " + saved + " to button " + std::to_string(index) + ". Press " + next + " next.",
         "Saved " + saved + ". Press " + next + " next.", CalibrationTone::Prompt};
+}
+
+CalibrationTexts Calibration::finish(std::optional<double> stick_reach) {
+    const Json mapping = std::move(session_->mapping);
+    session_.reset();
+    if (!settings_.save_mapping(mapping, stick_reach)) {
+        return same_text(ZORODIV_TR_NOOP("zorodiv::Calibration",
+                                         "Calibration applied, but the settings file could not be written."),
+                         CalibrationTone::Error);
+    }
+    if (stick_reach) {
+        const int percent = static_cast<int>(std::lround(*stick_reach * 100.0));
+        return same_text("Calibration saved for this controller and profile. The stick reaches " +
+                             std::to_string(percent) + "% of its range.",
+                         CalibrationTone::Success);
+    }
+    return same_text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Calibration saved for this controller and profile."),
+                     CalibrationTone::Success);
 }
 
 }  // namespace zorodiv

@@ -17,6 +17,10 @@ struct CalibrationSession {
     std::size_t step = 0;             // index into calibration_order of the control asked next
     Json mapping = Json::object();    // control key -> button number, in the order answered
     std::uint32_t previous_mask = 0;  // button mask of the last state seen
+    // After the buttons, a profile with an analog stick asks for the stick rolled along its
+    // edge; the largest deflection on either axis is its reach.
+    bool stick_step = false;
+    double stick_reach_seen = 0.0;
 };
 
 // How a calibration message reads: a prompt for the next control, a saved calibration, or a
@@ -43,6 +47,8 @@ public:
     // Without a selected device neither happens. Always returns the texts to show.
     std::optional<CalibrationTexts> toggle_calibration();
     // Feeds one prepared state: the lowest newly pressed button answers the control asked for.
+    // On a profile with an analog stick the buttons are followed by the stick's sweep, which a
+    // button press ends; the reach is saved with the mapping.
     // Returns the texts to show when something happened, nullopt otherwise.
     std::optional<CalibrationTexts> process_calibration(const InputState& state);
 
@@ -57,6 +63,9 @@ public:
     const char* trainer_caption() const { return overlay_caption(); }
 
 private:
+    // Stores the answers (and the reach, when the stick was swept) and ends the session.
+    CalibrationTexts finish(std::optional<double> stick_reach);
+
     Settings& settings_;
     std::optional<CalibrationSession> session_;
 };

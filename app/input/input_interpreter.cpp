@@ -1,5 +1,7 @@
 #include "input/input_interpreter.h"
 
+#include "input/standard_mapping.h"
+
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -151,7 +153,10 @@ bool InputInterpreter::control_pressed(const InputState& state, std::string_view
         return std::sqrt(x * x + y * y) > STICK_THRESHOLD;
     }
     for (const auto& [key, button] : mapping) {
-        if (key == control) return raw_button_pressed(state.buttons_mask, button);
+        if (key == control) {
+            // Below zero: a known pad's control on its hat or an axis.
+            return button < 0 ? bound_input_pressed(state, button) : raw_button_pressed(state.buttons_mask, button);
+        }
     }
     return false;
 }

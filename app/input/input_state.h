@@ -2,6 +2,7 @@
 // What one poll of a joystick gives, and one entry of the device list.
 #include "platform/pad_source.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,12 @@ struct InputState {
     // Drift-corrected axes, added by InputInterpreter::prepare_state.
     std::optional<double> x_adj;
     std::optional<double> y_adj;
+    // Every axis the device reports, normalised like x and y (x and y are the first two, or a
+    // known pad's left stick); axes the device lacks read 0.
+    std::array<double, platform::MAX_PAD_AXES> axes{};
+    // How far this device's stick reaches (1 = the full range), as its calibration learnt it;
+    // the main loop sets it on the prepared state. Only the stick's drawing uses it.
+    double stick_reach = 1.0;
 
     bool operator==(const InputState&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "input/joystick_manager.h"
 
+#include "input/standard_mapping.h"
 #include "model/profile.h"
 
 namespace zorodiv {
@@ -23,18 +24,18 @@ std::optional<InputState> JoystickManager::poll(std::optional<int> id) const {
     const std::optional<platform::PadState> read = source_->read_state(*id);
     if (!read) return std::nullopt;
 
-    // A device never listed is read with the range 0..65535 on both axes.
-    platform::AxisRange x_range, y_range;
-    if (const auto it = devices_cache_.find(*id); it != devices_cache_.end()) {
-        const platform::PadInfo* device = &it->second;
-        x_range = device->axis_ranges[0];
-        y_range = device->axis_ranges[1];
-    }
+    // A device never listed is read with the range 0..65535 on every axis.
+    const platform::PadInfo* device = cached_device(*id);
     InputState state;
     state.buttons_mask = read->buttons;
     state.pov = read->pov;
-    state.x = _normalize_axis(read->axes[0], x_range.low, x_range.high);
-    state.y = _normalize_axis(read->axes[1], y_range.low, y_range.high);
+    for (std::size_t a = 0; a < platform::MAX_PAD_AXES; ++a) {
+        const platform::AxisRange range = device ? device->axis_ranges[a] : platform::AxisRange{};
+        state.axes[a] = _normalize_axis(read->axes[a], range.low, range.high);
+    }
+    state.x = state.axes[0];
+    state.y = state.axes[1];
+    if (device && device->standard) read_standard_layout(state, *device->standard);
     return state;
 }
 

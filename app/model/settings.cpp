@@ -316,10 +316,15 @@ std::string Settings::mapping_key() const {
 
 namespace {
 
-// The button of a mapping entry, or -1 when the value is no whole number in 0..INT_MAX.
+// Marks a default entry whose value is no usable button; the entry is dropped at the end.
+// Other numbers below zero come only from a start mapping and stay.
+constexpr int UNUSABLE_BUTTON = INT_MIN;
+
+// The button of a mapping entry, or UNUSABLE_BUTTON when the value is no whole number in
+// 0..INT_MAX.
 int button_number(const Json& value) {
     const std::optional<int> button = whole_number(&value, /*truncate=*/false);
-    return button && *button >= 0 ? *button : -1;
+    return button && *button >= 0 ? *button : UNUSABLE_BUTTON;
 }
 
 void put_button(ButtonMap& map, const std::string& control, int button) {
@@ -337,7 +342,11 @@ void put_button(ButtonMap& map, const std::string& control, int button) {
 ButtonMap Settings::effective_mapping() const {
     const Profile& selected = profile();
     ButtonMap result;
-    if (selected.default_mapping.is_object()) {
+    std::optional<ButtonMap> start;
+    if (device_id_ && start_mapping_) start = start_mapping_(selected, *device_id_);
+    if (start) {
+        result = std::move(*start);
+    } else if (selected.default_mapping.is_object()) {
         result.reserve(selected.default_mapping.size());
         for (const auto& [control, button] : selected.default_mapping.items()) {
             put_button(result, control, button_number(button));
@@ -350,21 +359,35 @@ ButtonMap Settings::effective_mapping() const {
         saved = saved ? member(*saved, mapping_key()) : nullptr;
         if (saved && saved->is_object()) {
             for (const auto& [control, button] : saved->items()) {
-                if (const int number = button_number(button); number >= 0)
+                if (const int number = button_number(button); number != UNUSABLE_BUTTON)
                     put_button(result, control, number);
             }
         }
     }
     // A control whose button is no usable number is unmapped.
-    std::erase_if(result, [](const auto& entry) { return entry.second < 0; });
+    std::erase_if(result, [](const auto& entry) { return entry.second == UNUSABLE_BUTTON; });
     return result;
 }
 
-bool Settings::save_mapping(const Json& mapping) {
+double Settings::stick_reach() const {
+    if (!device_id_) return 1.0;
+    const Json* reaches = member(config_, "stick_reach");
+    const Json* reach = reaches ? member(*reaches, mapping_key()) : nullptr;
+    if (!reach || !reach->is_number()) return 1.0;
+    const double value = reach->get<double>();
+    return value >= MIN_STICK_REACH && value <= 1.0 ? value : 1.0;
+}
+
+bool Settings::save_mapping(const Json& mapping, std::optional<double> stick_reach) {
     if (!config_.is_object()) config_ = fallback_config();
     Json& mappings = config_["mappings"];
     if (!mappings.is_object()) mappings = Json::object();
     mappings[mapping_key()] = mapping;
+    if (stick_reach) {
+        Json& reaches = config_["stick_reach"];
+        if (!reaches.is_object()) reaches = Json::object();
+        reaches[mapping_key()] = round2(std::clamp(*stick_reach, MIN_STICK_REACH, 1.0));
+    }
     announce(Change::mappings);
     if (batch_depth_ > 0) return true;
     return save_config();

@@ -17,6 +17,8 @@ inline constexpr const char* PROFILE_DIR = "controller-profiles";
 inline constexpr const char* TRAINER_MEDIA_DIR = "trainer-media";
 inline constexpr const char* GAME_ART_DIR = "game-art";
 inline constexpr double DEFAULT_SCALE = 0.82;
+// The shortest stick reach a calibration stores; anything shorter was no real sweep of the stick.
+inline constexpr double MIN_STICK_REACH = 0.2;
 
 // The folder that holds the running executable (the program's data folder).
 std::filesystem::path executable_dir();
@@ -117,7 +119,19 @@ public:
     std::string mapping_key() const;
     // Default mapping overlaid by the saved calibration of the selected device. Entries whose
     // button is no whole number in 0..INT_MAX are left out. No file access: cheap per round.
+    // A device with a start mapping (below) starts from that instead of the default.
     ButtonMap effective_mapping() const;
+
+    // Where a device the system knows starts: its own mapping for `profile`, or nullopt to
+    // start from the profile's default. Its numbers may be below zero (inputs other than
+    // buttons, which no file holds). Asked by effective_mapping for the selected device.
+    using StartMapping = std::function<std::optional<ButtonMap>(const Profile& profile, int device_id)>;
+    void set_start_mapping(StartMapping source) { start_mapping_ = std::move(source); }
+
+    // How far the selected device's stick reaches (1 = the full range), as the calibration
+    // under mapping_key() learnt it; 1 when it learnt none. Stored under "stick_reach", an
+    // object keyed like "mappings" that a file without it simply lacks.
+    double stick_reach() const;
 
     // --- the live values ---------------------------------------------------------------------
     const Json& config() const { return config_; }
@@ -140,8 +154,9 @@ public:
     // Anything but "lenient" is stored as "listed".
     void set_trainer_reading(std::string_view reading);
     // Stores a calibration under mapping_key(), replacing any earlier one, and saves; false
-    // when the write failed.
-    bool save_mapping(const Json& mapping);
+    // when the write failed. A learnt stick reach (MIN_STICK_REACH..1) is stored with it; without
+    // one, a reach learnt before stays.
+    bool save_mapping(const Json& mapping, std::optional<double> stick_reach = std::nullopt);
 
     // Copies the live values into the file's object and writes config.json now; false when the
     // write fails (the old file stays whole and the values stay in memory). The setters call it.
@@ -180,6 +195,7 @@ private:
     std::string save_problem_text_;
     std::filesystem::path kept_broken_file_;
     int batch_depth_ = 0;
+    StartMapping start_mapping_;
     std::vector<std::shared_ptr<Subscription::Slot>> listeners_;
 };
 

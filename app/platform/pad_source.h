@@ -44,6 +44,36 @@ struct PadIdentity {
     bool operator==(const PadIdentity&) const = default;
 };
 
+// Where one standard control of a known device lies among its raw inputs.
+struct PadBinding {
+    enum class Kind : std::uint8_t { none, button, axis, hat };
+    Kind kind = Kind::none;
+    int index = 0;     // the button, axis or hat number
+    int hat_mask = 0;  // for a hat: the direction bits, up 1, right 2, down 4, left 8
+    bool operator==(const PadBinding&) const = default;
+};
+
+// The controls of the common modern pad: four face buttons named by where they sit, the
+// middle buttons, the shoulders, the d-pad, two sticks and two triggers.
+enum class StandardButton : std::uint8_t {
+    south, east, west, north, back, guide, start, left_stick, right_stick,
+    left_shoulder, right_shoulder, dpad_up, dpad_down, dpad_left, dpad_right, count
+};
+enum class StandardAxis : std::uint8_t { left_x, left_y, right_x, right_y, left_trigger, right_trigger, count };
+
+// A device the system's controller database knows: its name there, and where each of its
+// standard controls sits among the raw buttons, axes and hat a state reports. Controls the
+// device lacks stay Kind::none.
+struct StandardLayout {
+    std::string name;  // UTF-8, at most MAX_PAD_NAME_UNITS UTF-16 units
+    std::array<PadBinding, static_cast<std::size_t>(StandardButton::count)> buttons{};
+    std::array<PadBinding, static_cast<std::size_t>(StandardAxis::count)> axes{};
+
+    const PadBinding& operator[](StandardButton b) const { return buttons[static_cast<std::size_t>(b)]; }
+    const PadBinding& operator[](StandardAxis a) const { return axes[static_cast<std::size_t>(a)]; }
+    bool operator==(const StandardLayout&) const = default;
+};
+
 struct PadInfo {
     int id = 0;
     // Stays the same while the device stays connected, never reused within a run (where the
@@ -55,6 +85,9 @@ struct PadInfo {
     int hats = 0;      // the first one is read
     std::array<AxisRange, MAX_PAD_AXES> axis_ranges{};
     PadIdentity identity;
+    // Only for a device the system's controller database knows (never under winmm); `name`
+    // then is the database's name.
+    std::optional<StandardLayout> standard;
 };
 
 // One reading of a device.

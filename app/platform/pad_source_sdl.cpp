@@ -57,6 +57,57 @@ public:
     JoystickLock& operator=(const JoystickLock&) = delete;
 };
 
+// A device's name: the controller database's where it knows the device, else the driver's.
+std::string device_name(int index) {
+    if (SDL_IsGameController(index)) {
+        if (const char* name = SDL_GameControllerNameForIndex(index)) return pad_name(name);
+    }
+    return pad_name(SDL_JoystickNameForIndex(index));
+}
+
+PadBinding binding_of(const SDL_GameControllerButtonBind& bind) {
+    switch (bind.bindType) {
+        case SDL_CONTROLLER_BINDTYPE_BUTTON:
+            return {PadBinding::Kind::button, bind.value.button, 0};
+        case SDL_CONTROLLER_BINDTYPE_AXIS:
+            return {PadBinding::Kind::axis, bind.value.axis, 0};
+        case SDL_CONTROLLER_BINDTYPE_HAT:
+            return {PadBinding::Kind::hat, bind.value.hat.hat, bind.value.hat.hat_mask};
+        default:
+            return {};
+    }
+}
+
+// Where the controller database puts the standard controls of the device at `index`, or
+// nothing when the database does not know it.
+std::optional<StandardLayout> standard_layout(int index) {
+    if (!SDL_IsGameController(index)) return std::nullopt;
+    SDL_GameController* controller = SDL_GameControllerOpen(index);
+    if (controller == nullptr) return std::nullopt;
+    static constexpr SDL_GameControllerButton BUTTONS[] = {
+        SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
+        SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_GUIDE,
+        SDL_CONTROLLER_BUTTON_START,     SDL_CONTROLLER_BUTTON_LEFTSTICK,  SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+        SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_DPAD_UP,
+        SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,  SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+    };
+    static constexpr SDL_GameControllerAxis AXES[] = {
+        SDL_CONTROLLER_AXIS_LEFTX,       SDL_CONTROLLER_AXIS_LEFTY,        SDL_CONTROLLER_AXIS_RIGHTX,
+        SDL_CONTROLLER_AXIS_RIGHTY,      SDL_CONTROLLER_AXIS_TRIGGERLEFT,  SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
+    };
+    static_assert(std::size(BUTTONS) == static_cast<std::size_t>(StandardButton::count));
+    static_assert(std::size(AXES) == static_cast<std::size_t>(StandardAxis::count));
+    StandardLayout layout;
+    const char* name = SDL_GameControllerName(controller);
+    layout.name = pad_name(name != nullptr ? name : SDL_JoystickNameForIndex(index));
+    for (std::size_t b = 0; b < std::size(BUTTONS); ++b)
+        layout.buttons[b] = binding_of(SDL_GameControllerGetBindForButton(controller, BUTTONS[b]));
+    for (std::size_t a = 0; a < std::size(AXES); ++a)
+        layout.axes[a] = binding_of(SDL_GameControllerGetBindForAxis(controller, AXES[a]));
+    SDL_GameControllerClose(controller);  // the joystick itself stays open
+    return layout;
+}
+
 // An opened joystick and how much of it a state reads.
 struct OpenPad {
     SDL_Joystick* joystick = nullptr;
@@ -108,8 +159,10 @@ public:
         PadNames present;
         const int n = SDL_NumJoysticks();
         for (int i = 0; i < n; ++i) {
-            present.emplace(static_cast<std::uint32_t>(SDL_JoystickGetDeviceInstanceID(i)),
-                            pad_name(SDL_JoystickNameForIndex(i)));
+            const auto instance = static_cast<std::uint32_t>(SDL_JoystickGetDeviceInstanceID(i));
+            // A device keeps its name while connected; the database is asked once per device.
+            const auto known = announced_.find(instance);
+            present.emplace(instance, known != announced_.end() ? known->second : device_name(i));
         }
         return device_changes(std::exchange(announced_, present), present);
     }
@@ -127,6 +180,8 @@ private:
         initialised_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
         // Nobody drains SDL's event queue: read the state directly instead of queueing events.
         if (initialised_) SDL_JoystickEventState(SDL_IGNORE);
+        // The controller database is read only for how known pads are laid out.
+        if (initialised_ && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) SDL_GameControllerEventState(SDL_IGNORE);
         return initialised_;
     }
 
@@ -173,6 +228,9 @@ private:
         char guid[33];
         SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), guid, sizeof guid);
         info.identity = {guid, SDL_JoystickGetVendor(joystick), SDL_JoystickGetProduct(joystick)};
+        const int index = device_index(SDL_JoystickInstanceID(joystick));
+        if (index >= 0) info.standard = standard_layout(index);
+        if (info.standard) info.name = info.standard->name;
         return info;  // every axis keeps the default range 0..65535
     }
 

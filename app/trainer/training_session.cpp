@@ -1,6 +1,7 @@
 #include "trainer/training_session.h"
 
 #include "input/input_interpreter.h"
+#include "input/standard_mapping.h"
 
 #include <algorithm>
 #include <cctype>
@@ -150,19 +151,25 @@ void TrainingSession::record_input_events(const InputState& state) {
 
     const std::uint32_t rising = state.buttons_mask & ~last_raw_mask_;
     last_raw_mask_ = state.buttons_mask;
-    if (rising == 0) return;
+    const ButtonMap mapping = effective_mapping_();
+    // A known pad's controls on its hat or an axis count like buttons, after them.
+    const std::uint32_t bound = bound_inputs_held(state, mapping);
+    const std::uint32_t bound_rising = bound & ~last_bound_mask_;
+    last_bound_mask_ = bound;
+    if (rising == 0 && bound_rising == 0) return;
 
     // Button index -> control; when two controls share an index the later one wins.
-    const ButtonMap mapping = effective_mapping_();
     const std::string profile = profile_key_ ? profile_key_() : std::string();
     std::array<const std::string*, MASK_BITS> control_of_bit{};
+    std::array<const std::string*, MASK_BITS> control_of_bound{};
     for (const auto& [control, index] : mapping) {
         if (index >= 0 && index < MASK_BITS) control_of_bit[static_cast<std::size_t>(index)] = &control;
+        if (const int bit = bound_input_bit(index); bit >= 0) control_of_bound[static_cast<std::size_t>(bit)] = &control;
     }
-    for (int bit = 0; bit < MASK_BITS; ++bit) {
-        const std::string* control = control_of_bit[static_cast<std::size_t>(bit)];
-        if ((rising >> bit & 1U) != 0 && control != nullptr) {
-            record_action(button_token(profile, *control), now);
+    for (const auto& [mask, controls] : {std::pair{rising, &control_of_bit}, std::pair{bound_rising, &control_of_bound}}) {
+        for (int bit = 0; bit < MASK_BITS; ++bit) {
+            const std::string* control = (*controls)[static_cast<std::size_t>(bit)];
+            if ((mask >> bit & 1U) != 0 && control != nullptr) record_action(button_token(profile, *control), now);
         }
     }
 }

@@ -260,6 +260,7 @@ private:
 
     std::optional<std::string_view> last_direction_;  // points at a static token literal
     std::uint32_t last_raw_mask_ = 0;
+    std::uint32_t last_bound_mask_ = 0;  // a known pad's hat and axis inputs, by bound_input_bit
     ActionLog actions_;
     StepOutcome last_outcome_ = StepOutcome::None;
     std::size_t apm_count_ = 0;

@@ -61,6 +61,13 @@ public:
     ItemId create_line(double x1, double y1, double x2, double y2, const LineStyle& style);
     ItemId create_text(double x, double y, const QString& text, const TextStyle& style);
     ItemId create_image(double x, double y, const QPixmap& pixmap, Anchor anchor = Anchor::Center);
+    // An item of a kind of its own, one that keeps its geometry and paints itself.
+    ItemId add_item(std::unique_ptr<CanvasItem> item) { return add(std::move(item)); }
+    // The item as the kind it was made as, or nullptr (no such item, or another kind).
+    template <class Kind>
+    Kind* item_as(ItemId id) {
+        return dynamic_cast<Kind*>(find(id));
+    }
 
     // --- tags ---------------------------------------------------------------------------------
     void add_tag(ItemId id, const QString& tag);

@@ -1,6 +1,7 @@
 #include "ui/controller_items.h"
 
 #include "input/input_interpreter.h"
+#include "ui/analog_stick_item.h"
 #include "ui/theme.h"
 
 #include <QFont>
@@ -345,6 +346,7 @@ CanvasItemRegistry draw_overlay_shapes(Canvas& canvas, const Profile& profile, d
                                                               highlight_color(profile.key, control), mapping,
                                                               look, fit_of(lit_labels, control)));
     }
+    append_analog_stick(canvas, profile, mapping, registry);
     return registry;
 }
 
@@ -447,9 +449,27 @@ HudItems draw_hud(Canvas& canvas, int width, int height, const QString& apm_text
     return hud;
 }
 
+void append_analog_stick(Canvas& canvas, const Profile& profile, const CanvasMapping& mapping,
+                         CanvasItemRegistry& items) {
+    const std::optional<StickGate> gate = analog_stick_gate(profile);
+    if (!gate) return;
+    const QPointF a(mapping.x(gate->x - gate->radius), mapping.y(gate->y - gate->radius));
+    const QPointF b(mapping.x(gate->x + gate->radius), mapping.y(gate->y + gate->radius));
+    ControlItems record;
+    record.stick = canvas.add_item(std::make_unique<AnalogStickItem>(a, b));
+    items.emplace_back("stick", record);
+}
+
 void update_canvas_overlay_state(Canvas& canvas, const CanvasItemRegistry& items, const InputState& state,
                                  const ButtonMap& mapping) {
     for (const auto& [control, record] : items) {
+        if (record.stick != 0) {
+            if (auto* stick = canvas.item_as<AnalogStickItem>(record.stick)) {
+                stick->show(stick_point(state.x_adj.value_or(state.x), state.y_adj.value_or(state.y), state.stick_reach),
+                            dead_zone_share(state.stick_reach));
+            }
+            continue;
+        }
         const bool hidden = !InputInterpreter::control_pressed(state, control, mapping);
         canvas.set_hidden(record.glow, hidden);
         canvas.set_hidden(record.shape, hidden);

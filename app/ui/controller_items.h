@@ -23,6 +23,7 @@ struct ControlItems {
     ItemId glow = 0;
     ItemId shape = 0;
     ItemId text = 0;  // 0 when the control has no label
+    ItemId stick = 0;  // the analog stick's live drawing (an AnalogStickItem), under "stick"
 };
 
 // Control key -> its highlight items, in the order of the profile's shapes.
@@ -116,7 +117,13 @@ QPointF apm_box_place(const Profile& profile, double scale, int width, int heigh
 HudItems draw_hud(Canvas& canvas, int width, int height, const QString& apm_text,
                   const std::optional<QString>& training_hint, QPointF apm_at = QPointF(8, 8));
 
-// Shows the items of every pressed control and hides the others.
+// Draws the analog stick of `profile`, if it has one, at `mapping` (sized by `scale`, the
+// profile-to-canvas factor) and registers it in `items` under "stick", where
+// update_canvas_overlay_state moves it. Drawn on top of what is already there.
+void append_analog_stick(Canvas& canvas, const Profile& profile, const CanvasMapping& mapping,
+                         CanvasItemRegistry& items);
+
+// Shows the items of every pressed control and hides the others; moves the analog stick.
 void update_canvas_overlay_state(Canvas& canvas, const CanvasItemRegistry& items, const InputState& state,
                                  const ButtonMap& mapping);
 

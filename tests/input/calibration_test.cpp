@@ -123,6 +123,46 @@ TEST_F(CalibrationTest, N64PromptsUseCapitals) {
     EXPECT_EQ(second->trainer_text, "Saved B. Press CLEFT next.");
 }
 
+// The N64's buttons are followed by the stick's sweep; its largest deflection on either axis is
+// saved as the reach beside the mapping, and a sweep that hardly moved keeps the earlier reach.
+TEST_F(CalibrationTest, N64EndsWithTheStickSweepAndSavesItsReach) {
+    settings.set_profile_key("n64");
+    EXPECT_DOUBLE_EQ(settings.stick_reach(), 1.0) << "a file without the key reads as full reach";
+    const auto sweep = [&](std::initializer_list<std::pair<double, double>> positions) {
+        for (const auto& [x, y] : positions) {
+            InputState state;
+            state.x_adj = x;
+            state.y_adj = y;
+            EXPECT_FALSE(calibration.process_calibration(state)) << "moving the stick shows nothing";
+        }
+    };
+
+    calibration.toggle_calibration();
+    for (int bit : {0, 1, 2, 3, 4, 5, 6}) press(bit);
+    EXPECT_EQ(press(9), texts("Saved START to button 9. Now roll the stick along its edge, then press any button.",
+                              "Saved START. Roll the stick along its edge, then press a button.", PROMPT));
+    EXPECT_TRUE(calibration.running());
+    EXPECT_TRUE(saved_on_disk("n64::0").is_null()) << "nothing is saved before the sweep ends";
+    sweep({{0.3, 0.0}, {0.674, -0.1}, {0.4, 0.45}, {-0.2, -0.66}, {0.0, 0.0}});
+    EXPECT_EQ(press(3)->status, "Calibration saved for this controller and profile. The stick reaches 67% of its range.");
+    EXPECT_FALSE(calibration.running());
+    EXPECT_EQ(saved_on_disk("n64::0")["start"], 9);
+    const Json config = read_json(settings.config_path(), Json::object());
+    EXPECT_EQ(config["stick_reach"].dump(), R"({"n64::0":0.67})");
+    EXPECT_DOUBLE_EQ(settings.stick_reach(), 0.67);
+
+    // Again, with the stick left alone: the buttons are saved, the reach stays.
+    calibration.toggle_calibration();
+    for (int bit : {0, 1, 2, 3, 4, 5, 6, 8}) press(bit);
+    sweep({{0.05, 0.1}});
+    EXPECT_EQ(press(0)->status, "Calibration saved for this controller and profile.");
+    EXPECT_EQ(saved_on_disk("n64::0")["start"], 8);
+    EXPECT_DOUBLE_EQ(settings.stick_reach(), 0.67);
+
+    settings.set_device_id(1);  // another device has learnt nothing
+    EXPECT_DOUBLE_EQ(settings.stick_reach(), 1.0);
+}
+
 TEST_F(CalibrationTest, NoDeviceStartsNothing) {
     settings.set_device_id(std::nullopt);
     EXPECT_EQ(calibration.toggle_calibration(),

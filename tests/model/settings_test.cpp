@@ -396,6 +396,44 @@ TEST(Settings, SaveMappingReplacesTheWholeEntry) {
     EXPECT_EQ(broken.saved()["mappings"], Json::parse(R"({"genesis::1": {"a": 2}})"));
 }
 
+// A known device's start mapping replaces the default; the saved calibration still goes over
+// it, and its numbers below zero (inputs other than buttons) stay.
+TEST(Settings, StartMappingOfAKnownDeviceReplacesTheDefault) {
+    Loaded loaded(R"({"device_id": 0, "mappings": {"genesis::0": {"a": 3}}})");
+    auto& s = loaded.settings;
+    s.set_start_mapping([](const Profile& profile, int device) -> std::optional<ButtonMap> {
+        if (device != 0 || profile.key != "genesis") return std::nullopt;
+        return ButtonMap{{"c", 8}, {"a", 2}, {"z", -17}};
+    });
+    EXPECT_EQ(s.effective_mapping(), (ButtonMap{{"c", 8}, {"a", 3}, {"z", -17}}));
+    s.set_device_id(1);
+    EXPECT_EQ(s.effective_mapping().front(), (std::pair<std::string, int>{"a", 0})) << "an unknown device";
+}
+
+// The learnt stick reach: read per mapping key, full when missing or unusable, and written only
+// once a calibration learnt one, so older files keep their form.
+TEST(Settings, StickReachIsFullUnlessLearntAndWrittenOnlyThen) {
+    Loaded older(R"({"profile": "n64", "device_id": 0, "mappings": {}})");
+    EXPECT_DOUBLE_EQ(older.settings.stick_reach(), 1.0);
+    ASSERT_TRUE(older.settings.save_mapping(Json{{"a", 1}}));
+    EXPECT_FALSE(older.saved().contains("stick_reach"));
+    ASSERT_TRUE(older.settings.save_mapping(Json{{"a", 1}}, 0.6849));
+    EXPECT_EQ(older.saved()["stick_reach"], Json::parse(R"({"n64::0": 0.68})"));
+
+    const struct {
+        const char* value;
+        double expected;
+    } cases[] = {{"0.7", 0.7}, {"1", 1.0}, {"0.2", 0.2}, {"0.1", 1.0}, {"1.5", 1.0}, {"\"far\"", 1.0}, {"null", 1.0}};
+    for (const auto& c : cases) {
+        Loaded loaded(std::string(R"({"profile": "n64", "device_id": 0, "stick_reach": {"n64::0": )") + c.value + "}}");
+        EXPECT_DOUBLE_EQ(loaded.settings.stick_reach(), c.expected) << c.value;
+    }
+    Loaded not_an_object(R"({"profile": "n64", "device_id": 0, "stick_reach": [0.5]})");
+    EXPECT_DOUBLE_EQ(not_an_object.settings.stick_reach(), 1.0);
+    ASSERT_TRUE(not_an_object.settings.save_mapping(Json::object(), 0.5));
+    EXPECT_EQ(not_an_object.saved()["stick_reach"], Json::parse(R"({"n64::0": 0.5})"));
+}
+
 TEST(Settings, SaveProfileJsonRefusesKeysThatLeaveTheFolder) {
     TempDir dir;
     Settings s(dir.path());

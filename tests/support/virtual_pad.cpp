@@ -4,11 +4,15 @@
 
 namespace zorodiv::test {
 
-VirtualPad::VirtualPad(const std::string& name, int axes, int buttons, int hats) : buttons_(buttons) {
+VirtualPad::VirtualPad(const std::string& name, int axes, int buttons, int hats, Uint16 vendor, Uint16 product)
+    : buttons_(buttons) {
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) throw std::runtime_error(SDL_GetError());
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    // Not SDL_JOYSTICK_TYPE_GAMECONTROLLER: SDL would make up a controller mapping for it.
+    desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
+    desc.vendor_id = vendor;
+    desc.product_id = product;
     desc.naxes = static_cast<Uint16>(axes);
     desc.nbuttons = static_cast<Uint16>(buttons);
     desc.nhats = static_cast<Uint16>(hats);
@@ -23,7 +27,18 @@ VirtualPad::VirtualPad(const std::string& name, int axes, int buttons, int hats)
 
 VirtualPad::~VirtualPad() {
     detach();
+    if (controller_subsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+bool VirtualPad::add_controller_mapping(const std::string& binds) {
+    if (!controller_subsystem_) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
+        controller_subsystem_ = true;
+    }
+    char guid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick_), guid, sizeof guid);
+    return SDL_GameControllerAddMapping((std::string(guid) + "," + binds).c_str()) >= 0;
 }
 
 int VirtualPad::device_index() const {

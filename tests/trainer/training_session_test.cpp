@@ -1,5 +1,6 @@
 // Tokens from polls, recognition, the session's life cycle, progress text and APM.
 #include "trainer/training_session.h"
+#include "input/standard_mapping.h"
 
 #include <gtest/gtest.h>
 
@@ -567,6 +568,26 @@ TEST(Demonstration, ARepeatedStepStartsDarkAndTokensLightTheirControls) {
         ASSERT_NE(profile, nullptr) << c.profile;
         EXPECT_EQ(TrainingSession::token_controls(*profile, c.token), c.controls) << c.profile << " " << c.token;
     }
+
+// A known pad's control on an axis (a trigger) or the hat counts when it comes on, like a button.
+TEST_F(TrainingSessionTest, ControlsOnAKnownPadsAxesCountWhenTheyComeOn) {
+    mapping = {{"a", axis_input(4, true)}, {"b", 1}, {"c", hat_input(2)}};
+    InputState trigger = neutral();
+    trigger.axes[4] = -1.0;  // at rest
+    poll(trigger);
+    EXPECT_EQ(session.action_count(), 0u);
+    trigger.axes[4] = 0.9;
+    poll(trigger);
+    poll(trigger);  // held
+    EXPECT_EQ(session.action_count(), 1u);
+    trigger.buttons_mask = 1u << 1;
+    poll(trigger);
+    EXPECT_EQ(session.action_count(), 2u) << "a button beside a held trigger";
+    trigger.axes[4] = -1.0;
+    poll(trigger);
+    trigger.axes[4] = 0.9;
+    poll(trigger);
+    EXPECT_EQ(session.action_count(), 3u) << "released and pulled again";
 }
 
 TEST_F(TrainingSessionTest, LaterControlWinsASharedButton) {

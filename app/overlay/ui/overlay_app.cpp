@@ -1,5 +1,6 @@
 #include "overlay/ui/overlay_app.h"
 
+#include "input/standard_mapping.h"
 #include "media/pixel_memory.h"
 #include "overlay/ui/overlay_window.h"
 #include "platform/startup_trace.h"
@@ -89,6 +90,8 @@ OverlayApp::OverlayApp(Options options)
     connect(root_, &OverlayWindow::input_history_changed, this,
             [this](bool shown, int length) { settings_.set_input_history(shown, length); });
     settings_changes_ = settings_.subscribe([this](Settings::Change change) { on_settings_changed(change); });
+    // A pad the controller database knows starts on its standard layout.
+    settings_.set_start_mapping(known_pad_start_mapping(manager_));
     connect(root_, &OverlayWindow::trainer_clicked, this, [this] { trainer_->launch_trainer_mode(); });
     connect(root_, &OverlayWindow::record_clicked, this, [this] { toggle_recording(Asker::overlay); });
     connect(root_, &OverlayWindow::replay_clicked, this, [this] { replay_clicked(Asker::overlay); });
@@ -465,7 +468,8 @@ void OverlayApp::tick() {
     // trainer, highlights, refresh...
     follow_device_changes();
     if (const std::optional<LatchedInput> input = take_pass_input()) {
-        const InputState prepared = interpreter_.prepare_state(input->state, settings_.device_id());
+        InputState prepared = interpreter_.prepare_state(input->state, settings_.device_id());
+        prepared.stick_reach = settings_.stick_reach();
         last_state_ = prepared;
         if (calibration_.running()) apply_calibration_texts(calibration_.process_calibration(prepared));
         session_.record_input_events(prepared);
@@ -530,9 +534,12 @@ void OverlayApp::show_input(const DisplayInput& shown, const InputState& correct
 }
 
 void OverlayApp::update_overlay(const InputState& state, const ButtonMap& mapping) {
-    update_canvas_overlay_state(canvas(), canvas_items_, state, mapping);
+    // Woken by the input thread or run by the pass, the stick is drawn against its learnt reach.
+    InputState shown = state;
+    shown.stick_reach = settings_.stick_reach();
+    update_canvas_overlay_state(canvas(), canvas_items_, shown, mapping);
     // The trainer's controller panel lights by the same rule at the same time.
-    if (trainer_views_) trainer_views_->light_panel(state, mapping);
+    if (trainer_views_) trainer_views_->light_panel(shown, mapping);
 }
 
 // The overlay's move box (drawn only while training) follows the trainer's progress text.

@@ -388,8 +388,11 @@ void TrainerController::update_trainer_ui() {
         const std::vector<std::string>& order = services_.settings.profile().calibration_order;
         const std::size_t step = services_.calibration.session()->step;
         const std::string control = order.empty() ? std::string() : order[std::min(step, order.size() - 1)];
-        sidebar.set_controller_status(tr("Calibration live · Press %1").arg(qs(upper_ascii(control))),
-                                      palette::VIDAVE_CYAN);
+        sidebar.set_controller_status(
+            services_.calibration.session()->stick_step
+                ? tr("Calibration live · Roll the stick along its edge, then press a button")
+                : tr("Calibration live · Press %1").arg(qs(upper_ascii(control))),
+            palette::VIDAVE_CYAN);
     } else if (services_.settings.device_id() && !services_.devices.empty()) {
         sidebar.set_controller_status(
             tr("%1 controller detected").arg(qs(services_.settings.profile().label)), palette::VIDAVE_LIME);

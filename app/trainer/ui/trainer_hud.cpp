@@ -101,6 +101,7 @@ CanvasItemRegistry draw_trainer_controller_highlights(Canvas& canvas, const Prof
                                                               trainer_highlight_color(profile.key, control),
                                                               mapping, PANEL_HIGHLIGHT));
     }
+    append_analog_stick(canvas, profile, mapping, registry);
     return registry;
 }
 

@@ -31,12 +31,14 @@
 namespace zorodiv {
 namespace {
 
-// A virtual pad with two axes, 16 buttons and a hat, attached for the fixture's lifetime.
+// A virtual pad with two axes, 16 buttons and a hat, attached for the fixture's lifetime. A
+// plain joystick: SDL makes up a controller mapping for a virtual game controller, and this one
+// stands for a pad the database does not know.
 class VirtualPad {
 public:
     VirtualPad() {
         SDL_Init(SDL_INIT_JOYSTICK);
-        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 1);
+        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 16, 1);
         joystick_ = SDL_JoystickOpen(index_);
     }
     ~VirtualPad() {

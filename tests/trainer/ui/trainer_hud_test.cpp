@@ -324,7 +324,7 @@ TEST_F(HudWindowTest, LitPanelsOfThreeProfiles) {
         EXPECT_TRUE(hud->panel()->shows_picture()) << c.key;
         int lit = 0;
         for (const auto& [control, items] : hud->panel()->items())
-            lit += hud->canvas()->is_hidden(items.glow) ? 0 : 1;
+            if (items.stick == 0) lit += hud->canvas()->is_hidden(items.glow) ? 0 : 1;  // the N64's stick is no highlight
         EXPECT_EQ(lit, 3) << c.key << ": two buttons and a direction";
         test::save_shot(const_cast<QWidget*>(hud->window())->grab().toImage(),
                         QStringLiteral("hud-%1.png").arg(QLatin1String(c.key)));
