@@ -568,6 +568,7 @@ TEST(Demonstration, ARepeatedStepStartsDarkAndTokensLightTheirControls) {
         ASSERT_NE(profile, nullptr) << c.profile;
         EXPECT_EQ(TrainingSession::token_controls(*profile, c.token), c.controls) << c.profile << " " << c.token;
     }
+}
 
 // A known pad's control on an axis (a trigger) or the hat counts when it comes on, like a button.
 TEST_F(TrainingSessionTest, ControlsOnAKnownPadsAxesCountWhenTheyComeOn) {
