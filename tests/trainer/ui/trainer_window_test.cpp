@@ -522,6 +522,9 @@ TEST_F(TrainerWindowTest, LooksFinishedFromTheMinimumSizeUpForFourGamesAndInTrai
     const QSize sizes[] = {{1920, 1080}, {1220, 820}, {1040, 720}};
     for (const QSize size : sizes) {
         opened.setGeometry(0, 0, size.width(), size.height());
+        // The display server answers with the new size in its own time.
+        ASSERT_TRUE(run_events_until([&] { return opened.size() == size; }));
+        lay_out();
         std::optional<std::pair<int, int>> column_border;
         for (const Choice& choice : choices) {
             choose(sidebar().list_box(TrainerList::Game), choice.game);
