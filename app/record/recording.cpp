@@ -1,6 +1,7 @@
 #include "record/recording.h"
 
 #include "model/json_file.h"
+#include "model/local_time.h"
 
 #include <cerrno>
 #include <cmath>
@@ -199,16 +200,8 @@ std::string poll_line(const RecordedPoll& poll) {
 }
 
 std::string default_file_name(std::int64_t seconds_since_epoch) {
-    const std::time_t when = static_cast<std::time_t>(seconds_since_epoch);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &when);
-#else
-    localtime_r(&when, &local);
-#endif
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-    return std::string(stamp) + std::string(FILE_EXTENSION);
+    return local_time_text(static_cast<std::time_t>(seconds_since_epoch), "%Y-%m-%d_%H-%M-%S") +
+           std::string(FILE_EXTENSION);
 }
 
 // --- Writing ---

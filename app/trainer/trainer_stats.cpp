@@ -2,6 +2,7 @@
 
 #include "model/json_file.h"
 #include "model/kept_file.h"
+#include "model/local_time.h"
 #include "model/settings.h"
 
 #include <algorithm>
@@ -117,16 +118,7 @@ TrainerStats::~TrainerStats() {
 }
 
 std::string TrainerStats::local_iso_time(double seconds) {
-    const auto time = static_cast<std::time_t>(std::floor(seconds));
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &time);
-#else
-    localtime_r(&time, &local);
-#endif
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    return text;
+    return local_time_text(static_cast<std::time_t>(std::floor(seconds)), "%Y-%m-%dT%H:%M:%S");
 }
 
 void TrainerStats::load() {
