@@ -5,18 +5,27 @@
 #include <SDL.h>
 
 #include <functional>
+#include <string_view>
 
 namespace zorodiv::test {
 
 inline constexpr Sint16 FULL_AXIS = 32767;
 
-// One main-loop round with the stick at (x, y) and button 0 (genesis "a") up or down.
+// One main-loop round with the stick at (x, y) and `button` (0: genesis "a") up or down.
 inline void pad_round(VirtualPad& pad, const std::function<void()>& round, Sint16 x, Sint16 y,
-                      bool button0 = false) {
+                      bool pressed = false, int button = 0) {
     pad.set_axis(0, x);
     pad.set_axis(1, y);
-    pad.set_button(0, button0);
+    pad.set_button(button, pressed);
     round();
+}
+
+// The raw button a mapping gives `control`, or -1.
+template <typename Mapping>
+int mapped_button(const Mapping& mapping, std::string_view control) {
+    for (const auto& [name, index] : mapping)
+        if (name == control) return index;
+    return -1;
 }
 
 // Hadouken facing right on the genesis pad: down, down-right, right, right + A, then release.

@@ -286,10 +286,6 @@ QString TrainerSidebar::record_text() const {
     return record_button_->text();
 }
 
-QString TrainerSidebar::replay_text() const {
-    return replay_button_->text();
-}
-
 QString TrainerSidebar::calibrate_text() const {
     return calibrate_button_->text();
 }

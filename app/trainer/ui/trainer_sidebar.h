@@ -49,7 +49,6 @@ public:
     void set_recording(bool recording);
     void set_replaying(bool replaying);
     QString record_text() const;
-    QString replay_text() const;
     // "Stop Training" or "Start Training" with its colours.
     void set_training_button(bool training);
     void set_timer_text(const QString& text);

@@ -111,15 +111,10 @@ TEST_F(TrainerFlowTest, PlayStationPadCompletesHadoukenFourTimes) {
     app->window().set_profiles(labels, static_cast<int>(app->settings().profiles.index_of("ps1")));
     app->on_profile_change();
     ASSERT_EQ(app->settings().profile_key(), "ps1");
-    int square = -1;
-    for (const auto& [control, index] : app->settings().effective_mapping())
-        if (control == "square") square = index;
+    const int square = test::mapped_button(app->settings().effective_mapping(), "square");
     ASSERT_GE(square, 0);
     const auto step = [&](Sint16 x, Sint16 y, bool punch = false) {
-        pad->set_axis(0, x);
-        pad->set_axis(1, y);
-        pad->set_button(square, punch);
-        app->tick();
+        test::pad_round(*pad, [&] { app->tick(); }, x, y, punch, square);
     };
     TrainingSession& session = app->training();
     session.toggle_training();

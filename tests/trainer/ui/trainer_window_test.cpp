@@ -676,15 +676,10 @@ TEST_F(TrainerWindowTest, PlayStationPadTellsTheBrokenStepAndCompletesHadoukenFo
     app->window().hide();  // as launching the trainer does
     emit sidebar().profile_chosen(app->settings().profiles.index_of("ps1"));
     ASSERT_EQ(app->settings().profile_key(), "ps1");
-    int square = -1;
-    for (const auto& [control, index] : app->settings().effective_mapping())
-        if (control == "square") square = index;
+    const int square = test::mapped_button(app->settings().effective_mapping(), "square");
     ASSERT_GE(square, 0);
     const auto step = [&](Sint16 x, Sint16 y, bool punch = false) {
-        pad->set_axis(0, x);
-        pad->set_axis(1, y);
-        pad->set_button(square, punch);
-        app->tick();
+        test::pad_round(*pad, [&] { app->tick(); }, x, y, punch, square);
     };
     const QWidget* hud = app->trainer_views().hud().window();
     const FrameMeter& meter = opened.frame_meter();
