@@ -211,6 +211,11 @@ void OverlayApp::build_ui() {
 void OverlayApp::on_settings_changed(Settings::Change change) {
     switch (change) {
         case Settings::Change::profile:
+            // A profile chosen elsewhere (the trainer, a replay) shows in the overlay's box too.
+            if (root_) {
+                const int index = settings_.profiles.index_of(settings_.profile_key());
+                if (root_->profile_index() != index) root_->set_profiles(profile_labels(), index);
+            }
             load_profile_art();
             break;
         case Settings::Change::input_history:
@@ -425,7 +430,7 @@ void OverlayApp::on_profile_change() {
     const Settings::Batch saved_at_end(settings_);
     const Profile& chosen = settings_.profiles.at(static_cast<std::size_t>(index));
     settings_.set_profile_key(chosen.key);  // the views redraw on hearing of it
-    set_status(QStringLiteral("%1 selected. Calibrate for best accuracy.")
+    set_status(tr("%1 selected. Calibrate for best accuracy.")
                    .arg(QString::fromStdString(chosen.label)));
     placement_.snap_to_top_right();
     placement_.collapse_menu();
@@ -797,10 +802,7 @@ bool OverlayApp::start_replay(const std::filesystem::path& file, double speed, b
     }
     const Settings::Batch saved_at_end(settings_);
     const std::string profile = read.recording->header.profile;
-    if (profile != settings_.profile_key() && settings_.profiles.contains(profile)) {
-        settings_.set_profile_key(profile);
-        refresh_profile_selectors();
-    }
+    if (profile != settings_.profile_key() && settings_.profiles.contains(profile)) settings_.set_profile_key(profile);
     if (!replay_source_.playing()) device_before_replay_ = settings_.device_id();
     const auto changes = read.recording->polls.size();
     replay_source_.play(std::move(*read.recording), path_utf8(file.stem()), speed, loop);

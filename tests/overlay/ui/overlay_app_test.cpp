@@ -158,6 +158,11 @@ TEST_F(OverlayAppTest, ProfileChangeSnapsCollapsesAndSaves) {
     EXPECT_EQ(saved["profile"], "snes");
     EXPECT_EQ(saved["pos_y"], 0);
     EXPECT_EQ(saved["pos_x"], screen_width() - 369 - 38 - 12);
+
+    // A profile chosen elsewhere (the trainer's sidebar, a replay) shows in the overlay's box.
+    app->settings().set_profile_key("n64");
+    EXPECT_EQ(test::child<QComboBox>(app->window(), "profile_combo")->currentIndex(),
+              static_cast<int>(app->settings().profiles.index_of("n64")));
 }
 
 // Settings that were reset or cannot be kept are said once in the status line, where the user
