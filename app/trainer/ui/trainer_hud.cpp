@@ -307,9 +307,7 @@ void ControllerPanel::show_demonstration(const DemonstrationView* view) {
     // the panel's foot when no control gives it.
     const int W = size_.width;
     const int H = size_.height;
-    QFont font(QStringLiteral("Consolas"));
-    font.setPointSize(12);
-    font.setBold(true);
+    const QFont font = theme::mono_font(12, true);
     const double w = QFontMetricsF(font).horizontalAdvance(view->token) + 16;
     const double h = 24;
     QRectF lit;
