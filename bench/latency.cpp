@@ -8,10 +8,10 @@
 //       Then taps of 5 ms at random moments: how many never reached the server's pixels, and
 //       how many of those this bench's reader may have slept through on a busy machine.
 //   latency_bench idle [seconds] [rounds]
-//       CPU share of one core, side by side in one run (each in a process of its own, one after
-//       the other, `rounds` times in turn, 3 by default; medians): a bare Qt window with a 16 ms
-//       timer, the program with no device, and the program with a pad selected and left
-//       untouched, with the share of its input thread alone.
+//       CPU share of one core, side by side (each in a process of its own, the three at once,
+//       `rounds` times, 3 by default; medians): a bare Qt window with a 16 ms timer, the
+//       program with no device, and the program with a pad selected and left untouched, with
+//       the share of its input thread alone.
 // Run it under Xvfb (xvfb-run -a -s "-screen 0 1920x1080x24"); it needs an X display.
 #include "overlay/ui/overlay_app.h"
 #include "overlay/ui/overlay_window.h"
@@ -307,7 +307,13 @@ struct Share {
     double input_thread = -1;
 };
 
-Share idle_share(const char* self, const char* side, double seconds) {
+// A side started in a child process, whose output is read when it ends.
+struct Child {
+    pid_t pid = -1;
+    int output = -1;
+};
+
+Child start_side(const char* self, const char* side, double seconds) {
     int out[2];
     if (pipe(out) != 0) return {};
     const pid_t child = fork();
@@ -319,14 +325,19 @@ Share idle_share(const char* self, const char* side, double seconds) {
         _exit(127);
     }
     close(out[1]);
+    return {child, out[0]};
+}
+
+Share finish_side(Child child) {
+    if (child.pid < 0) return {};
     char text[128] = {};
     std::size_t got = 0;
-    for (ssize_t n; got + 1 < sizeof text && (n = read(out[0], text + got, sizeof text - 1 - got)) > 0;) {
+    for (ssize_t n; got + 1 < sizeof text && (n = read(child.output, text + got, sizeof text - 1 - got)) > 0;) {
         got += static_cast<std::size_t>(n);
     }
-    close(out[0]);
+    close(child.output);
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(child.pid, &status, 0);
     double cpu = 0, input = 0, wall = 1;
     if (std::sscanf(text, "%lf %lf %lf", &cpu, &input, &wall) != 3) return {};
     return {100.0 * cpu / wall, 100.0 * input / wall};
@@ -336,21 +347,24 @@ double median(std::vector<double> values) {
     return percentile(std::move(values), 0.5);
 }
 
-// The sides take turns, `rounds` times, so that whatever else the machine does falls on each
-// alike; medians over the rounds.
+// The sides run side by side, `rounds` times; medians over the rounds.
 int compare_idle(const char* self, double seconds, int rounds) {
     std::vector<double> bare, none, pad, input;
     for (int r = 0; r < rounds; ++r) {
-        bare.push_back(idle_share(self, "bare", seconds).process);
-        none.push_back(idle_share(self, "none", seconds).process);
-        const Share with_pad = idle_share(self, "pad", seconds);
+        // The three run at once: whatever else the machine does meets each of them alike.
+        const Child bare_child = start_side(self, "bare", seconds);
+        const Child none_child = start_side(self, "none", seconds);
+        const Child pad_child = start_side(self, "pad", seconds);
+        bare.push_back(finish_side(bare_child).process);
+        none.push_back(finish_side(none_child).process);
+        const Share with_pad = finish_side(pad_child);
         pad.push_back(with_pad.process);
         input.push_back(with_pad.input_thread);
         std::fprintf(stderr, "round %d: bare %.2f %%, no device %.2f %%, pad %.2f %% (input thread %.2f %%)\n",
                      r + 1, bare.back(), none.back(), pad.back(), input.back());
     }
     const double b = median(bare), n = median(none), p = median(pad);
-    std::printf("idle CPU, %.0f s each, medians of %d rounds taken in turn, %% of one core:\n", seconds, rounds);
+    std::printf("idle CPU, %.0f s, medians of %d rounds run side by side, %% of one core:\n", seconds, rounds);
     std::printf("  bare Qt window with a 16 ms timer   %.2f %%\n", b);
     std::printf("  program, no device                  %.2f %%  (%.2f x the bare window)\n", n, b > 0 ? n / b : 0.0);
     std::printf("  program, a pad selected, untouched  %.2f %%  (+%.2f %% of one core over no device;\n"

@@ -50,10 +50,11 @@ void InputThread::forget_locked() {
 }
 
 bool InputThread::read_locked() {
-    const std::optional<InputState> reading = device_ ? manager_.poll(*device_) : std::nullopt;
+    if (!device_) return false;  // forgotten when it was let go
+    const std::optional<InputState> reading = manager_.poll(*device_);
     if (!reading) {
-        // Gone (or none): nothing is read until follow() starts afresh.
-        if (device_) ++generation_;
+        // Gone: nothing is read until follow() starts afresh.
+        ++generation_;
         device_.reset();
         forget_locked();
         return false;

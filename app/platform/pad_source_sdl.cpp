@@ -8,7 +8,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -123,7 +122,7 @@ public:
         std::vector<PadInfo> devices;
         if (!ensure_initialised()) return devices;
         const JoystickLock lock;
-        update();  // also detects devices attached or removed since the last call
+        SDL_JoystickUpdate();  // also detects devices attached or removed since the last call
         refresh_slots();
         for (std::size_t id = 0; id < slots_.size(); ++id) {
             if (const OpenPad* pad = device(static_cast<int>(id))) {
@@ -136,7 +135,7 @@ public:
     std::optional<PadState> read_state(int id) override {
         if (!ensure_initialised()) return std::nullopt;
         const JoystickLock lock;
-        update();
+        SDL_JoystickUpdate();
         const OpenPad* pad = device(id);
         if (pad == nullptr) return std::nullopt;
 
@@ -156,12 +155,10 @@ public:
     std::vector<PadEvent> take_device_events() override {
         if (!ensure_initialised()) return {};
         const JoystickLock lock;
-        // SDL's list changes at once for virtual devices, and for others at an update; a pad
-        // being read updates every few milliseconds, and without one the update (which asks
-        // the system for new devices) comes now and then.
-        if (std::chrono::steady_clock::now() - updated_ >= DETECT_EVERY) update();
-        PadNames present;
+        SDL_JoystickUpdate();
         const int n = SDL_NumJoysticks();
+        if (same_devices(n)) return {};
+        PadNames present;
         for (int i = 0; i < n; ++i) {
             const auto instance = static_cast<std::uint32_t>(SDL_JoystickGetDeviceInstanceID(i));
             // A device keeps its name while connected; the database is asked once per device.
@@ -172,15 +169,6 @@ public:
     }
 
 private:
-    // How long the system may have a device plugged in or out before take_device_events looks.
-    static constexpr std::chrono::milliseconds DETECT_EVERY{250};
-
-    // SDL's joysticks read anew, and devices attached or removed since detected (lock held).
-    void update() {
-        SDL_JoystickUpdate();
-        updated_ = std::chrono::steady_clock::now();
-    }
-
     bool ensure_initialised() {
         if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && initialised_) return true;
         // First use, or someone shut SDL down under us: start again from nothing.
@@ -247,6 +235,16 @@ private:
         return info;  // every axis keeps the default range 0..65535
     }
 
+    // Whether SDL lists the `n` devices announced last (lock held): the usual answer, given
+    // without making a list.
+    bool same_devices(int n) const {
+        if (n < 0 || static_cast<std::size_t>(n) != announced_.size()) return false;
+        for (int i = 0; i < n; ++i) {
+            if (!announced_.contains(static_cast<std::uint32_t>(SDL_JoystickGetDeviceInstanceID(i)))) return false;
+        }
+        return true;
+    }
+
     static int device_index(SDL_JoystickID instance) {
         const int n = SDL_NumJoysticks();
         for (int i = 0; i < n; ++i) {
@@ -260,7 +258,6 @@ private:
     std::vector<SDL_JoystickID> slots_;                 // id -> SDL instance
     std::unordered_map<SDL_JoystickID, OpenPad> open_;  // kept open once used
     PadNames announced_;                                // by take_device_events
-    std::chrono::steady_clock::time_point updated_;     // the last update (lock held)
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,7 +34,8 @@ protected:
     // The named shipped assets in the data folder, then the program with a pad attached.
     // Folders are linked; single files are copied, since cleaning the folder up would reach
     // through a link.
-    void start_program(const std::vector<std::string>& shipped, const char* pad_name) {
+    void start_program(const std::vector<std::string>& shipped, const char* pad_name,
+                       std::chrono::milliseconds device_look_every = DEVICE_LOOK_MS) {
         std::filesystem::create_directories(dir / "assets");
         for (const auto& name : shipped) {
             const auto source = source_dir() / "assets" / name;
@@ -44,7 +46,7 @@ protected:
             }
         }
         pad = std::make_unique<VirtualPad>(pad_name, 2, 16, 1);
-        app = std::make_unique<OverlayApp>(OverlayApp::Options{dir.path(), false, &sounds});
+        app = std::make_unique<OverlayApp>(OverlayApp::Options{dir.path(), false, &sounds, {}, device_look_every});
     }
 
     TrainerWindow& window() { return *app->trainer().trainer_window(); }

@@ -65,7 +65,8 @@ OverlayApp::OverlayApp(Options options)
       session_(
           training_events_, wall_clock_seconds, [this] { return settings_.effective_mapping(); },
           [this] { return settings_.profile_key(); }),
-      placement_(settings_, *this) {
+      placement_(settings_, *this),
+      device_look_every_(options.device_look_every) {
     set_up_pixel_memory();  // main() did it already; a program made of this object alone has it too
     platform::startup_trace("members made");
     register_font_substitutions();
@@ -469,9 +470,12 @@ void OverlayApp::apply_calibration_texts(const std::optional<CalibrationTexts>& 
 void OverlayApp::tick() {
     if (!root_) return;
     ++rounds_;
-    // One round: devices plugged in or out, poll, prepare, calibration, input events and
-    // trainer, highlights, refresh...
-    follow_device_changes();
+    // One round: devices plugged in or out (now and then), poll, prepare, calibration, input
+    // events and trainer, highlights, refresh...
+    if (const auto now = std::chrono::steady_clock::now(); now >= next_device_look_) {
+        next_device_look_ = now + device_look_every_;
+        follow_device_changes();
+    }
     if (const std::optional<LatchedInput> input = take_pass_input()) {
         InputState prepared = interpreter_.prepare_state(input->state, settings_.device_id());
         prepared.stick_reach = settings_.stick_reach();

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,6 +41,9 @@ class BootScreen;
 class Canvas;
 
 inline constexpr int POLL_MS = 16;
+// How often the main loop looks for pads plugged in or out. Even with nothing to find, a look
+// costs more than the rest of an idle pass; a quarter of a second is soon enough for a player.
+inline constexpr std::chrono::milliseconds DEVICE_LOOK_MS{250};
 
 class OverlayApp : public QObject, private WindowPlacement::Host {
     Q_OBJECT
@@ -53,6 +57,8 @@ public:
         // The clock of recordings and replays, in seconds; the steady clock when empty (tests
         // step it a poll at a time).
         std::function<double()> recording_clock = {};
+        // How often the main loop looks for pads plugged in or out (tests: every pass).
+        std::chrono::milliseconds device_look_every = DEVICE_LOOK_MS;
     };
 
     OverlayApp();
@@ -207,6 +213,8 @@ private:
     std::unique_ptr<TrainerStats> stats_;
     QPointer<OverlayWindow> root_;
     WindowPlacement placement_;
+    std::chrono::milliseconds device_look_every_;
+    std::chrono::steady_clock::time_point next_device_look_;  // the main loop's next look for pads
     std::unique_ptr<BootScreen> boot_;
     // The stage and heads-up drawings outlive the controller that calls them.
     std::unique_ptr<TrainerViews> trainer_views_;

@@ -31,7 +31,8 @@ class HotplugTest : public test::ProgramTest {
 protected:
     void SetUp() override {
         test::gui_app();
-        start_program({}, FIRST.toStdString().c_str());
+        // Every pass looks for pads, so that one pass after a pad comes or goes tells.
+        start_program({}, FIRST.toStdString().c_str(), std::chrono::milliseconds(0));
         app->trainer().open_trainer_window();
         app->tick();
     }
