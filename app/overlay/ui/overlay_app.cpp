@@ -462,7 +462,7 @@ void OverlayApp::update_calibration_button_labels() {
 void OverlayApp::apply_calibration_texts(const std::optional<CalibrationTexts>& texts) {
     update_calibration_button_labels();
     if (!texts) return;
-    set_status(texts::translated("zorodiv::Calibration", texts->status));
+    set_status(texts::translated(texts->status));
     if (trainer_) trainer_->show_calibration_texts(*texts);
 }
 

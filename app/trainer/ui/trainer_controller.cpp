@@ -524,7 +524,7 @@ void TrainerController::show_apm(const QString& apm_text) {
 
 void TrainerController::show_calibration_texts(const CalibrationTexts& texts) {
     if (!trainer_is_open()) return;
-    window_->sidebar().set_controller_status(texts::translated("zorodiv::Calibration", texts.trainer_text),
+    window_->sidebar().set_controller_status(texts::translated(texts.trainer_text),
                                              calibration_tone_colour(texts.trainer_tone));
 }
 

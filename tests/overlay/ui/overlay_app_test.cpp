@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
+#include <QTranslator>
 #include <QWindow>
 
 namespace zorodiv {
@@ -621,6 +622,34 @@ TEST_F(OverlayAppTest, EditHotspotsOpensTheEditorAndClosingTheProgramClosesIt) {
     EXPECT_TRUE(app->editor().is_open());
     app->close_app();
     EXPECT_FALSE(app->editor().is_open());
+}
+
+// A translation that knows two texts of the calibration, one of them put together from parts,
+// in words of its own with the places in another order.
+class CalibrationTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override {
+        if (QByteArray(context) != "zorodiv::Calibration") return {};
+        if (QByteArray(source) == "Saved %1 to button %2. Press %3 next.") return "Taste %2 ist jetzt %1; weiter: %3.";
+        if (QByteArray(source) == "Calibration started. Press the physical %1 button now.") return "Los: %1 drücken.";
+        return {};
+    }
+};
+
+TEST_F(OverlayAppTest, CalibrationStatusIsShownTranslatedWithItsValues) {
+    CalibrationTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    VirtualPad pad;
+    auto app = start();
+    test::child<QPushButton>(app->window(), "calibrate_button")->click();
+    EXPECT_EQ(app->status_text(), QString::fromUtf8("Los: A drücken."));
+    pad.button(3, true);
+    app->tick();
+    EXPECT_EQ(app->status_text(), "Taste 3 ist jetzt A; weiter: B.");
+    test::run_events_for(50);
+    test::save_shot(test::grab_image(app->window()), "overlay-calibration-translated.png");
+    QCoreApplication::removeTranslator(&translator);
 }
 
 TEST_F(OverlayAppTest, CalibrationThroughThePanelSavesTheMapping) {
