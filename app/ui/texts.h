@@ -42,7 +42,7 @@ inline QString translated(const char* context, const std::string& text) {
 
 namespace detail {
 inline std::string translated_utf8(const Message& message) {
-    if (message.is_plain()) return message.source();
+    if (message.is_plain() || message.empty()) return message.source();
     std::vector<std::string> values;
     values.reserve(message.args().size());
     for (const Message& value : message.args()) values.push_back(translated_utf8(value));
