@@ -6,10 +6,10 @@
 // error). The core keeps the parts apart so that a window can translate the template and each
 // inner message before filling the places in (texts::translated in app/ui/texts.h); logs,
 // files, stderr and tests take the English text().
-#include <concepts>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace zorodiv {
@@ -32,7 +32,7 @@ public:
     // that calls chain: Message(ctx, "Saved %1 to button %2.").arg(name).arg(index).
     Message& arg(std::string value) { return arg(plain(std::move(value))); }
     Message& arg(const char* value) { return arg(plain(value)); }
-    template <std::integral Number>
+    template <typename Number, std::enable_if_t<std::is_integral_v<Number>, int> = 0>
     Message& arg(Number number) { return arg(plain(std::to_string(number))); }
     Message& arg(Message value);
 

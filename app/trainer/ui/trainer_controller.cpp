@@ -351,8 +351,8 @@ QString TrainerController::row_stats_text(const std::string& move) const {
     return tr("best %1 f \u00b7 %2").arg(*stats.best_frames).arg(rate);
 }
 
-void TrainerController::show_stats_problem(const std::string& problem) {
-    stats_problem_ = problem.empty() ? QString() : tr("Progress cannot be saved: %1").arg(qs(problem));
+void TrainerController::show_stats_problem(const Message& problem) {
+    stats_problem_ = problem.empty() ? QString() : tr("Progress cannot be saved: %1").arg(texts::translated(problem));
     update_trainer_ui();
 }
 

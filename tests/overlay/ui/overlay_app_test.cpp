@@ -624,22 +624,42 @@ TEST_F(OverlayAppTest, EditHotspotsOpensTheEditorAndClosingTheProgramClosesIt) {
     EXPECT_FALSE(app->editor().is_open());
 }
 
-// A translation that knows two texts of the calibration, one of them put together from parts,
-// in words of its own with the places in another order.
-class CalibrationTranslator : public QTranslator {
+// A translation that knows a few texts of the core put together from parts, in words of its
+// own with the places in another order, and a phrase that goes inside one of them.
+class CoreTextsTranslator : public QTranslator {
 public:
     bool isEmpty() const override { return false; }
     QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override {
-        if (QByteArray(context) != "zorodiv::Calibration") return {};
-        if (QByteArray(source) == "Saved %1 to button %2. Press %3 next.") return "Taste %2 ist jetzt %1; weiter: %3.";
-        if (QByteArray(source) == "Calibration started. Press the physical %1 button now.") return "Los: %1 drücken.";
+        struct Entry {
+            const char* context;
+            const char* source;
+            const char* translation;
+        };
+        const Entry known[] = {
+            {"zorodiv::Calibration", "Saved %1 to button %2. Press %3 next.", "Taste %2 ist jetzt %1; weiter: %3."},
+            {"zorodiv::Calibration", "Calibration started. Press the physical %1 button now.", "Los: %1 drücken."},
+            {"zorodiv::KeptFile", "%1 is %2", "%1 ist %2"},
+            {"zorodiv::JsonFile", "a folder, not a file", "ein Ordner"},
+        };
+        for (const Entry& entry : known) {
+            if (QByteArray(context) == entry.context && QByteArray(source) == entry.source)
+                return QString::fromUtf8(entry.translation);
+        }
         return {};
     }
 };
 
-TEST_F(OverlayAppTest, CalibrationStatusIsShownTranslatedWithItsValues) {
-    CalibrationTranslator translator;
+TEST_F(OverlayAppTest, CoreTextsAreShownTranslatedWithTheirValues) {
+    CoreTextsTranslator translator;
     QCoreApplication::installTranslator(&translator);
+    {
+        // The reason inside the error is translated too; the window's own text has no translation here.
+        test::TempDir data;
+        std::filesystem::create_directories(data / "config.json");
+        OverlayApp app(OverlayApp::Options{data.path(), false});
+        EXPECT_EQ(app.status_text().toStdString(),
+                  "Settings cannot be saved: config.json ist ein Ordner. Changes are lost at exit.");
+    }
     VirtualPad pad;
     auto app = start();
     test::child<QPushButton>(app->window(), "calibrate_button")->click();
@@ -648,7 +668,7 @@ TEST_F(OverlayAppTest, CalibrationStatusIsShownTranslatedWithItsValues) {
     app->tick();
     EXPECT_EQ(app->status_text(), "Taste 3 ist jetzt A; weiter: B.");
     test::run_events_for(50);
-    test::save_shot(test::grab_image(app->window()), "overlay-calibration-translated.png");
+    test::save_shot(test::grab_image(app->window()), "overlay-core-texts-translated.png");
     QCoreApplication::removeTranslator(&translator);
 }
 
