@@ -7,10 +7,11 @@
 //       the same for a tenth as many presses each after the pad rested (read less often then).
 //       Then taps of 5 ms at random moments: how many never reached the server's pixels, and
 //       how many of those this bench's reader may have slept through on a busy machine.
-//   latency_bench idle [seconds]
+//   latency_bench idle [seconds] [rounds]
 //       CPU share of one core, side by side in one run (each in a process of its own, one after
-//       the other): a bare Qt window with a 16 ms timer, the program with no device, and the
-//       program with a pad selected and left untouched.
+//       the other, `rounds` times in turn, 3 by default; medians): a bare Qt window with a 16 ms
+//       timer, the program with no device, and the program with a pad selected and left
+//       untouched, with the share of its input thread alone.
 // Run it under Xvfb (xvfb-run -a -s "-screen 0 1920x1080x24"); it needs an X display.
 #include "overlay/ui/overlay_app.h"
 #include "overlay/ui/overlay_window.h"
@@ -43,6 +44,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+const std::string INPUT_THREAD = "zorodiv-input";
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -245,7 +247,31 @@ void fill_data_folder(const std::filesystem::path& data) {
     }
 }
 
-// One side of the idle comparison, in this process: prints "<cpu seconds> <wall seconds>".
+// CPU seconds of this process's thread named `name` (0 when there is none).
+double thread_cpu_seconds(const std::string& name) {
+    namespace fs = std::filesystem;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::FILE* comm = std::fopen((task.path() / "comm").c_str(), "r");
+        if (comm == nullptr) continue;
+        char text[32] = {};
+        const bool named = std::fgets(text, sizeof text, comm) != nullptr && std::string(text) == name + "\n";
+        std::fclose(comm);
+        std::FILE* stat = named ? std::fopen((task.path() / "stat").c_str(), "r") : nullptr;
+        if (stat == nullptr) continue;
+        // After the name in parentheses: fields 3.. ; utime and stime are fields 14 and 15.
+        char line[1024] = {};
+        const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+        std::fclose(stat);
+        const char* after = read ? std::strrchr(line, ')') : nullptr;
+        unsigned long utime = 0, stime = 0;
+        if (after && std::sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) == 2)
+            return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    return 0.0;
+}
+
+// One side of the idle comparison, in this process: prints "<cpu seconds> <input thread's cpu
+// seconds> <wall seconds>".
 int idle_side(const std::string& side, double seconds) {
     std::optional<zorodiv::test::VirtualPad> pad;
     if (side == "pad") pad.emplace("Zorodiv Latency Pad");
@@ -267,16 +293,23 @@ int idle_side(const std::string& side, double seconds) {
     }
     run_for(2.0);  // settle: first layout, first paints
     const double cpu0 = cpu_seconds();
+    const double input0 = thread_cpu_seconds(INPUT_THREAD);
     const auto start = Clock::now();
     run_for(seconds);
-    std::printf("%f %f\n", cpu_seconds() - cpu0, ms_since(start) / 1000.0);
+    std::printf("%f %f %f\n", cpu_seconds() - cpu0, thread_cpu_seconds(INPUT_THREAD) - input0,
+                ms_since(start) / 1000.0);
     return 0;
 }
 
-// Runs one side in a child process and returns its CPU share of one core in percent.
-double idle_share(const char* self, const char* side, double seconds) {
+// CPU shares of one core in percent, of one side run in a child process.
+struct Share {
+    double process = -1;
+    double input_thread = -1;
+};
+
+Share idle_share(const char* self, const char* side, double seconds) {
     int out[2];
-    if (pipe(out) != 0) return -1;
+    if (pipe(out) != 0) return {};
     const pid_t child = fork();
     if (child == 0) {
         dup2(out[1], STDOUT_FILENO);
@@ -294,21 +327,35 @@ double idle_share(const char* self, const char* side, double seconds) {
     close(out[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    double cpu = 0, wall = 1;
-    if (std::sscanf(text, "%lf %lf", &cpu, &wall) != 2) return -1;
-    return 100.0 * cpu / wall;
+    double cpu = 0, input = 0, wall = 1;
+    if (std::sscanf(text, "%lf %lf %lf", &cpu, &input, &wall) != 3) return {};
+    return {100.0 * cpu / wall, 100.0 * input / wall};
 }
 
-int compare_idle(const char* self, double seconds) {
-    const double bare = idle_share(self, "bare", seconds);
-    const double none = idle_share(self, "none", seconds);
-    const double pad = idle_share(self, "pad", seconds);
-    std::printf("idle CPU, %.0f s each, %% of one core:\n", seconds);
-    std::printf("  bare Qt window with a 16 ms timer   %.2f %%\n", bare);
-    std::printf("  program, no device                  %.2f %%  (%.2f x the bare window)\n", none,
-                bare > 0 ? none / bare : 0.0);
-    std::printf("  program, a pad selected, untouched  %.2f %%  (+%.2f %% of one core over no device)\n", pad,
-                pad - none);
+double median(std::vector<double> values) {
+    return percentile(std::move(values), 0.5);
+}
+
+// The sides take turns, `rounds` times, so that whatever else the machine does falls on each
+// alike; medians over the rounds.
+int compare_idle(const char* self, double seconds, int rounds) {
+    std::vector<double> bare, none, pad, input;
+    for (int r = 0; r < rounds; ++r) {
+        bare.push_back(idle_share(self, "bare", seconds).process);
+        none.push_back(idle_share(self, "none", seconds).process);
+        const Share with_pad = idle_share(self, "pad", seconds);
+        pad.push_back(with_pad.process);
+        input.push_back(with_pad.input_thread);
+        std::fprintf(stderr, "round %d: bare %.2f %%, no device %.2f %%, pad %.2f %% (input thread %.2f %%)\n",
+                     r + 1, bare.back(), none.back(), pad.back(), input.back());
+    }
+    const double b = median(bare), n = median(none), p = median(pad);
+    std::printf("idle CPU, %.0f s each, medians of %d rounds taken in turn, %% of one core:\n", seconds, rounds);
+    std::printf("  bare Qt window with a 16 ms timer   %.2f %%\n", b);
+    std::printf("  program, no device                  %.2f %%  (%.2f x the bare window)\n", n, b > 0 ? n / b : 0.0);
+    std::printf("  program, a pad selected, untouched  %.2f %%  (+%.2f %% of one core over no device;\n"
+                "                                               the input thread alone %.2f %%)\n",
+                p, p - n, median(input));
     return 0;
 }
 
@@ -320,7 +367,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "idle") return compare_idle(argv[0], argc > 2 ? std::atof(argv[2]) : 20.0);
+    if (mode == "idle")
+        return compare_idle(argv[0], argc > 2 ? std::atof(argv[2]) : 20.0, argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
     QApplication qt(argc, argv);
     if (mode == "idle-side" && argc > 3) return idle_side(argv[2], std::atof(argv[3]));
 

@@ -1,6 +1,7 @@
 #include "input/input_thread.h"
 
 #include "input/input_interpreter.h"
+#include "platform/thread_timing.h"
 
 #include <utility>
 
@@ -80,14 +81,18 @@ std::optional<DisplayInput> InputThread::take_display() {
 
 void InputThread::run() {
     using std::chrono::steady_clock;
+    platform::name_this_thread("zorodiv-input");
     std::unique_lock lock(mutex_);
+    std::optional<platform::FineTimers> fine;  // held while a device is read
     auto next = steady_clock::now();
     auto last_change = next;
     std::optional<InputState> previous;  // the reading of the last noticeable change
     std::uint64_t read_generation = generation_;
     for (;;) {
+        if (!device_) fine.reset();
         changed_.wait(lock, [&] { return stopping_ || device_.has_value(); });
         if (stopping_) return;
+        if (!fine) fine.emplace();
         const std::uint64_t generation = generation_;
         if (generation != read_generation) previous.reset();  // another device: in use from the start
         read_generation = generation;

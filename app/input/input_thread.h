@@ -12,9 +12,11 @@
 // `on_change` once, until the highlights take again; the caller turns that into a call on its
 // own thread.
 //
-// With no device followed the thread blocks on a condition variable and reads nothing. When
-// the followed device stops answering, it stops reading and forgets its readings; follow()
-// starts it again. The destructor stops and joins it.
+// While it reads a device it asks the system for timers that tick every millisecond (Windows
+// ticks every 15.6 ms otherwise); with no device followed the thread blocks on a condition
+// variable, reads nothing and gives the fine timers back. When the followed device stops
+// answering, it stops reading and forgets its readings; follow() starts it again. The
+// destructor stops and joins it. The thread is named "zorodiv-input".
 #include "input/input_latch.h"
 #include "input/input_state.h"
 #include "input/joystick_manager.h"

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -122,7 +123,7 @@ public:
         std::vector<PadInfo> devices;
         if (!ensure_initialised()) return devices;
         const JoystickLock lock;
-        SDL_JoystickUpdate();  // also detects devices attached or removed since the last call
+        update();  // also detects devices attached or removed since the last call
         refresh_slots();
         for (std::size_t id = 0; id < slots_.size(); ++id) {
             if (const OpenPad* pad = device(static_cast<int>(id))) {
@@ -135,7 +136,7 @@ public:
     std::optional<PadState> read_state(int id) override {
         if (!ensure_initialised()) return std::nullopt;
         const JoystickLock lock;
-        SDL_JoystickUpdate();
+        update();
         const OpenPad* pad = device(id);
         if (pad == nullptr) return std::nullopt;
 
@@ -155,7 +156,10 @@ public:
     std::vector<PadEvent> take_device_events() override {
         if (!ensure_initialised()) return {};
         const JoystickLock lock;
-        SDL_JoystickUpdate();
+        // SDL's list changes at once for virtual devices, and for others at an update; a pad
+        // being read updates every few milliseconds, and without one the update (which asks
+        // the system for new devices) comes now and then.
+        if (std::chrono::steady_clock::now() - updated_ >= DETECT_EVERY) update();
         PadNames present;
         const int n = SDL_NumJoysticks();
         for (int i = 0; i < n; ++i) {
@@ -168,6 +172,15 @@ public:
     }
 
 private:
+    // How long the system may have a device plugged in or out before take_device_events looks.
+    static constexpr std::chrono::milliseconds DETECT_EVERY{250};
+
+    // SDL's joysticks read anew, and devices attached or removed since detected (lock held).
+    void update() {
+        SDL_JoystickUpdate();
+        updated_ = std::chrono::steady_clock::now();
+    }
+
     bool ensure_initialised() {
         if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && initialised_) return true;
         // First use, or someone shut SDL down under us: start again from nothing.
@@ -247,6 +260,7 @@ private:
     std::vector<SDL_JoystickID> slots_;                 // id -> SDL instance
     std::unordered_map<SDL_JoystickID, OpenPad> open_;  // kept open once used
     PadNames announced_;                                // by take_device_events
+    std::chrono::steady_clock::time_point updated_;     // the last update (lock held)
 };
 
 }  // namespace
