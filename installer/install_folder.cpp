@@ -1,5 +1,6 @@
 #include "installer/install_folder.h"
 
+#include "installer/install_error.h"
 #include "installer/install_paths.h"
 #include "installer/installer_constants.h"
 
@@ -72,20 +73,22 @@ InstallFolder inspect_install_folder(const fs::path& dir) {
     return {FolderKind::Foreign, std::nullopt};
 }
 
-std::optional<std::string> refused_location(const fs::path& dir, const fs::path& home,
+std::optional<Message> refused_location(const fs::path& dir, const fs::path& home,
                                             const fs::path& installer_dir) {
     const fs::path target = comparable(dir);
     const std::string shown = utf8(dir);
     const std::string suggestion = utf8(dir / from_utf8(INSTALL_SUBDIR));
     if (!target.has_relative_path())
-        return "The install folder cannot be the top folder of a drive: " + shown +
-               ". Choose a folder below it, such as " + suggestion + ".";
+        return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The install folder cannot be the top folder of a drive: %1. Choose a folder below it, such as %2."))
+            .arg(shown)
+            .arg(suggestion);
     if (!home.empty() && target == comparable(home))
-        return "The install folder cannot be your home folder: " + shown +
-               ". Choose a folder inside it, such as " + suggestion + ".";
+        return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The install folder cannot be your home folder: %1. Choose a folder inside it, such as %2."))
+            .arg(shown)
+            .arg(suggestion);
     if (!installer_dir.empty() && is_within(comparable(installer_dir), target))
-        return "The install folder cannot be the folder that holds this installer: " + shown +
-               ". Choose another folder.";
+        return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The install folder cannot be the folder that holds this installer: %1. Choose another folder."))
+            .arg(shown);
     return std::nullopt;
 }
 

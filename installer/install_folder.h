@@ -2,6 +2,7 @@
 // What the install location holds, and which locations are never used: the installer removes
 // files only inside an installation of its own.
 #include "installer/install_manifest.h"
+#include "platform/message.h"
 
 #include <filesystem>
 #include <optional>
@@ -30,7 +31,7 @@ InstallFolder inspect_install_folder(const std::filesystem::path& dir);
 
 // Why dir may never be the install folder (the home folder, a root of the file system, the
 // installer's own folder or one of its ancestors), or nullopt. Links are resolved first.
-std::optional<std::string> refused_location(const std::filesystem::path& dir,
+std::optional<Message> refused_location(const std::filesystem::path& dir,
                                             const std::filesystem::path& home,
                                             const std::filesystem::path& installer_dir);
 

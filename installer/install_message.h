@@ -1,5 +1,7 @@
 #pragma once
 // The worker thread's reports to the installer window and the queue that carries them.
+#include "platform/message.h"
+
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -14,16 +16,15 @@ struct InstallMessage {
 
     Kind kind = Kind::Progress;
     int percent = 0;                    // Progress
-    std::string status;                 // Progress
-    std::optional<std::string> detail;  // Progress; absent keeps the shown detail
-    std::string error;                  // Error: the failure's text
+    Message status;                 // Progress
+    std::optional<Message> detail;  // Progress; absent keeps the shown detail
+    Message error;                  // Error: the failure's text
 
-    static InstallMessage progress(int percent, std::string status,
-                                   std::optional<std::string> detail = std::nullopt) {
+    static InstallMessage progress(int percent, Message status, std::optional<Message> detail = std::nullopt) {
         return {Kind::Progress, percent, std::move(status), std::move(detail), {}};
     }
     static InstallMessage done() { return {Kind::Done, 0, {}, {}, {}}; }
-    static InstallMessage failure(std::string text) { return {Kind::Error, 0, {}, {}, std::move(text)}; }
+    static InstallMessage failure(Message text) { return {Kind::Error, 0, {}, {}, std::move(text)}; }
 };
 
 // First-in first-out, safe to push from one thread while another drains. A listener hears of

@@ -24,12 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view INSTALL_FOLDER = "The install folder";
-constexpr std::string_view HOLDING_FOLDER = "The folder that holds the install folder";
-
-std::string location_text(const std::string& label, const fs::path& dir) {
-    return label + ": " + utf8(dir);
-}
+constexpr const char* INSTALL_FOLDER = ZORODIV_TR_NOOP("zorodiv::installer", "The install folder");
+constexpr const char* HOLDING_FOLDER = ZORODIV_TR_NOOP("zorodiv::installer", "The folder that holds the install folder");
+constexpr const char* SHORTCUT_FOLDER = ZORODIV_TR_NOOP("zorodiv::installer", "The shortcut folder");
 
 // Removes a tree we own; a read-only folder inside it is made writable first. Best effort:
 // what cannot be removed stays.
@@ -80,8 +77,8 @@ void copy_into_stage(const fs::path& from, const fs::file_status& status, const 
                      const std::string& name) {
     std::error_code ec;
     if (fs::is_directory(fs::symlink_status(to, ec)))
-        throw InstallError("The install folder holds " + name +
-                           ", where the new version has a folder; move it elsewhere and try again.");
+        throw InstallError(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The install folder holds %1, where the new version has a folder; move it elsewhere and try again."))
+                               .arg(name));
     fs::create_directories(to.parent_path());
     fs::remove(to);
     if (fs::is_symlink(status)) {
@@ -93,8 +90,8 @@ void copy_into_stage(const fs::path& from, const fs::file_status& status, const 
 }
 
 // Megabytes for a message, rounded up.
-std::string megabytes(std::uintmax_t bytes) {
-    return std::to_string((bytes + 1024 * 1024 - 1) / (1024 * 1024)) + " MB";
+Message megabytes(std::uintmax_t bytes) {
+    return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "%1 MB")).arg((bytes + 1024 * 1024 - 1) / (1024 * 1024));
 }
 
 // The folder itself if it exists, else its nearest existing ancestor.
@@ -191,9 +188,9 @@ void carry_over_user_files(const fs::path& old_dir, const InstallFolder& current
         }
         if (name == MANIFEST_NAME || name == SUPPORT_NOTE_NAME) continue;  // written anew
         if (!fs::is_regular_file(status) && !fs::is_symlink(status))
-            throw InstallError("The install folder holds " + name +
-                               ", which is neither a file nor a folder and cannot be carried over; move it "
-                               "elsewhere and try again.");
+            throw InstallError(
+                phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The install folder holds %1, which is neither a file nor a folder and cannot be carried over; move it elsewhere and try again."))
+                    .arg(name));
         if (keeps(name, it->path(), current, stage / relative))
             copy_into_stage(it->path(), status, stage / relative, name);
     }
@@ -207,7 +204,7 @@ InstallWorker::InstallWorker(InstallPaths paths, fs::path payload, ProtectedFold
       queue_(queue),
       shortcuts_(std::move(shortcuts)) {}
 
-void InstallWorker::send_progress(int value, std::string status, std::optional<std::string> detail) {
+void InstallWorker::send_progress(int value, Message status, std::optional<Message> detail) {
     queue_.push(InstallMessage::progress(value, std::move(status), std::move(detail)));
 }
 
@@ -219,9 +216,11 @@ void InstallWorker::run() {
         // Every step explains its own file failures; this is the last guard, and it never shows
         // a bare temporary path.
         queue_.push(InstallMessage::failure(
-            file_failure_text(INSTALL_FOLDER, "install", paths_.install_dir, e.code())));
+            file_failure_text(INSTALL_FOLDER, ZORODIV_TR_NOOP("zorodiv::installer", "install"), paths_.install_dir, e.code())));
+    } catch (const InstallError& e) {
+        queue_.push(InstallMessage::failure(e.message()));
     } catch (const std::exception& e) {
-        queue_.push(InstallMessage::failure(e.what()));
+        queue_.push(InstallMessage::failure(Message::plain(e.what())));
     }
 }
 
@@ -234,18 +233,21 @@ void InstallWorker::refuse_unless_replaceable(const InstallFolder& current) cons
         case FolderKind::EarlyLayout:
             return;
         case FolderKind::Link:
-            throw InstallError("The install folder is a link to another place: " + dir +
-                               ". Nothing was changed; choose the folder it points to, or another folder.");
-        case FolderKind::NotAFolder:
-            throw InstallError("The install location is a file, not a folder: " + dir);
-        case FolderKind::Foreign: {
-            std::string advice = "Choose an empty or new folder";
-            if (paths_.install_dir.filename() != from_utf8(INSTALL_SUBDIR))
-                advice += ", such as " + utf8(paths_.install_dir / from_utf8(INSTALL_SUBDIR));
             throw InstallError(
-                "The install folder already holds other files and is not an earlier Zorodiv "
-                "installation: " +
-                dir + ". Nothing in it was changed. " + advice + ".");
+                phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The install folder is a link to another place: %1. Nothing was changed; choose the folder it points to, or another folder."))
+                    .arg(dir));
+        case FolderKind::NotAFolder:
+            throw InstallError(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The install location is a file, not a folder: %1")).arg(dir));
+        case FolderKind::Foreign: {
+            const Message advice =
+                paths_.install_dir.filename() != from_utf8(INSTALL_SUBDIR)
+                    ? phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Choose an empty or new folder, such as %1")).arg(
+                          utf8(paths_.install_dir / from_utf8(INSTALL_SUBDIR)))
+                    : phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Choose an empty or new folder"));
+            throw InstallError(
+                phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The install folder already holds other files and is not an earlier Zorodiv installation: %1. Nothing in it was changed. %2."))
+                    .arg(dir)
+                    .arg(advice));
         }
     }
 }
@@ -255,23 +257,25 @@ void InstallWorker::check_free_space(const fs::path& parent, const PayloadSize& 
     const std::uintmax_t needed = size.bytes + size.entries * 4096;
     const std::uintmax_t available = free_space_probe_ ? free_space_probe_(parent) : free_space(parent);
     if (available < needed)
-        throw InstallError("There is not enough free space for the installation: " + utf8(parent) +
-                           ". It needs " + megabytes(needed) + ", and the disk has " + megabytes(available) +
-                           " free. Nothing was changed.");
+        throw InstallError(
+            phrase(ZORODIV_TR_NOOP("zorodiv::installer", "There is not enough free space for the installation: %1. It needs %2, and the disk has %3 free. Nothing was changed."))
+                .arg(utf8(parent))
+                .arg(megabytes(needed))
+                .arg(megabytes(available)));
 }
 
 void InstallWorker::install() {
     const fs::path& dir = paths_.install_dir;
-    if (!fs::exists(payload_)) throw PayloadError("Missing installer payload: " + utf8(payload_));
-    if (!is_zip_archive(payload_)) throw PayloadError("Bundled payload is invalid: " + utf8(payload_));
+    if (!fs::exists(payload_)) throw PayloadError(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Missing installer payload: %1")).arg(utf8(payload_)));
+    if (!is_zip_archive(payload_)) throw PayloadError(invalid_payload_text(payload_));
     // Hostile names and kinds of entry are refused, and the size taken, before anything is made.
     const PayloadSize size = payload_size(payload_);
 
-    send_progress(8, "Preparing installation folders...", location_text("Install location", dir));
+    send_progress(8, phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Preparing installation folders...")), phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Install location: %1")).arg(utf8(dir)));
     if (auto reason = refused_location(dir, protected_.home, protected_.installer_dir))
-        throw InstallError(*reason);
+        throw InstallError(std::move(*reason));
     InstallFolder current;
-    explain_failure(INSTALL_FOLDER, "read the install folder", dir,
+    explain_failure(INSTALL_FOLDER, ZORODIV_TR_NOOP("zorodiv::installer", "read the install folder"), dir,
                     [&] { current = inspect_install_folder(dir); });
     refuse_unless_replaceable(current);
 
@@ -279,32 +283,32 @@ void InstallWorker::install() {
     check_free_space(parent, size);
     CreatedFolders created(parent);  // outlives the staging area, which is removed first
     std::optional<StagingArea> area;
-    explain_failure(HOLDING_FOLDER, "create the install folder", parent, [&] {
+    explain_failure(HOLDING_FOLDER, ZORODIV_TR_NOOP("zorodiv::installer", "create the install folder"), parent, [&] {
         fs::create_directories(parent);
         area.emplace(parent);
     });
     const fs::path stage = area->root() / from_utf8(INSTALL_SUBDIR);
 
-    send_progress(24, "Extracting application files...");
-    explain_failure(HOLDING_FOLDER, "unpack the program", parent, [&] {
+    send_progress(24, phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Extracting application files...")));
+    explain_failure(HOLDING_FOLDER, ZORODIV_TR_NOOP("zorodiv::installer", "unpack the program"), parent, [&] {
         fs::create_directory(stage);
         extract_zip(payload_, stage);
     });
     if (!is_program_file(stage / from_utf8(EXE_NAME)))
-        throw PayloadError("The bundled application executable was not found after extraction.");
+        throw PayloadError(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The bundled application executable was not found after extraction.")));
 
-    send_progress(56, "Replacing existing installation if needed...");
+    send_progress(56, phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Replacing existing installation if needed...")));
     write_new_files(stage, current);
     swap_into_place(*area, stage, current.kind != FolderKind::Missing);
     created.keep();
 
-    send_progress(74, "Creating Start Menu and desktop shortcuts...");
+    send_progress(74, phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Creating Start Menu and desktop shortcuts...")));
     create_shortcuts();
 
-    const std::string installed_to = location_text("Installed to", dir);
-    send_progress(92, "Finalizing installation...", installed_to);
+    const Message installed_to = phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Installed to: %1")).arg(utf8(dir));
+    send_progress(92, phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Finalizing installation...")), installed_to);
     area.reset();  // the staging area now holds the earlier installation
-    send_progress(100, "Installation complete.", installed_to);
+    send_progress(100, phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Installation complete.")), installed_to);
 }
 
 // Completes the staged tree: the support note, the user's files from the earlier installation
@@ -312,14 +316,14 @@ void InstallWorker::install() {
 void InstallWorker::write_new_files(const fs::path& stage, const InstallFolder& current) const {
     const fs::path parent = paths_.install_dir.parent_path();
     Manifest manifest;
-    explain_failure(HOLDING_FOLDER, "write the new installation", parent, [&] {
+    explain_failure(HOLDING_FOLDER, ZORODIV_TR_NOOP("zorodiv::installer", "write the new installation"), parent, [&] {
         write_text_file(stage / from_utf8(SUPPORT_NOTE_NAME), support_note_text());
         manifest = manifest_of_folder(stage);
     });
     if (current.kind == FolderKind::Installation || current.kind == FolderKind::EarlyLayout)
-        explain_failure(INSTALL_FOLDER, "carry over your files from the install folder", paths_.install_dir,
+        explain_failure(INSTALL_FOLDER, ZORODIV_TR_NOOP("zorodiv::installer", "carry over your files from the install folder"), paths_.install_dir,
                         [&] { carry_over_user_files(paths_.install_dir, current, stage); });
-    explain_failure(HOLDING_FOLDER, "write the new installation", parent,
+    explain_failure(HOLDING_FOLDER, ZORODIV_TR_NOOP("zorodiv::installer", "write the new installation"), parent,
                     [&] { write_text_file(stage / from_utf8(MANIFEST_NAME), manifest_text(manifest)); });
 }
 
@@ -327,22 +331,24 @@ void InstallWorker::swap_into_place(StagingArea& area, const fs::path& stage, bo
     const fs::path& dir = paths_.install_dir;
     if (swap_hook_) swap_hook_(SwapPoint::Staged);
     if (!replaces) {
-        explain_failure(HOLDING_FOLDER, "put the new installation in place", dir.parent_path(),
+        explain_failure(HOLDING_FOLDER, ZORODIV_TR_NOOP("zorodiv::installer", "put the new installation in place"), dir.parent_path(),
                         [&] { fs::rename(stage, dir); });
         return;
     }
 #ifndef _WIN32
     // Renaming would succeed, but the earlier files could not be removed afterwards.
     if (::access(dir.c_str(), W_OK) != 0)
-        throw InstallError(file_failure_text(INSTALL_FOLDER, "replace the install folder", dir,
+        throw InstallError(file_failure_text(INSTALL_FOLDER, ZORODIV_TR_NOOP("zorodiv::installer", "replace the install folder"), dir,
                                              std::error_code(errno, std::generic_category())));
 #endif
     const fs::path previous = area.root() / "previous";
     try {
         fs::rename(dir, previous);
     } catch (const fs::filesystem_error& e) {
-        throw InstallError("The earlier installation could not be moved aside: " + utf8(dir) + " (" +
-                           e.code().message() + "). Close Zorodiv if it is running and try again.");
+        throw InstallError(
+            phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The earlier installation could not be moved aside: %1 (%2). Close Zorodiv if it is running and try again."))
+                .arg(utf8(dir))
+                .arg(e.code().message()));
     }
     auto move_back = [&] {
         std::error_code ec;
@@ -350,9 +356,9 @@ void InstallWorker::swap_into_place(StagingArea& area, const fs::path& stage, bo
         if (!ec) return;
         area.keep();
         throw InstallError(
-            "The new installation could not be put in place, and the earlier one could not be "
-            "moved back; it is kept in " +
-            utf8(previous) + " (" + ec.message() + ")");
+            phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The new installation could not be put in place, and the earlier one could not be moved back; it is kept in %1 (%2)"))
+                .arg(utf8(previous))
+                .arg(ec.message()));
     };
     try {
         if (swap_hook_) swap_hook_(SwapPoint::MovedAside);
@@ -360,7 +366,7 @@ void InstallWorker::swap_into_place(StagingArea& area, const fs::path& stage, bo
     } catch (const fs::filesystem_error& e) {
         move_back();
         throw InstallError(
-            file_failure_text(INSTALL_FOLDER, "put the new installation in place", dir, e.code()));
+            file_failure_text(INSTALL_FOLDER, ZORODIV_TR_NOOP("zorodiv::installer", "put the new installation in place"), dir, e.code()));
     } catch (...) {
         move_back();
         throw;
@@ -370,12 +376,12 @@ void InstallWorker::swap_into_place(StagingArea& area, const fs::path& stage, bo
 void InstallWorker::create_shortcuts() {
     const std::string description = std::string(APP_NAME) + " by " + std::string(COMPANY_NAME);
     auto create_in = [&](const fs::path& folder) {
-        explain_failure("The shortcut folder", "create the shortcut", folder, [&] {
+        explain_failure(SHORTCUT_FOLDER, ZORODIV_TR_NOOP("zorodiv::installer", "create the shortcut"), folder, [&] {
             shortcuts_->create(
                 Shortcut{folder, paths_.exe_path, paths_.install_dir, paths_.icon_path, description});
         });
     };
-    explain_failure("The shortcut folder", "create the shortcut folder", paths_.start_menu_dir,
+    explain_failure(SHORTCUT_FOLDER, ZORODIV_TR_NOOP("zorodiv::installer", "create the shortcut folder"), paths_.start_menu_dir,
                     [&] { fs::create_directories(paths_.start_menu_dir); });
     create_in(paths_.desktop_dir);
     create_in(paths_.start_menu_dir);

@@ -57,7 +57,7 @@ public:
 
 private:
     void install();
-    void send_progress(int value, std::string status, std::optional<std::string> detail = std::nullopt);
+    void send_progress(int value, Message status, std::optional<Message> detail = std::nullopt);
     void refuse_unless_replaceable(const InstallFolder& current) const;
     void check_free_space(const std::filesystem::path& parent, const PayloadSize& size) const;
     void write_new_files(const std::filesystem::path& stage, const InstallFolder& current) const;

@@ -32,7 +32,7 @@ constexpr std::size_t BLOCK_SIZE = 64 * 1024;
 
 Reader open_zip(const fs::path& path) {
     Reader reader(archive_read_new());
-    if (!reader) throw PayloadError("Out of memory while opening the installer payload.");
+    if (!reader) throw PayloadError(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Out of memory while opening the installer payload.")));
     archive_read_support_format_zip(reader.get());
 #ifdef _WIN32
     const int status = archive_read_open_filename_w(reader.get(), path.c_str(), BLOCK_SIZE);
@@ -43,13 +43,23 @@ Reader open_zip(const fs::path& path) {
     return reader;
 }
 
-// The library's description of its last error, without the line end it sometimes carries.
-std::string error_text(archive* a, std::string_view fallback) {
+// The library's description of its last error, without the line end it sometimes carries;
+// `fallback` when it gives none.
+Message error_text(archive* a, Message fallback) {
     const char* text = archive_error_string(a);
-    std::string described = text != nullptr ? std::string(text) : std::string(fallback);
+    if (text == nullptr) return fallback;
+    std::string described = text;
     while (!described.empty() && std::isspace(static_cast<unsigned char>(described.back())))
         described.pop_back();
-    return described;
+    return Message::plain(std::move(described));
+}
+
+Message unreadable_data() {
+    return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "unreadable data"));
+}
+
+Message unreadable_entry() {
+    return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "unreadable entry"));
 }
 
 const char* entry_name(archive_entry* entry) {
@@ -78,9 +88,8 @@ bool is_special_entry(archive_entry* entry) {
     return type == AE_IFCHR || type == AE_IFBLK || type == AE_IFIFO || type == AE_IFSOCK;
 }
 
-std::string special_entry_text(archive_entry* entry) {
-    return damaged_payload_text("it holds a device, pipe or socket, which no program folder has: " +
-                                std::string(entry_name(entry)));
+Message special_entry_text(archive_entry* entry) {
+    return damaged_payload_text(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "it holds a device, pipe or socket, which no program folder has: %1")).arg(entry_name(entry)));
 }
 
 // Whether the writer makes a file of the entry: every entry but a folder or a link (an entry
@@ -95,8 +104,8 @@ la_int64_t stated_size(archive_entry* entry) {
     return archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
 }
 
-std::string overrun_reason(archive_entry* entry, la_int64_t stated) {
-    return std::string(entry_name(entry)) + " states " + std::to_string(stated) + " bytes and holds more";
+Message overrun_reason(archive_entry* entry, la_int64_t stated) {
+    return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "%1 states %2 bytes and holds more")).arg(entry_name(entry)).arg(stated);
 }
 
 // Why an entry's data is damaged: unreadable (a bad checksum), or not as long as the entry
@@ -104,7 +113,7 @@ std::string overrun_reason(archive_entry* entry, la_int64_t stated) {
 // gigabytes would fill the disk with a file that is not there; and reading stops at the first
 // byte past the stated size, so data that inflates far beyond it costs no time. Data of an
 // entry that states no size stops at `budget` bytes. Empty when the data is whole.
-std::string damaged_data_reason(archive* reader, archive_entry* entry, std::uintmax_t budget) {
+Message damaged_data_reason(archive* reader, archive_entry* entry, std::uintmax_t budget) {
     if (!holds_data(entry)) return {};
     const la_int64_t stated = stated_size(entry);
     const void* block = nullptr;
@@ -116,13 +125,12 @@ std::string damaged_data_reason(archive* reader, archive_entry* entry, std::uint
         end = std::max(end, offset + static_cast<la_int64_t>(size));
         if (stated >= 0 && end > stated) return overrun_reason(entry, stated);
         if (stated < 0 && static_cast<std::uintmax_t>(end) > budget)
-            return std::string(entry_name(entry)) + " holds more than the whole payload states";
+            return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "%1 holds more than the whole payload states")).arg(entry_name(entry));
     }
     if (status != ARCHIVE_EOF)
-        return std::string(entry_name(entry)) + ": " + error_text(reader, "unreadable data");
+        return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "%1: %2")).arg(entry_name(entry)).arg(error_text(reader, unreadable_data()));
     if (stated >= 0 && stated != end)
-        return std::string(entry_name(entry)) + " states " + std::to_string(stated) + " bytes and holds " +
-               std::to_string(end);
+        return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "%1 states %2 bytes and holds %3")).arg(entry_name(entry)).arg(stated).arg(end);
     return {};
 }
 
@@ -194,27 +202,25 @@ PayloadSize check_headers(archive* reader) {
     while ((status = archive_read_next_header(reader, &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
         if (std::string reason = unsafe_reason(entry); !reason.empty())
             throw PayloadError(
-                damaged_payload_text("it holds an entry outside the install folder: " + reason));
+                damaged_payload_text(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "it holds an entry outside the install folder: %1")).arg(reason)));
         if (is_special_entry(entry)) throw PayloadError(special_entry_text(entry));
         ++total.entries;
         if (const la_int64_t stated = stated_size(entry); stated > 0 && holds_data(entry))
             total.bytes += static_cast<std::uintmax_t>(stated);
     }
     if (status != ARCHIVE_EOF)
-        throw PayloadError(damaged_payload_text(error_text(reader, "unreadable entry")));
+        throw PayloadError(damaged_payload_text(error_text(reader, unreadable_entry())));
     return total;
 }
 
 // The entry headers of the archive at path, and their names against its directory.
 PayloadSize check_archive_headers(const fs::path& path) {
     Reader reader = open_zip(path);
-    if (!reader) throw PayloadError("Bundled payload is invalid: " + utf8(path));
+    if (!reader) throw PayloadError(invalid_payload_text(path));
     const PayloadSize total = check_headers(reader.get());
     if (const std::string names = name_mismatch(path); !names.empty())
-        throw PayloadError(
-            damaged_payload_text("an entry's name differs from its name in the archive's "
-                                 "directory: " +
-                                 names));
+        throw PayloadError(damaged_payload_text(
+            phrase(ZORODIV_TR_NOOP("zorodiv::installer", "an entry's name differs from its name in the archive's directory: %1")).arg(names)));
     return total;
 }
 
@@ -223,16 +229,16 @@ PayloadSize check_archive_headers(const fs::path& path) {
 PayloadSize check_entries(const fs::path& path) {
     const PayloadSize total = check_archive_headers(path);
     Reader reader = open_zip(path);
-    if (!reader) throw PayloadError("Bundled payload is invalid: " + utf8(path));
+    if (!reader) throw PayloadError(invalid_payload_text(path));
     archive_entry* entry = nullptr;
     int status;
     while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK ||
            status == ARCHIVE_WARN) {
-        if (std::string reason = damaged_data_reason(reader.get(), entry, total.bytes); !reason.empty())
+        if (Message reason = damaged_data_reason(reader.get(), entry, total.bytes); !reason.empty())
             throw PayloadError(damaged_payload_text(reason));
     }
     if (status != ARCHIVE_EOF)
-        throw PayloadError(damaged_payload_text(error_text(reader.get(), "unreadable entry")));
+        throw PayloadError(damaged_payload_text(error_text(reader.get(), unreadable_entry())));
     return total;
 }
 
@@ -241,9 +247,9 @@ PayloadSize check_entries(const fs::path& path) {
 [[noreturn]] void throw_write_failure(archive* writer, const fs::path& path) {
     const int error = archive_errno(writer);
     if (error > 0)
-        throw fs::filesystem_error(error_text(writer, "cannot write"), path,
+        throw fs::filesystem_error(error_text(writer, Message::plain("cannot write")).text(), path,
                                    std::error_code(error, std::generic_category()));
-    throw PayloadError(damaged_payload_text(error_text(writer, "an entry cannot be written")));
+    throw PayloadError(damaged_payload_text(error_text(writer, phrase(ZORODIV_TR_NOOP("zorodiv::installer", "an entry cannot be written")))));
 }
 
 // Gives the entry its full path below the (link-free) destination root, and a hard link the
@@ -275,7 +281,7 @@ void copy_data(archive* reader, archive* writer, archive_entry* entry, const fs:
             throw_write_failure(writer, path);
     }
     if (status != ARCHIVE_EOF)
-        throw PayloadError(damaged_payload_text(error_text(reader, "unreadable data")));
+        throw PayloadError(damaged_payload_text(error_text(reader, unreadable_data())));
 }
 
 }  // namespace
@@ -288,8 +294,12 @@ bool is_zip_archive(const fs::path& archive_path) {
     return status == ARCHIVE_OK || status == ARCHIVE_WARN || status == ARCHIVE_EOF;
 }
 
-std::string damaged_payload_text(std::string_view detail) {
-    return "The installer's payload is damaged; download the installer again. (" + std::string(detail) + ")";
+Message damaged_payload_text(Message detail) {
+    return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The installer's payload is damaged; download the installer again. (%1)")).arg(std::move(detail));
+}
+
+Message invalid_payload_text(const fs::path& path) {
+    return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Bundled payload is invalid: %1")).arg(utf8(path));
 }
 
 PayloadSize payload_size(const fs::path& archive_path) {
@@ -304,7 +314,7 @@ void extract_zip(const fs::path& archive_path, const fs::path& dest) {
     const fs::path root = fs::canonical(dest);
 
     Reader reader = open_zip(source);
-    if (!reader) throw PayloadError("Bundled payload is invalid: " + utf8(source));
+    if (!reader) throw PayloadError(invalid_payload_text(source));
     Writer writer(archive_write_disk_new());
     archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
                                                      ARCHIVE_EXTRACT_SECURE_NODOTDOT |
@@ -328,7 +338,7 @@ void extract_zip(const fs::path& archive_path, const fs::path& dest) {
             throw_write_failure(writer.get(), target);
     }
     if (status != ARCHIVE_EOF)
-        throw PayloadError(damaged_payload_text(error_text(reader.get(), "unreadable entry")));
+        throw PayloadError(damaged_payload_text(error_text(reader.get(), unreadable_entry())));
     if (archive_write_close(writer.get()) != ARCHIVE_OK) throw_write_failure(writer.get(), root);
 }
 

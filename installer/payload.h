@@ -1,6 +1,7 @@
 #pragma once
 // The carried program archive: a ZIP unpacked with libarchive, every entry kept inside the
 // destination folder.
+#include "installer/install_error.h"
 #include "installer/install_paths.h"
 
 #include <cstdint>
@@ -12,13 +13,16 @@
 namespace zorodiv::installer {
 
 // Thrown for a payload that cannot be unpacked as it is; the message is meant for the user.
-class PayloadError : public std::runtime_error {
+class PayloadError : public InstallError {
 public:
-    using std::runtime_error::runtime_error;
+    using InstallError::InstallError;
 };
 
-// The text of a damaged payload, the archive library's own words in brackets.
-std::string damaged_payload_text(std::string_view detail);
+// The text of a damaged payload, what is wrong (often the archive library's own words) in
+// brackets.
+Message damaged_payload_text(Message detail);
+// The text of a payload that is no ZIP archive at all.
+Message invalid_payload_text(const std::filesystem::path& path);
 
 // What a payload's entries state about themselves.
 struct PayloadSize {

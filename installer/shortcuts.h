@@ -3,6 +3,8 @@
 // PowerShell's WScript.Shell object; elsewhere freedesktop .desktop launchers carry the same
 // target, working folder, icon and description. Both writers' texts are built on every platform,
 // so each can be tested anywhere.
+#include "installer/install_error.h"
+
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -11,9 +13,10 @@
 
 namespace zorodiv::installer {
 
-class ShortcutError : public std::runtime_error {
+// A shortcut that could not be made; the message is meant for the user.
+class ShortcutError : public InstallError {
 public:
-    using std::runtime_error::runtime_error;
+    using InstallError::InstallError;
 };
 
 struct Shortcut {

@@ -7,8 +7,9 @@ Layers of the main program, bottom to top; a file may include its own layer and 
 trainer and editor are siblings and never include each other. Within a subsystem the files
 directly in its folder are GUI-free core code: they include no ui/ header of any layer and no
 Qt Widgets header; the subsystem's ui/ folder may include its own core. app/ui is the widget
-toolkit itself. The installer's core includes only itself; installer/ui adds app/ui and
-app/media (and what those include).
+toolkit itself. The installer's core includes only itself and the texts of app/platform that
+stand alone (message.h, translatable.h); installer/ui adds app/ui and app/media (and what those
+include).
 
 The rest of the program reaches pads and sound through app/platform's own interfaces
 (pad_source.h, sound_player.h). winmm's joystick structures, calls and constants appear only in
@@ -46,6 +47,8 @@ SCANNED = ("app", "installer", "tests", "bench", "fuzz")
 # A string or character literal, or a comment: what a colour literal is looked for in and past.
 LEXEME = re.compile(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'|//[^\n]*|/\*.*?\*/', re.S)
 HEX_COLOUR = re.compile(r"#[0-9a-fA-F]{6}(?:[0-9a-fA-F]{2})?(?![0-9A-Za-z_])")
+# What the installer's core may take from the main program: texts, with no library behind them.
+INSTALLER_CORE_SHARED = {"platform/message.h", "platform/translatable.h"}
 WIDGETS_DIRS = [pathlib.Path("/usr/include/x86_64-linux-gnu/qt6/QtWidgets"),
                 pathlib.Path("/usr/include/qt6/QtWidgets")]
 
@@ -89,6 +92,8 @@ def check(path, widgets):
             if t_area == "installer":
                 if t_ui and not is_ui:
                     problems.append(f"installer core includes its window code \"{target}\"")
+            elif target in INSTALLER_CORE_SHARED:
+                continue
             elif not is_ui or t_sub not in ("ui", "media", "model", "platform"):
                 problems.append(f"installer code includes \"{target}\" of the main program")
             continue

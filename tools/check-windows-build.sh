@@ -27,7 +27,7 @@ ln -s /usr/include/archive.h "$out/include/archive.h"
 ln -s /usr/include/archive_entry.h "$out/include/archive_entry.h"
 
 status=0
-flags=(-std=c++20 -Wall -Wextra -Wpedantic -DUNICODE -D_UNICODE -isystem "$out/include")
+flags=(-std=c++20 -Wall -Wextra -Wpedantic -DUNICODE -D_UNICODE -isystem "$out/include" -I"$root/app")
 
 # compile <array> <compiler> <include root> <object folder> <sources...>: appends the objects
 # built to the named array; a failure sets status.
@@ -50,7 +50,8 @@ compile() {
 }
 
 # --- installer ------------------------------------------------------------------------------
-installer_sources=("$root"/installer/*.cpp)
+# The installer's core takes its texts from app/platform/message.h, built with it.
+installer_sources=("$root"/installer/*.cpp "$root"/app/platform/message.cpp)
 installer_objects=()
 compile installer_objects "$cxx_threads" "$root" "$out/installer" "${installer_sources[@]}"
 cat > "$out/installer_probe.cpp" <<'CPP'

@@ -1,6 +1,7 @@
 #include "editor/profile_edits.h"
 
 #include "model/settings.h"
+#include "platform/translatable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,14 +43,14 @@ void clamp_editor_image_offsets(Profile& profile, const EditorView& view) {
     profile.image_offset_y = round2((top - t.oy) / s);
 }
 
-std::string profile_write_error(const Settings& settings, const Profile& profile) {
+Message profile_write_error(const Settings& settings, const Profile& profile) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path folder = settings.profile_dir();
-    if (!fs::is_directory(folder, ec)) return "the folder " + path_utf8(folder) + " could not be created";
+    if (!fs::is_directory(folder, ec)) return Message("zorodiv::ProfileEdits", ZORODIV_TR_NOOP("zorodiv::ProfileEdits", "the folder %1 could not be created")).arg(path_utf8(folder));
     const fs::path file = folder / utf8_path(profile.key + ".json");
-    if (fs::is_directory(file, ec)) return path_utf8(file) + " is a folder";
-    return path_utf8(file) + " could not be written";
+    if (fs::is_directory(file, ec)) return Message("zorodiv::ProfileEdits", ZORODIV_TR_NOOP("zorodiv::ProfileEdits", "%1 is a folder")).arg(path_utf8(file));
+    return Message("zorodiv::ProfileEdits", ZORODIV_TR_NOOP("zorodiv::ProfileEdits", "%1 could not be written")).arg(path_utf8(file));
 }
 
 ProfileEdits::ProfileEdits(Settings& settings)

@@ -44,11 +44,11 @@ struct EditResult {
 // The outcome of writing the edited profile's file.
 struct WriteResult {
     bool written = false;
-    std::string error{};  // why not, in words for the status line
+    Message error{};  // why not, in words for the status line
 };
 
 // Why Settings::save_profile_json failed for a profile, told from what is on disk afterwards.
-std::string profile_write_error(const Settings& settings, const Profile& profile);
+Message profile_write_error(const Settings& settings, const Profile& profile);
 
 // Keeps the picture at least a fifth of its width and height on the canvas, and rewrites the
 // offsets in hundredths (moved or not). Nothing happens without a canvas.

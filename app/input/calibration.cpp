@@ -18,8 +18,12 @@ std::string caps(const std::string& control) {
     return out;
 }
 
-CalibrationTexts same_text(std::string text, CalibrationTone tone) {
-    std::string trainer_text = text;
+Message text(const char* source) {
+    return Message("zorodiv::Calibration", source);
+}
+
+CalibrationTexts same_text(Message text, CalibrationTone tone) {
+    Message trainer_text = text;
     return CalibrationTexts{std::move(text), std::move(trainer_text), tone};
 }
 
@@ -27,23 +31,26 @@ CalibrationTexts same_text(std::string text, CalibrationTone tone) {
 
 std::optional<CalibrationTexts> Calibration::toggle_calibration() {
     if (!settings_.device_id()) {
-        return same_text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Connect a controller before calibrating."),
+        return same_text(text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Connect a controller before calibrating.")),
                          CalibrationTone::Error);
     }
     if (session_) {
         session_.reset();  // the mapping saved earlier stays
-        return same_text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Calibration cancelled."),
+        return same_text(text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Calibration cancelled.")),
                          CalibrationTone::Error);
     }
     const std::vector<std::string>& order = settings_.profile().calibration_order;
     if (order.empty()) {
-        return same_text(ZORODIV_TR_NOOP("zorodiv::Calibration", "This profile has no buttons to calibrate."),
+        return same_text(text(ZORODIV_TR_NOOP("zorodiv::Calibration", "This profile has no buttons to calibrate.")),
                          CalibrationTone::Error);
     }
     session_.emplace();
     const std::string first = caps(order.front());
-    return CalibrationTexts{"Calibration started. Press the physical " + first + " button now.",
-                            "Calibration started. Press " + first + " now.", CalibrationTone::Prompt};
+    return CalibrationTexts{
+        text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Calibration started. Press the physical %1 button now."))
+            .arg(first),
+        text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Calibration started. Press %1 now.")).arg(first),
+        CalibrationTone::Prompt};
 }
 
 std::optional<CalibrationTexts> Calibration::process_calibration(const InputState& state) {
@@ -64,8 +71,8 @@ std::optional<CalibrationTexts> Calibration::process_calibration(const InputStat
     const std::vector<std::string>& order = settings_.profile().calibration_order;
     if (session_->step >= order.size()) {
         session_.reset();
-        return same_text(ZORODIV_TR_NOOP("zorodiv::Calibration",
-                                         "Calibration ended: this profile has no more buttons to map."),
+        return same_text(text(ZORODIV_TR_NOOP("zorodiv::Calibration",
+                                         "Calibration ended: this profile has no more buttons to map.")),
                          CalibrationTone::Error);
     }
 
@@ -78,32 +85,39 @@ std::optional<CalibrationTexts> Calibration::process_calibration(const InputStat
     if (session_->step >= order.size()) {
         if (!analog_stick_gate(settings_.profile())) return finish(std::nullopt);
         session_->stick_step = true;
-        return CalibrationTexts{"Saved " + saved + " to button " + std::to_string(index) +
-                                    ". Now roll the stick along its edge, then press any button.",
-                                "Saved " + saved + ". Roll the stick along its edge, then press a button.",
-                                CalibrationTone::Prompt};
+        return CalibrationTexts{
+            text(ZORODIV_TR_NOOP("zorodiv::Calibration",
+                                 "Saved %1 to button %2. Now roll the stick along its edge, then press any button."))
+                .arg(saved)
+                .arg(index),
+            text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Saved %1. Roll the stick along its edge, then press a button."))
+                .arg(saved),
+            CalibrationTone::Prompt};
     }
     const std::string next = caps(order[session_->step]);
     return CalibrationTexts{
-        "Saved " + saved + " to button " + std::to_string(index) + ". Press " + next + " next.",
-        "Saved " + saved + ". Press " + next + " next.", CalibrationTone::Prompt};
+        text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Saved %1 to button %2. Press %3 next.")).arg(saved).arg(index).arg(next),
+        text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Saved %1. Press %2 next.")).arg(saved).arg(next),
+        CalibrationTone::Prompt};
 }
 
 CalibrationTexts Calibration::finish(std::optional<double> stick_reach) {
     const Json mapping = std::move(session_->mapping);
     session_.reset();
     if (!settings_.save_mapping(mapping, stick_reach)) {
-        return same_text(ZORODIV_TR_NOOP("zorodiv::Calibration",
-                                         "Calibration applied, but the settings file could not be written."),
+        return same_text(text(ZORODIV_TR_NOOP("zorodiv::Calibration",
+                                         "Calibration applied, but the settings file could not be written.")),
                          CalibrationTone::Error);
     }
     if (stick_reach) {
         const int percent = static_cast<int>(std::lround(*stick_reach * 100.0));
-        return same_text("Calibration saved for this controller and profile. The stick reaches " +
-                             std::to_string(percent) + "% of its range.",
+        return same_text(text(ZORODIV_TR_NOOP("zorodiv::Calibration",
+                                              "Calibration saved for this controller and profile. The stick "
+                                              "reaches %1% of its range."))
+                             .arg(percent),
                          CalibrationTone::Success);
     }
-    return same_text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Calibration saved for this controller and profile."),
+    return same_text(text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Calibration saved for this controller and profile.")),
                      CalibrationTone::Success);
 }
 

@@ -5,6 +5,7 @@
 #include "input/input_state.h"
 #include "model/profile.h"
 #include "model/settings.h"
+#include "platform/message.h"
 #include "platform/translatable.h"
 
 #include <cstdint>
@@ -30,8 +31,8 @@ enum class CalibrationTone { Prompt, Success, Error };
 // What to show after a calibration event: the overlay's status line and the trainer's
 // controller status label with its tone.
 struct CalibrationTexts {
-    std::string status;
-    std::string trainer_text;
+    Message status;
+    Message trainer_text;
     CalibrationTone trainer_tone = CalibrationTone::Prompt;
 
     bool operator==(const CalibrationTexts&) const = default;

@@ -1,6 +1,7 @@
 #pragma once
 // Reading and writing the program's JSON files in their exact text form.
 #include "model/profile.h"
+#include "platform/message.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -24,7 +25,7 @@ struct JsonRead {
     bool exists = false;  // something is at the path: a file, a folder, a link, a pipe...
     // Why there is no value although something exists, as a short phrase for a message
     // ("not valid JSON", "a named pipe, not a file", "larger than 4 MB").
-    std::string problem;
+    Message problem;
 };
 
 // Reads a JSON file; only a regular file (or a link to one) is ever opened, so a named pipe
@@ -35,11 +36,11 @@ JsonRead read_json_file(const std::filesystem::path& path, const JsonLimits& lim
 // or a device is never opened, so nothing blocks. On failure nullopt, with why in `problem`
 // ("larger than 4 MB", "a named pipe, not a file").
 std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::uintmax_t max_bytes,
-                                             std::string& problem);
+                                             Message& problem);
 
 // Why path (following links) cannot be a JSON file of ours: a phrase such as "a named pipe, not a
 // file", or nullopt for a regular file and for nothing at all.
-std::optional<std::string> special_file_problem(const std::filesystem::path& path);
+std::optional<Message> special_file_problem(const std::filesystem::path& path);
 
 // The parsed value, or nullopt when the file is missing, not a regular file, too large or deep,
 // unreadable, not UTF-8, starts with a byte-order mark or is not valid JSON.
@@ -59,9 +60,9 @@ std::string format_json(const Json& value);
 bool write_json(const std::filesystem::path& path, const Json& value);
 // The same, saying why nothing was written: empty on success, else a phrase for a message
 // ("the folder /data is read-only", "the disk is full", "a named pipe, not a file").
-std::string write_json_file(const std::filesystem::path& path, const Json& value);
+Message write_json_file(const std::filesystem::path& path, const Json& value);
 // The same for any text, written as it stands.
-std::string write_text_file(const std::filesystem::path& path, const std::string& text);
+Message write_text_file(const std::filesystem::path& path, const std::string& text);
 
 // Removes the temporary files that saves killed midway left beside the JSON files in folder
 // ("config.json.tmp-PID-N"), unless the process that wrote one still runs. Returns how many.

@@ -2,6 +2,7 @@
 
 #include "model/json_file.h"
 #include "model/settings.h"
+#include "platform/translatable.h"
 
 #include <cstdio>
 #include <ctime>
@@ -46,14 +47,17 @@ fs::path keep_unreadable_file(const fs::path& file) {
     return kept;
 }
 
-std::string keep_unreadable_before_save(const fs::path& file, fs::path& kept) {
+Message keep_unreadable_before_save(const fs::path& file, fs::path& kept) {
     const std::string name = path_utf8(file.filename());
     // A folder, pipe or device in the file's place is named as what it is, and never opened.
-    if (std::optional<std::string> what = special_file_problem(file)) return name + " is " + *what;
+    if (std::optional<Message> what = special_file_problem(file))
+        return Message("zorodiv::KeptFile", ZORODIV_TR_NOOP("zorodiv::KeptFile", "%1 is %2")).arg(name).arg(*what);
     std::error_code ec;
     if (!fs::exists(file, ec)) return {};
     kept = keep_unreadable_file(file);
-    return kept.empty() ? "the unreadable " + name + " could not be kept aside" : std::string();
+    if (!kept.empty()) return {};
+    return Message("zorodiv::KeptFile", ZORODIV_TR_NOOP("zorodiv::KeptFile", "the unreadable %1 could not be kept aside"))
+        .arg(name);
 }
 
 }  // namespace zorodiv

@@ -1,6 +1,8 @@
 #pragma once
 // Keeping a file that could not be read before a save replaces it, so what it held (the user's
 // calibrations, shapes or practice records) can still be recovered by hand.
+#include "platform/message.h"
+
 #include <filesystem>
 #include <string>
 
@@ -15,6 +17,6 @@ std::filesystem::path keep_unreadable_file(const std::filesystem::path& file);
 // it with keep_unreadable_file and puts where in `kept`. Returns why the save must not go
 // ahead ("config.json is a named pipe, not a file", "the unreadable config.json could not be
 // kept aside"), or an empty text. A link that leads nowhere holds nothing to keep.
-std::string keep_unreadable_before_save(const std::filesystem::path& file, std::filesystem::path& kept);
+Message keep_unreadable_before_save(const std::filesystem::path& file, std::filesystem::path& kept);
 
 }  // namespace zorodiv

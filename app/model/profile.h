@@ -1,5 +1,7 @@
 #pragma once
 // Controller profiles: hotspot shapes, button mappings and the built-in table.
+#include "platform/message.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -97,8 +99,10 @@ inline constexpr std::size_t MAX_PROFILE_SHAPES = 256;
 // The largest profile file that is read at all (the built-in ones are about 2 KB).
 inline constexpr std::uintmax_t MAX_PROFILE_FILE_BYTES = 256 * 1024;
 
+// A value that cannot be converted; what() is message.text().
 struct ProfileFormatError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit ProfileFormatError(Message why) : std::runtime_error(why.text()), message(std::move(why)) {}
+    Message message;
 };
 
 // What reading one profile file gave: the profile, or why the file is skipped.
@@ -106,7 +110,7 @@ struct ProfileFileRead {
     std::optional<Profile> profile;
     // A short phrase for a message ("not valid JSON", "larger than 256 KB", "width: not a whole
     // number"); empty when the profile was read.
-    std::string problem;
+    Message problem;
 };
 
 // Reads a profile file: a regular file of at most MAX_PROFILE_FILE_BYTES, shallow JSON, one
@@ -116,14 +120,14 @@ ProfileFileRead read_profile_file(const std::filesystem::path& file, const std::
 
 struct SkippedProfileFile {
     std::string name;  // the file name, "snes.json"
-    std::string problem;
+    Message problem;
     bool operator==(const SkippedProfileFile&) const = default;
 };
 
 // One status line naming skipped profile files and why: "Profile file snes.json was skipped:
 // not valid JSON." or "2 profile files were skipped: a.json (not valid JSON), b.json (...)."
 // Empty when nothing was skipped.
-std::string skipped_profiles_text(const std::vector<SkippedProfileFile>& skipped);
+Message skipped_profiles_text(const std::vector<SkippedProfileFile>& skipped);
 
 // The seven built-in profiles: genesis, snes, n64, ps1, gameboy, gamegear, saturn.
 ProfileTable builtin_profiles();

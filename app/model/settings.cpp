@@ -2,6 +2,7 @@
 
 #include "model/json_file.h"
 #include "model/kept_file.h"
+#include "platform/translatable.h"
 
 #include <algorithm>
 #include <climits>
@@ -410,11 +411,12 @@ bool Settings::save_config() {
     if (trainer_reading_ != "listed" || config_.contains("trainer_reading")) config_["trainer_reading"] = trainer_reading_;
 
     // A folder, pipe or device in the file's place is named as what it is.
-    const auto special = [this]() -> std::optional<std::string> {
-        if (std::optional<std::string> what = special_file_problem(config_path())) return "config.json is " + *what;
+    const auto special = [this]() -> std::optional<Message> {
+        if (std::optional<Message> what = special_file_problem(config_path()))
+            return Message("zorodiv::Settings", ZORODIV_TR_NOOP("zorodiv::Settings", "config.json is %1")).arg(*what);
         return std::nullopt;
     };
-    std::string problem;
+    Message problem;
     // An unreadable file is replaced only once it is kept; what it holds (calibrations) is
     // never lost to a save. A dangling link holds nothing to keep.
     if (config_unreadable_) problem = keep_unreadable_before_save(config_path(), kept_broken_file_);
@@ -429,10 +431,10 @@ bool Settings::save_config() {
     if (written || kept_now) config_unreadable_ = false;
     const bool newly_failing = !written && !save_failed_;
     save_failed_ = !written;
-    save_problem_text_ = written ? std::string() : problem;
+    save_problem_text_ = written ? Message() : problem;
     if (newly_failing) {
         std::fprintf(stderr, "zorodiv: settings not saved to %s: %s\n", path_utf8(config_path()).c_str(),
-                     problem.c_str());
+                     problem.text().c_str());
     }
     if (kept_now) announce(Change::broken_file_kept);
     if (newly_failing) announce(Change::save_problem);

@@ -164,7 +164,7 @@ public:
 
     // Whether the last write failed, and why, in words for the user.
     bool save_failed() const { return save_failed_; }
-    const std::string& save_problem_text() const { return save_problem_text_; }
+    const Message& save_problem_text() const { return save_problem_text_; }
     // Where the unreadable config.json was kept, once it was.
     const std::filesystem::path& kept_broken_file() const { return kept_broken_file_; }
 
@@ -192,7 +192,7 @@ private:
 
     bool config_unreadable_ = false;  // config.json exists but could not be read at load
     bool save_failed_ = false;
-    std::string save_problem_text_;
+    Message save_problem_text_;
     std::filesystem::path kept_broken_file_;
     int batch_depth_ = 0;
     StartMapping start_mapping_;

@@ -80,16 +80,16 @@ CsvExport export_csv_file(const std::filesystem::path& in, const std::filesystem
     if (std::filesystem::equivalent(in, out, ec))
         return {false, path_utf8(out) + " is the recording itself; the CSV would replace it. Name another file."};
     const RecordingRead read = read_recording(in);
-    if (!read.recording) return {false, path_utf8(in) + " cannot be exported: " + read.problem + "."};
+    if (!read.recording) return {false, path_utf8(in) + " cannot be exported: " + read.problem.text() + "."};
     const Recording& recording = *read.recording;
     const std::optional<Profile> profile = recording_profile(data_dir, recording.header.profile);
     const std::string csv = export_csv(recording, profile);
     const auto rows = std::count(csv.begin(), csv.end(), '\n') - 1;
-    if (const std::string problem = write_text_file(out, csv); !problem.empty())
-        return {false, path_utf8(out) + " cannot be written: " + problem + "."};
+    if (const Message problem = write_text_file(out, csv); !problem.empty())
+        return {false, path_utf8(out) + " cannot be written: " + problem.text() + "."};
     std::string message = "Exported " + (rows == 1 ? std::string("1 row") : std::to_string(rows) + " rows") + " to " +
                           path_utf8(out) + ".";
-    if (!read.note.empty()) message += " Note: " + read.note + ".";
+    if (!read.note.empty()) message += " Note: " + read.note.text() + ".";
     if (!profile)
         message += " The profile \"" + recording.header.profile + "\" is not here; buttons are named by their keys.";
     return {true, message};

@@ -2,6 +2,7 @@
 
 #include "model/json_file.h"
 #include "model/local_time.h"
+#include "platform/translatable.h"
 
 #include <cerrno>
 #include <cmath>
@@ -39,18 +40,32 @@ const Json* member(const Json& object, const char* name) {
     return it == object.end() ? nullptr : &*it;
 }
 
+// A phrase of this file's messages; the template is marked where it is written.
+Message phrase(const char* source) {
+    return Message("zorodiv::Recording", source);
+}
+
+Message file_exists() {
+    return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a file of that name exists"));
+}
+
+// A failed write, with the system's words for it.
+Message cannot_write(std::string system) {
+    return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "it cannot be written (%1)")).arg(std::move(system));
+}
+
 // Why a header line is not one of ours, or empty when `header` was filled from it.
-std::string parse_header(std::string_view line, RecordingHeader& header) {
-    static const std::string not_ours = "not a recording of this program";
+Message parse_header(std::string_view line, RecordingHeader& header) {
+    const Message not_ours = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "not a recording of this program"));
     const Json value = Json::parse(line, nullptr, /*allow_exceptions=*/false);
     if (!value.is_object()) return not_ours;
     const Json* format = member(value, "format");
     if (!format || !format->is_string() || format->get<std::string>() != FORMAT_NAME) return not_ours;
     const Json* version = member(value, "version");
     const std::optional<std::int64_t> number = version ? whole(*version, 1, 1'000'000) : std::nullopt;
-    if (!number) return "a recording without a valid format version";
+    if (!number) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a recording without a valid format version"));
     if (*number > FORMAT_VERSION)
-        return "a recording of a newer format (version " + std::to_string(*number) + "), which this version cannot read";
+        return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a recording of a newer format (version %1), which this version cannot read")).arg(*number);
 
     const auto text = [&](const char* name, std::string& out) {
         const Json* field = member(value, name);
@@ -59,53 +74,53 @@ std::string parse_header(std::string_view line, RecordingHeader& header) {
         out = field->get<std::string>();
         return true;
     };
-    if (!text("profile", header.profile)) return "the recording's profile is not a short text";
-    if (!text("device", header.device)) return "the recording's device name is not a short text";
+    if (!text("profile", header.profile)) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the recording's profile is not a short text"));
+    if (!text("device", header.device)) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the recording's device name is not a short text"));
     if (const Json* mapping = member(value, "mapping")) {
         if (!mapping->is_object() || mapping->size() > MAX_MAPPING_ENTRIES)
-            return "the recording's mapping is not a list of controls and buttons";
+            return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the recording's mapping is not a list of controls and buttons"));
         for (const auto& [control, button] : mapping->items()) {
             const std::optional<std::int64_t> bit = whole(button, 0, platform::MAX_PAD_BUTTONS - 1);
             if (!bit || control.empty() || control.size() > MAX_NAME_BYTES)
-                return "the recording maps \"" + control.substr(0, 40) + "\" to no button from 0 to 31";
+                return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the recording maps \"%1\" to no button from 0 to 31")).arg(control.substr(0, 40));
             header.mapping.emplace_back(control, static_cast<int>(*bit));
         }
     }
     if (const Json* poll = member(value, "poll_ms")) {
         const std::optional<std::int64_t> ms = whole(*poll, 1, MAX_POLL_MS);
-        if (!ms) return "the recording's poll rate is not between 1 and 1000 ms";
+        if (!ms) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the recording's poll rate is not between 1 and 1000 ms"));
         header.poll_ms = static_cast<int>(*ms);
     }
     return {};
 }
 
 // Why a poll line cannot follow `previous`, or empty when `poll` was filled from it.
-std::string parse_poll(std::string_view line, const RecordedPoll* previous, RecordedPoll& poll) {
-    if (line.size() > MAX_LINE_BYTES) return "longer than any line of a recording";
+Message parse_poll(std::string_view line, const RecordedPoll* previous, RecordedPoll& poll) {
+    if (line.size() > MAX_LINE_BYTES) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "longer than any line of a recording"));
     const Json value = Json::parse(line, nullptr, /*allow_exceptions=*/false);
-    if (!value.is_object()) return "not a poll of the recording";
+    if (!value.is_object()) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "not a poll of the recording"));
     const Json* frame = member(value, "frame");
     const Json* ms = member(value, "ms");
     const Json* axes = member(value, "axes");
     const Json* buttons = member(value, "buttons");
     const Json* hat = member(value, "hat");
-    if (!frame || !ms || !axes || !buttons || !hat) return "a poll without its frame, time, axes, buttons or hat";
+    if (!frame || !ms || !axes || !buttons || !hat) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a poll without its frame, time, axes, buttons or hat"));
     const std::optional<std::int64_t> f = whole(*frame, 0, MAX_FRAME);
     const std::optional<std::int64_t> t = whole(*ms, 0, MAX_TIME_MS);
-    if (!f) return "a frame number beyond 0.." + std::to_string(MAX_FRAME);
-    if (!t) return "a time beyond a week";
-    if (previous && *f <= previous->frame) return "a frame number that does not follow the one before";
-    if (previous && *t < previous->ms) return "a time earlier than the one before";
+    if (!f) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a frame number beyond 0..%1")).arg(MAX_FRAME);
+    if (!t) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a time beyond a week"));
+    if (previous && *f <= previous->frame) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a frame number that does not follow the one before"));
+    if (previous && *t < previous->ms) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a time earlier than the one before"));
     if (!axes->is_array() || axes->size() < 2 || axes->size() > platform::MAX_PAD_AXES)
-        return "axes that are not 2 to 6 numbers";
+        return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "axes that are not 2 to 6 numbers"));
     for (const Json& axis : *axes) {
         if (!axis.is_number() || !std::isfinite(axis.get<double>()) || std::abs(axis.get<double>()) > 1.0)
-            return "an axis beyond -1..1";
+            return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "an axis beyond -1..1"));
     }
     const std::optional<std::int64_t> mask = whole(*buttons, 0, std::numeric_limits<std::uint32_t>::max());
-    if (!mask) return "a button mask beyond 32 buttons";
+    if (!mask) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a button mask beyond 32 buttons"));
     const std::optional<std::int64_t> pov = whole(*hat, 0, platform::JOY_POVCENTERED);
-    if (!pov || (*pov >= 36000 && *pov != platform::JOY_POVCENTERED)) return "a hat beyond a full turn";
+    if (!pov || (*pov >= 36000 && *pov != platform::JOY_POVCENTERED)) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a hat beyond a full turn"));
     poll = RecordedPoll{*f, *t, (*axes)[0].get<double>(), (*axes)[1].get<double>(),
                         static_cast<std::uint32_t>(*mask), static_cast<std::uint32_t>(*pov)};
     return {};
@@ -136,11 +151,11 @@ RecordingRead parse_recording(std::string_view text) {
     const std::size_t first_end = text.find('\n');
     const std::string_view first = without_cr(text.substr(0, first_end));
     if (first.size() > MAX_LINE_BYTES * 16) {
-        read.problem = "not a recording of this program";
+        read.problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "not a recording of this program"));
         return read;
     }
     Recording recording;
-    if (std::string problem = parse_header(first, recording.header); !problem.empty()) {
+    if (Message problem = parse_header(first, recording.header); !problem.empty()) {
         read.problem = std::move(problem);
         return read;
     }
@@ -154,7 +169,7 @@ RecordingRead parse_recording(std::string_view text) {
         at = whole_line ? end + 1 : text.size();
         if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
         RecordedPoll poll;
-        const std::string problem =
+        const Message problem =
             parse_poll(line, recording.polls.empty() ? nullptr : &recording.polls.back(), poll);
         if (problem.empty()) {
             recording.polls.push_back(poll);
@@ -162,11 +177,10 @@ RecordingRead parse_recording(std::string_view text) {
         }
         if (!whole_line) {
             // What a crash leaves: the last line half written.
-            read.note = "the recording is cut off after line " + std::to_string(line_number - 1) +
-                        "; it was read up to there";
+            read.note = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the recording is cut off after line %1; it was read up to there")).arg(line_number - 1);
             break;
         }
-        read.problem = "line " + std::to_string(line_number) + " holds " + problem;
+        read.problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "line %1 holds %2")).arg(line_number).arg(problem);
         return read;
     }
     read.recording = std::move(recording);
@@ -177,7 +191,7 @@ RecordingRead read_recording(const std::filesystem::path& path) {
     RecordingRead read;
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-        read.problem = "there is no such file";
+        read.problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "there is no such file"));
         return read;
     }
     const std::optional<std::string> text = read_regular_file(path, MAX_FILE_BYTES, read.problem);
@@ -212,22 +226,21 @@ namespace {
 // Opens a file to write a recording into: created when missing (or only created, with
 // `exclusive`), else replaced when it is a recording of ours. A special file is never opened
 // for writing, a link leading to one neither.
-std::FILE* open_for_recording(const std::filesystem::path& path, bool exclusive, std::string& problem) {
-    if (std::optional<std::string> special = special_file_problem(path)) {
+std::FILE* open_for_recording(const std::filesystem::path& path, bool exclusive, Message& problem) {
+    if (std::optional<Message> special = special_file_problem(path)) {
         problem = *special;
         return nullptr;
     }
     const int flags = O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (exclusive ? O_EXCL : 0);
     const int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) {
-        problem = errno == EEXIST ? "a file of that name exists"
-                                  : "it cannot be written (" + std::generic_category().message(errno) + ")";
+        problem = errno == EEXIST ? file_exists() : cannot_write(std::generic_category().message(errno));
         return nullptr;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        problem = "not a regular file";
+        problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "not a regular file"));
         return nullptr;
     }
     if (info.st_size > 0) {
@@ -238,11 +251,11 @@ std::FILE* open_for_recording(const std::filesystem::path& path, bool exclusive,
         RecordingHeader ignored;
         if (!parse_header(without_cr(std::string_view(first).substr(0, first.find('\n'))), ignored).empty()) {
             ::close(fd);
-            problem = "it holds something other than a recording, which is kept";
+            problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "it holds something other than a recording, which is kept"));
             return nullptr;
         }
         if (::ftruncate(fd, 0) != 0) {
-            problem = "it cannot be written (" + std::generic_category().message(errno) + ")";
+            problem = cannot_write(std::generic_category().message(errno));
             ::close(fd);
             return nullptr;
         }
@@ -251,30 +264,30 @@ std::FILE* open_for_recording(const std::filesystem::path& path, bool exclusive,
     std::FILE* file = ::fdopen(fd, "w");
     if (!file) {
         ::close(fd);
-        problem = "it cannot be written";
+        problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "it cannot be written"));
     }
     return file;
 }
 #else
-std::FILE* open_for_recording(const std::filesystem::path& path, bool exclusive, std::string& problem) {
-    if (std::optional<std::string> special = special_file_problem(path)) {
+std::FILE* open_for_recording(const std::filesystem::path& path, bool exclusive, Message& problem) {
+    if (std::optional<Message> special = special_file_problem(path)) {
         problem = *special;
         return nullptr;
     }
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
         if (exclusive) {
-            problem = "a file of that name exists";
+            problem = file_exists();
             return nullptr;
         }
         const RecordingRead existing = read_recording(path);
         if (!existing.recording && existing.note.empty() && std::filesystem::file_size(path, ec) > 0) {
-            problem = "it holds something other than a recording, which is kept";
+            problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "it holds something other than a recording, which is kept"));
             return nullptr;
         }
     }
     std::FILE* file = ::_wfopen(path.c_str(), L"wb");
-    if (!file) problem = "it cannot be written";
+    if (!file) problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "it cannot be written"));
     return file;
 }
 #endif
@@ -290,7 +303,7 @@ RecordingWriter::~RecordingWriter() {
 
 std::unique_ptr<RecordingWriter> RecordingWriter::open(const std::filesystem::path& path,
                                                        const RecordingHeader& header, Clock clock,
-                                                       std::string& problem) {
+                                                       Message& problem) {
     std::FILE* file = open_for_recording(path, false, problem);
     if (!file) return nullptr;
     std::unique_ptr<RecordingWriter> writer(new RecordingWriter(path, file, std::move(clock)));
@@ -303,11 +316,11 @@ std::unique_ptr<RecordingWriter> RecordingWriter::open(const std::filesystem::pa
 
 std::unique_ptr<RecordingWriter> RecordingWriter::open_in(const std::filesystem::path& folder,
                                                           const RecordingHeader& header, Clock clock,
-                                                          std::string& problem) {
+                                                          Message& problem) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) {
-        problem = "the folder " + folder.string() + " cannot be made";
+        problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the folder %1 cannot be made")).arg(folder.string());
         return nullptr;
     }
     const std::string name = default_file_name(static_cast<std::int64_t>(std::time(nullptr)));
@@ -318,7 +331,7 @@ std::unique_ptr<RecordingWriter> RecordingWriter::open_in(const std::filesystem:
         if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) continue;
         std::FILE* file = open_for_recording(path, true, problem);
         if (!file) {
-            if (problem == "a file of that name exists") continue;
+            if (problem == file_exists()) continue;
             return nullptr;
         }
         std::unique_ptr<RecordingWriter> writer(new RecordingWriter(path, file, std::move(clock)));
@@ -328,14 +341,14 @@ std::unique_ptr<RecordingWriter> RecordingWriter::open_in(const std::filesystem:
         }
         return writer;
     }
-    problem = "every name for this second is taken";
+    problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "every name for this second is taken"));
     return nullptr;
 }
 
 bool RecordingWriter::write(const std::string& line) {
     if (!problem_.empty()) return false;
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) {
-        problem_ = errno == ENOSPC ? "the disk is full" : "the file cannot be written";
+        problem_ = errno == ENOSPC ? phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the disk is full")) : phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the file cannot be written"));
         return false;
     }
     return true;
@@ -344,7 +357,7 @@ bool RecordingWriter::write(const std::string& line) {
 bool RecordingWriter::flush() {
     if (!problem_.empty()) return false;
     if (std::fflush(file_) != 0) {
-        problem_ = errno == ENOSPC ? "the disk is full" : "the file cannot be written";
+        problem_ = errno == ENOSPC ? phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the disk is full")) : phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the file cannot be written"));
         return false;
     }
     return true;

@@ -68,8 +68,8 @@ struct Recording {
 // (a crash while recording) is read up to its last whole line, and `note` says so.
 struct RecordingRead {
     std::optional<Recording> recording;
-    std::string problem;  // a phrase for a message: "not a recording of this program"
-    std::string note;     // "cut off after line 12; read up to there"
+    Message problem;  // a phrase for a message: "not a recording of this program"
+    Message note;     // "the recording is cut off after line 12; it was read up to there"
 };
 
 // The text of a recording file, never throwing; the rules are those of read_recording.
@@ -96,11 +96,11 @@ public:
     // pipe, a device, a folder, or a file that is not a recording is refused and left alone.
     // On failure returns nullptr with why in `problem`.
     static std::unique_ptr<RecordingWriter> open(const std::filesystem::path& path, const RecordingHeader& header,
-                                                 Clock clock, std::string& problem);
+                                                 Clock clock, Message& problem);
     // A new file named by the date and time in `folder` (made when missing).
     static std::unique_ptr<RecordingWriter> open_in(const std::filesystem::path& folder,
                                                     const RecordingHeader& header, Clock clock,
-                                                    std::string& problem);
+                                                    Message& problem);
     ~RecordingWriter();
     RecordingWriter(const RecordingWriter&) = delete;
     RecordingWriter& operator=(const RecordingWriter&) = delete;
@@ -113,7 +113,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     std::int64_t polls_written() const { return written_; }
-    const std::string& problem() const { return problem_; }
+    const Message& problem() const { return problem_; }
 
 private:
     RecordingWriter(std::filesystem::path path, std::FILE* file, Clock clock);
@@ -127,7 +127,7 @@ private:
     std::int64_t frame_ = 0;
     std::int64_t written_ = 0;
     std::optional<RecordedPoll> last_;
-    std::string problem_;
+    Message problem_;
 };
 
 }  // namespace zorodiv::record

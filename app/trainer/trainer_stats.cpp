@@ -127,7 +127,7 @@ void TrainerStats::load() {
     const Json* moves = read.value && read.value->is_object() ? member(*read.value, "moves") : nullptr;
     if (!read.value || !read.value->is_object() || (moves && !moves->is_array())) {
         file_unreadable_ = true;
-        load_problem_ = read.value ? "not a list of moves" : read.problem;
+        load_problem_ = read.value ? "not a list of moves" : read.problem.text();
         std::fprintf(stderr, "zorodiv: the practice record %s could not be read (%s); starting a new one\n",
                      path_utf8(file_).c_str(), load_problem_.c_str());
         return;
@@ -244,7 +244,7 @@ bool TrainerStats::save_if_due() {
 bool TrainerStats::save() {
     if (!dirty_) return true;
     last_write_ = clock_();
-    std::string problem;
+    Message problem;
     // An unreadable file is replaced only once it is kept: it may be the user's long record.
     if (file_unreadable_) problem = keep_unreadable_before_save(file_, kept_broken_file_);
     if (problem.empty()) problem = write_json_file(file_, to_json());
@@ -253,10 +253,10 @@ bool TrainerStats::save() {
     if (written) dirty_ = false;
     if (!written && !save_failed_) {
         std::fprintf(stderr, "zorodiv: practice record not saved to %s: %s\n", path_utf8(file_).c_str(),
-                     problem.c_str());
+                     problem.text().c_str());
     }
     save_failed_ = !written;
-    save_problem_text_ = written ? std::string() : problem;
+    save_problem_text_ = written ? Message() : problem;
     return written;
 }
 

@@ -112,7 +112,7 @@ public:
     int skipped_entries() const { return skipped_entries_; }
     // Whether the last write failed, and why, in words for the user.
     bool save_failed() const { return save_failed_; }
-    const std::string& save_problem_text() const { return save_problem_text_; }
+    const Message& save_problem_text() const { return save_problem_text_; }
     // Where the unreadable file was kept, once it was.
     const std::filesystem::path& kept_broken_file() const { return kept_broken_file_; }
 
@@ -147,7 +147,7 @@ private:
     std::string load_problem_;
     int skipped_entries_ = 0;
     bool save_failed_ = false;
-    std::string save_problem_text_;
+    Message save_problem_text_;
     std::filesystem::path kept_broken_file_;
 };
 

@@ -219,8 +219,10 @@ StepOutcome TrainingSession::process_token(std::string_view token, double now) {
                 event = TrainingEvent::Completed;
             } else {
                 event = TrainingEvent::SuccessCounted;
-                status_text_ = selection_.move + " success " + std::to_string(success_count_) + "/" +
-                               std::to_string(GOAL);
+                status_text_ = Message(CONTEXT, ZORODIV_TR_NOOP("zorodiv::TrainingSession", "%1 success %2/%3"))
+                                   .arg(selection_.move)
+                                   .arg(success_count_)
+                                   .arg(GOAL);
             }
         } else {
             set_running_status(progress_, sequence[progress_]);
@@ -266,7 +268,7 @@ void TrainingSession::note_token(std::string_view token, double now, bool step) 
 }
 
 // "Hadouken in 18 f: ↓ 0 · ↘ 5 · → 9 · LP 18", from the attempt's steps.
-std::string TrainingSession::success_text(const TokenList& sequence) const {
+Message TrainingSession::success_text(const TokenList& sequence) const {
     std::string steps;
     int last = 0;
     std::size_t index = 0;
@@ -276,15 +278,30 @@ std::string TrainingSession::success_text(const TokenList& sequence) const {
         steps += display_token(sequence[index++]) + " " + std::to_string(entry.frame);
         last = entry.frame;
     }
-    return selection_.move + " in " + std::to_string(last) + " f: " + steps;
+    return Message(CONTEXT, ZORODIV_TR_NOOP("zorodiv::TrainingSession", "%1 in %2 f: %3"))
+        .arg(selection_.move)
+        .arg(last)
+        .arg(steps);
 }
 
 // "Step 2: expected ↓ after →, got ↙ at frame 14"; the first step has nothing before it.
-std::string TrainingSession::failure_text(const TokenList& sequence, std::string_view got) const {
-    std::string text = "Step " + std::to_string(progress_ + 1) + ": expected " + display_token(sequence[progress_]);
-    if (progress_ > 0) text += " after " + display_token(sequence[progress_ - 1]);
-    text += ", got " + display_token(got) + " at frame " + std::to_string(attempt_.back().frame);
-    return text;
+Message TrainingSession::failure_text(const TokenList& sequence, std::string_view got) const {
+    const std::string expected = display_token(sequence[progress_]);
+    const int frame = attempt_.back().frame;
+    if (progress_ == 0) {
+        return Message(CONTEXT, ZORODIV_TR_NOOP("zorodiv::TrainingSession", "Step %1: expected %2, got %3 at frame %4"))
+            .arg(progress_ + 1)
+            .arg(expected)
+            .arg(display_token(got))
+            .arg(frame);
+    }
+    return Message(CONTEXT,
+                   ZORODIV_TR_NOOP("zorodiv::TrainingSession", "Step %1: expected %2 after %3, got %4 at frame %5"))
+        .arg(progress_ + 1)
+        .arg(expected)
+        .arg(display_token(sequence[progress_ - 1]))
+        .arg(display_token(got))
+        .arg(frame);
 }
 
 bool TrainingSession::near_miss(std::string_view token, const TokenList& sequence) const {
@@ -302,10 +319,13 @@ bool TrainingSession::near_miss(std::string_view token, const TokenList& sequenc
 void TrainingSession::complete_session(double now) {
     const double total = started_at_ != 0.0 ? now - started_at_ : 0.0;
     const std::string total_text = two_decimals(total);
-    const std::string goal = std::to_string(GOAL);
-    timer_text_ = "TIME " + total_text + "s";
-    status_text_ = selection_.move + " complete in " + total_text + "s (" + goal + "/" + goal +
-                   "). Choose another move or return to the main menu.";
+    timer_text_ = Message(CONTEXT, ZORODIV_TR_NOOP("zorodiv::TrainingSession", "TIME %1s")).arg(total_text);
+    status_text_ = Message(CONTEXT, ZORODIV_TR_NOOP("zorodiv::TrainingSession",
+                                                    "%1 complete in %2s (%3/%3). Choose another move or return "
+                                                    "to the main menu."))
+                       .arg(selection_.move)
+                       .arg(total_text)
+                       .arg(GOAL);
     listener_.queue_effect(SUCCESS_CHIME_SOUND, SUCCESS_CHIME_DELAY_MS);
     popup_text_ = COMPLETE_POPUP;
     complete_until_ = now + COMPLETE_FLASH_SECONDS;
@@ -315,9 +335,12 @@ void TrainingSession::complete_session(double now) {
 
 void TrainingSession::set_running_status(std::size_t progress, std::string_view next) {
     const std::size_t n = current_move_sequence(selection_).size();
-    status_text_ = "Training " + std::to_string(success_count_) + "/" + std::to_string(GOAL) + ": " +
-                   std::to_string(progress) + "/" + std::to_string(n) + " next ";
-    status_text_ += next;
+    status_text_ = Message(CONTEXT, ZORODIV_TR_NOOP("zorodiv::TrainingSession", "Training %1/%2: %3/%4 next %5"))
+                       .arg(success_count_)
+                       .arg(GOAL)
+                       .arg(progress)
+                       .arg(n)
+                       .arg(std::string(next));
 }
 
 void TrainingSession::update_trainer_progress() {
@@ -329,7 +352,10 @@ void TrainingSession::update_trainer_progress() {
 }
 
 void TrainingSession::update_trainer_timer() {
-    if (active_) timer_text_ = "TIME " + two_decimals(clock_() - started_at_) + "s";
+    if (active_) {
+        timer_text_ = Message(CONTEXT, ZORODIV_TR_NOOP("zorodiv::TrainingSession", "TIME %1s"))
+                          .arg(two_decimals(clock_() - started_at_));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -368,7 +394,7 @@ void TrainingSession::reset_training_session() {
     set_session_fields(false, 0.0);
     listener_.reset_preview_playback();
     listener_.queue_effect(TRAINING_OFF_SOUND, 0);
-    status_text_ = READY_STATUS;
+    status_text_ = Message(CONTEXT, READY_STATUS);
     listener_.training_event(TrainingEvent::Reset);
 }
 
@@ -381,10 +407,10 @@ void TrainingSession::set_session_fields(bool active, double started_at) {
     shake_until_ = 0.0;
     started_at_ = started_at;
     popup_text_.clear();
-    timer_text_ = IDLE_TIMER;
+    timer_text_ = Message(CONTEXT, IDLE_TIMER);
     attempt_.clear();
     attempt_started_at_ = 0.0;
-    attempt_text_.clear();
+    attempt_text_ = Message();
     attempt_failed_ = false;
     attempt_counts_ = false;
     demonstration_on_ = false;  // a session started or stopped ends any demonstration

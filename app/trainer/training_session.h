@@ -5,6 +5,7 @@
 // what happened through TrainingListener, and whoever shows the session reads it from there.
 #include "input/input_state.h"
 #include "model/profile.h"
+#include "platform/message.h"
 #include "platform/translatable.h"
 #include "trainer/library.h"
 #include "trainer/trainer_audio.h"
@@ -131,6 +132,8 @@ public:
     static constexpr int DEMONSTRATION_GAP_FRAMES = 2;
     static constexpr int DEMONSTRATION_HOLD_FRAMES = 30;
 
+    // The translation context of the session's texts.
+    static constexpr const char* CONTEXT = "zorodiv::TrainingSession";
     static constexpr const char* READY_STATUS = ZORODIV_TR_NOOP("zorodiv::TrainingSession", "Trainer ready");
     static constexpr const char* COMPLETE_POPUP =
         ZORODIV_TR_NOOP("zorodiv::TrainingSession", "TRAINING COMPLETE");
@@ -214,15 +217,15 @@ public:
     double trainer_shake_until() const { return shake_until_; }
     const std::string& trainer_popup_text() const { return popup_text_; }
     double training_started_at() const { return started_at_; }
-    const std::string& trainer_status_text() const { return status_text_; }
-    const std::string& trainer_timer_text() const { return timer_text_; }
+    const Message& trainer_status_text() const { return status_text_; }
+    const Message& trainer_timer_text() const { return timer_text_; }
     // The current attempt, or the last one once it succeeded or failed: it begins with the
     // token that matches the move's first step (or with a token that fails it at once), and a
     // restart on the first token begins a new one.
     const std::vector<AttemptToken>& attempt() const { return attempt_; }
     // How the last attempt ended: "Step 2: expected ↓ after →, got ↙ at frame 14" or
     // "Hadouken in 18 f: ↓ 0 · ↘ 5 · → 9 · LP 18"; empty until one ended in this session.
-    const std::string& attempt_text() const { return attempt_text_; }
+    const Message& attempt_text() const { return attempt_text_; }
     // Whether the attempt of attempt_text() failed.
     bool attempt_failed() const { return attempt_failed_; }
     // Whether the attempt of attempt_text() counts as one: a success, or a failure after the
@@ -242,8 +245,8 @@ private:
     bool near_miss(std::string_view token, const TokenList& sequence) const;
     void begin_attempt(double now);
     void note_token(std::string_view token, double now, bool step);
-    std::string success_text(const TokenList& sequence) const;
-    std::string failure_text(const TokenList& sequence, std::string_view got) const;
+    Message success_text(const TokenList& sequence) const;
+    Message failure_text(const TokenList& sequence, std::string_view got) const;
     void record_action(std::string_view token, double now);
     void complete_session(double now);
     void set_running_status(std::size_t progress, std::string_view next);
@@ -274,11 +277,11 @@ private:
     double shake_until_ = 0.0;
     std::string popup_text_;
     double started_at_ = 0.0;
-    std::string status_text_ = READY_STATUS;
-    std::string timer_text_ = IDLE_TIMER;
+    Message status_text_{CONTEXT, READY_STATUS};
+    Message timer_text_{CONTEXT, IDLE_TIMER};
     std::vector<AttemptToken> attempt_;
     double attempt_started_at_ = 0.0;
-    std::string attempt_text_;
+    Message attempt_text_;
     bool attempt_failed_ = false;
     bool attempt_counts_ = false;
     // The demonstration: the sequence it plays, of which selection, since when.

@@ -6,6 +6,7 @@
 #include "media/picture.h"
 #include "ui/canvas.h"
 #include "ui/styles.h"
+#include "ui/texts.h"
 #include "ui/theme.h"
 
 #include <QCloseEvent>
@@ -346,15 +347,15 @@ void InstallerApp::process_messages() {
         switch (message.kind) {
             case InstallMessage::Kind::Progress: {
                 std::optional<QString> detail;
-                if (message.detail) detail = QString::fromStdString(*message.detail);
-                set_progress(message.percent, QString::fromStdString(message.status), detail);
+                if (message.detail) detail = texts::translated(*message.detail);
+                set_progress(message.percent, texts::translated(message.status), detail);
                 break;
             }
             case InstallMessage::Kind::Done:
                 on_install_success();
                 break;
             case InstallMessage::Kind::Error:
-                on_install_error(QString::fromStdString(message.error));
+                on_install_error(texts::translated(message.error));
                 break;
         }
     }

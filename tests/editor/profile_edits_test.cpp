@@ -298,14 +298,14 @@ TEST_F(ProfileEditsTest, FailedWritesSayWhy) {
         const auto saved = edits.save();
         ASSERT_TRUE(saved);
         EXPECT_FALSE(saved->written);
-        EXPECT_TRUE(saved->error.ends_with(c.reason_end)) << saved->error;
+        EXPECT_TRUE(saved->error.text().ends_with(c.reason_end)) << saved->error.text();
         EXPECT_EQ(genesis(), edited);
 
         // The failed save did not become the default, and a reset replaces the record anyway.
         const auto reset = edits.reset();
         ASSERT_TRUE(reset);
         EXPECT_FALSE(reset->written);
-        EXPECT_TRUE(reset->error.ends_with(c.reason_end)) << reset->error;
+        EXPECT_TRUE(reset->error.text().ends_with(c.reason_end)) << reset->error.text();
         EXPECT_EQ(genesis(), *builtin_profiles().find("genesis"));
         fs::remove_all(folder);
     }

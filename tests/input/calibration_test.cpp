@@ -14,8 +14,22 @@ constexpr auto PROMPT = CalibrationTone::Prompt;
 constexpr auto SUCCESS = CalibrationTone::Success;
 constexpr auto ERROR_TONE = CalibrationTone::Error;
 
-CalibrationTexts texts(const std::string& status, const std::string& trainer, CalibrationTone tone) {
-    return CalibrationTexts{status, trainer, tone};
+// The English of what a calibration event shows.
+struct Shown {
+    std::string status;
+    std::string trainer_text;
+    CalibrationTone trainer_tone = CalibrationTone::Prompt;
+
+    bool operator==(const Shown&) const = default;
+};
+
+Shown texts(const std::string& status, const std::string& trainer, CalibrationTone tone) {
+    return Shown{status, trainer, tone};
+}
+
+std::optional<Shown> english(const std::optional<CalibrationTexts>& texts) {
+    if (!texts) return std::nullopt;
+    return Shown{texts->status.text(), texts->trainer_text.text(), texts->trainer_tone};
 }
 
 class CalibrationTest : public ::testing::Test {
@@ -51,15 +65,15 @@ protected:
 
 TEST_F(CalibrationTest, GenesisSequenceIsSavedInAnswerOrder) {
     EXPECT_EQ(calibration.overlay_caption(), std::string("Calibrate"));
-    EXPECT_EQ(calibration.toggle_calibration(), texts("Calibration started. Press the physical A button now.",
+    EXPECT_EQ(english(calibration.toggle_calibration()), texts("Calibration started. Press the physical A button now.",
                                                       "Calibration started. Press A now.", PROMPT));
     EXPECT_EQ(calibration.overlay_caption(), std::string("Cancel"));
 
-    EXPECT_EQ(press(3), texts("Saved A to button 3. Press B next.", "Saved A. Press B next.", PROMPT));
-    EXPECT_EQ(press(0)->status, "Saved B to button 0. Press C next.");
+    EXPECT_EQ(english(press(3)), texts("Saved A to button 3. Press B next.", "Saved A. Press B next.", PROMPT));
+    EXPECT_EQ(press(0)->status.text(), "Saved B to button 0. Press C next.");
     for (int bit : {1, 4, 5}) press(bit);
-    EXPECT_EQ(press(2)->status, "Saved Z to button 2. Press START next.");
-    EXPECT_EQ(press(9), texts("Calibration saved for this controller and profile.",
+    EXPECT_EQ(press(2)->status.text(), "Saved Z to button 2. Press START next.");
+    EXPECT_EQ(english(press(9)), texts("Calibration saved for this controller and profile.",
                               "Calibration saved for this controller and profile.", SUCCESS));
 
     EXPECT_FALSE(calibration.running());
@@ -82,14 +96,14 @@ TEST_F(CalibrationTest, CompletionReplacesTheWholeSavedEntry) {
 
 TEST_F(CalibrationTest, OnlyRisingButtonsAnswerAndOnlyTheLowest) {
     calibration.toggle_calibration();
-    EXPECT_EQ(feed((1u << 2) | (1u << 5))->status, "Saved A to button 2. Press B next.");
+    EXPECT_EQ(feed((1u << 2) | (1u << 5))->status.text(), "Saved A to button 2. Press B next.");
     EXPECT_FALSE(feed(1u << 5)) << "bit 5 rose with bit 2 and is not used";
     EXPECT_FALSE(feed(1u << 5)) << "a held button answers once";
     EXPECT_FALSE(feed(0));
-    EXPECT_EQ(feed(1u << 5)->status, "Saved B to button 5. Press C next.");
+    EXPECT_EQ(feed(1u << 5)->status.text(), "Saved B to button 5. Press C next.");
     EXPECT_FALSE(feed(1u << 5));
     EXPECT_FALSE(feed(0));
-    EXPECT_EQ(feed(1u << 5)->status, "Saved C to button 5. Press X next.")
+    EXPECT_EQ(feed(1u << 5)->status.text(), "Saved C to button 5. Press X next.")
         << "the same button again after a release answers the next control";
     EXPECT_EQ(calibration.session()->step, 3u);
     EXPECT_EQ(calibration.session()->mapping.dump(), R"({"a":2,"b":5,"c":5})");
@@ -98,7 +112,7 @@ TEST_F(CalibrationTest, OnlyRisingButtonsAnswerAndOnlyTheLowest) {
 TEST_F(CalibrationTest, ButtonHeldAtStartAnswersTheFirstControl) {
     feed(1u << 7);  // no calibration yet: ignored
     calibration.toggle_calibration();
-    EXPECT_EQ(feed(1u << 7)->status, "Saved A to button 7. Press B next.");
+    EXPECT_EQ(feed(1u << 7)->status.text(), "Saved A to button 7. Press B next.");
 }
 
 TEST_F(CalibrationTest, CancelKeepsTheEarlierSavedMapping) {
@@ -106,7 +120,7 @@ TEST_F(CalibrationTest, CancelKeepsTheEarlierSavedMapping) {
     const std::string before = test::read_file(settings.config_path());
     calibration.toggle_calibration();
     for (int bit : {1, 2, 3}) press(bit);
-    EXPECT_EQ(calibration.toggle_calibration(),
+    EXPECT_EQ(english(calibration.toggle_calibration()),
               texts("Calibration cancelled.", "Calibration cancelled.", ERROR_TONE));
     EXPECT_FALSE(calibration.running());
     EXPECT_EQ(test::read_file(settings.config_path()), before);
@@ -115,12 +129,12 @@ TEST_F(CalibrationTest, CancelKeepsTheEarlierSavedMapping) {
 
 TEST_F(CalibrationTest, N64PromptsUseCapitals) {
     settings.set_profile_key("n64");
-    EXPECT_EQ(calibration.toggle_calibration()->status,
+    EXPECT_EQ(calibration.toggle_calibration()->status.text(),
               "Calibration started. Press the physical A button now.");
     press(0);
     const std::optional<CalibrationTexts> second = press(1);
-    EXPECT_EQ(second->status, "Saved B to button 1. Press CLEFT next.");
-    EXPECT_EQ(second->trainer_text, "Saved B. Press CLEFT next.");
+    EXPECT_EQ(second->status.text(), "Saved B to button 1. Press CLEFT next.");
+    EXPECT_EQ(second->trainer_text.text(), "Saved B. Press CLEFT next.");
 }
 
 // The N64's buttons are followed by the stick's sweep; its largest deflection on either axis is
@@ -139,12 +153,12 @@ TEST_F(CalibrationTest, N64EndsWithTheStickSweepAndSavesItsReach) {
 
     calibration.toggle_calibration();
     for (int bit : {0, 1, 2, 3, 4, 5, 6}) press(bit);
-    EXPECT_EQ(press(9), texts("Saved START to button 9. Now roll the stick along its edge, then press any button.",
+    EXPECT_EQ(english(press(9)), texts("Saved START to button 9. Now roll the stick along its edge, then press any button.",
                               "Saved START. Roll the stick along its edge, then press a button.", PROMPT));
     EXPECT_TRUE(calibration.running());
     EXPECT_TRUE(saved_on_disk("n64::0").is_null()) << "nothing is saved before the sweep ends";
     sweep({{0.3, 0.0}, {0.674, -0.1}, {0.4, 0.45}, {-0.2, -0.66}, {0.0, 0.0}});
-    EXPECT_EQ(press(3)->status, "Calibration saved for this controller and profile. The stick reaches 67% of its range.");
+    EXPECT_EQ(press(3)->status.text(), "Calibration saved for this controller and profile. The stick reaches 67% of its range.");
     EXPECT_FALSE(calibration.running());
     EXPECT_EQ(saved_on_disk("n64::0")["start"], 9);
     const Json config = read_json(settings.config_path(), Json::object());
@@ -155,7 +169,7 @@ TEST_F(CalibrationTest, N64EndsWithTheStickSweepAndSavesItsReach) {
     calibration.toggle_calibration();
     for (int bit : {0, 1, 2, 3, 4, 5, 6, 8}) press(bit);
     sweep({{0.05, 0.1}});
-    EXPECT_EQ(press(0)->status, "Calibration saved for this controller and profile.");
+    EXPECT_EQ(press(0)->status.text(), "Calibration saved for this controller and profile.");
     EXPECT_EQ(saved_on_disk("n64::0")["start"], 8);
     EXPECT_DOUBLE_EQ(settings.stick_reach(), 0.67);
 
@@ -165,7 +179,7 @@ TEST_F(CalibrationTest, N64EndsWithTheStickSweepAndSavesItsReach) {
 
 TEST_F(CalibrationTest, NoDeviceStartsNothing) {
     settings.set_device_id(std::nullopt);
-    EXPECT_EQ(calibration.toggle_calibration(),
+    EXPECT_EQ(english(calibration.toggle_calibration()),
               texts("Connect a controller before calibrating.", "Connect a controller before calibrating.",
                     ERROR_TONE));
     EXPECT_FALSE(calibration.running());
@@ -176,12 +190,12 @@ TEST_F(CalibrationTest, LosingTheDeviceDoesNotCancel) {
     calibration.toggle_calibration();
     press(3);
     settings.set_device_id(std::nullopt);
-    EXPECT_EQ(calibration.toggle_calibration()->status, "Connect a controller before calibrating.");
+    EXPECT_EQ(calibration.toggle_calibration()->status.text(), "Connect a controller before calibrating.");
     EXPECT_TRUE(calibration.running());
     EXPECT_EQ(calibration.overlay_caption(), std::string("Cancel"));
 
     settings.set_device_id(1);  // another device: same step, saved under its key
-    EXPECT_EQ(press(0)->status, "Saved B to button 0. Press C next.");
+    EXPECT_EQ(press(0)->status.text(), "Saved B to button 0. Press C next.");
     for (int bit : {1, 4, 5, 2, 9}) press(bit);
     EXPECT_EQ(saved_on_disk("genesis::1")["a"], 3);
     EXPECT_TRUE(saved_on_disk("genesis::0").is_null());
@@ -193,7 +207,7 @@ TEST_F(CalibrationTest, ProfileWithoutButtonsRefusesToStart) {
     blank.label = "Blank";
     settings.profiles.put(blank);
     settings.set_profile_key("blank");
-    EXPECT_EQ(calibration.toggle_calibration(),
+    EXPECT_EQ(english(calibration.toggle_calibration()),
               texts("This profile has no buttons to calibrate.", "This profile has no buttons to calibrate.",
                     ERROR_TONE));
     EXPECT_FALSE(calibration.running());
@@ -203,13 +217,13 @@ TEST_F(CalibrationTest, ProfileChangedUnderARunningCalibration) {
     calibration.toggle_calibration();
     press(0);
     settings.set_profile_key("snes");  // asked from the new profile at the same step
-    EXPECT_EQ(press(1)->status, "Saved A to button 1. Press Y next.");
+    EXPECT_EQ(press(1)->status.text(), "Saved A to button 1. Press Y next.");
     press(2);
     press(3);
 
     settings.set_profile_key("gamegear");  // only three controls: step 4 is past its end
     EXPECT_FALSE(feed(0));
-    EXPECT_EQ(feed(1u << 6),
+    EXPECT_EQ(english(feed(1u << 6)),
               texts("Calibration ended: this profile has no more buttons to map.",
                     "Calibration ended: this profile has no more buttons to map.", ERROR_TONE));
     EXPECT_FALSE(calibration.running());
@@ -224,7 +238,7 @@ TEST_F(CalibrationTest, UnwritableSettingsAreNotReportedAsSaved) {
     calibration.toggle_calibration();
     std::optional<CalibrationTexts> last;
     for (int bit : {3, 0, 1, 4, 5, 2, 9}) last = press(bit);
-    EXPECT_EQ(last, texts("Calibration applied, but the settings file could not be written.",
+    EXPECT_EQ(english(last), texts("Calibration applied, but the settings file could not be written.",
                           "Calibration applied, but the settings file could not be written.", ERROR_TONE));
     EXPECT_FALSE(calibration.running());
     EXPECT_EQ(settings.effective_mapping().front(), (std::pair<std::string, int>{"a", 3}))

@@ -225,13 +225,13 @@ TEST(InstallFolderTest, RefusedLocations) {
     for (const Case& c : cases) {
         const auto refusal = refused_location(c.dir, home, installer);
         if (c.refusal == nullptr) {
-            EXPECT_FALSE(refusal) << c.dir << ": " << refusal.value_or("");
+            EXPECT_FALSE(refusal) << c.dir << ": " << refusal.value_or(Message()).text();
         } else {
             ASSERT_TRUE(refusal) << c.dir;
-            EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
+            EXPECT_NE(refusal->text().find(c.refusal), std::string::npos) << refusal->text();
         }
     }
-    EXPECT_EQ(*refused_location(home, home, installer),
+    EXPECT_EQ(refused_location(home, home, installer)->text(),
               "The install folder cannot be your home folder: " + home.string() +
                   ". Choose a folder inside it, such as " + (home / "Zorodiv").string() + ".");
 }
@@ -250,7 +250,7 @@ TEST(InstallErrorTest, FileFailuresInTheUsersWords) {
     };
     for (const auto& [error, text] : cases)
         EXPECT_EQ(
-            file_failure_text("The install folder", "unpack the program", dir, std::make_error_code(error)),
+            file_failure_text("The install folder", "unpack the program", dir, std::make_error_code(error)).text(),
             text);
 
     try {

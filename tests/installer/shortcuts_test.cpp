@@ -137,7 +137,7 @@ TEST(DesktopLauncherTest, ValidatesAndLaunchesFromAnAwkwardPath) {
     MessageQueue queue;
     InstallWorker(paths, temp / "payload.zip", {home, temp / "installer"}, queue).run();
     const auto messages = queue.take_all();
-    ASSERT_EQ(messages.back().kind, InstallMessage::Kind::Done) << messages.back().error;
+    ASSERT_EQ(messages.back().kind, InstallMessage::Kind::Done) << messages.back().error.text();
 
     const fs::path launchers[] = {temp / "data" / "applications" / "Zorodiv.desktop",
                                   home / "Desktop" / "Zorodiv.desktop"};

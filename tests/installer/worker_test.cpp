@@ -55,7 +55,7 @@ protected:
         if (messages.empty()) return {};
         for (std::size_t i = 0; i + 1 < messages.size(); ++i) EXPECT_EQ(messages[i].kind, Kind::Progress);
         EXPECT_EQ(messages.back().kind, Kind::Error);
-        const std::string text = messages.back().kind == Kind::Error ? messages.back().error : "";
+        const std::string text = messages.back().kind == Kind::Error ? messages.back().error.text() : "";
         EXPECT_EQ(text.find(STAGING_PREFIX), std::string::npos)
             << "a temporary path reached the user: " << text;
         return text;
@@ -63,7 +63,7 @@ protected:
     void expect_installed() {
         const auto messages = install();
         ASSERT_FALSE(messages.empty());
-        ASSERT_EQ(messages.back().kind, Kind::Done) << messages.back().error;
+        ASSERT_EQ(messages.back().kind, Kind::Done) << messages.back().error.text();
     }
     // No staging folder is left beside the install folder.
     void expect_no_staging_left() {
@@ -168,8 +168,8 @@ TEST_F(WorkerTest, InstallsReportingEveryStepInOrder) {
     for (std::size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(messages[i].kind, Kind::Progress);
         EXPECT_EQ(messages[i].percent, steps[i].percent);
-        EXPECT_EQ(messages[i].status, steps[i].status);
-        EXPECT_EQ(messages[i].detail, steps[i].detail);
+        EXPECT_EQ(messages[i].status.text(), steps[i].status);
+        EXPECT_EQ(messages[i].detail ? std::optional(messages[i].detail->text()) : std::nullopt, steps[i].detail);
     }
     EXPECT_EQ(messages.back().kind, Kind::Done);
 
@@ -492,7 +492,7 @@ TEST_F(WorkerTest, MissingPayloadFailsOnceAndCreatesNothing) {
     const auto messages = install();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].kind, Kind::Error);
-    EXPECT_EQ(messages[0].error, "Missing installer payload: " + payload_.string());
+    EXPECT_EQ(messages[0].error.text(), "Missing installer payload: " + payload_.string());
     EXPECT_FALSE(fs::exists(paths_.install_dir.parent_path()));
 }
 
@@ -630,7 +630,7 @@ TEST_F(WorkerTest, TooLittleFreeSpaceIsSaidBeforeAnythingIsWritten) {
     const auto messages = queue.take_all();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().kind, Kind::Error);
-    EXPECT_EQ(messages.back().error,
+    EXPECT_EQ(messages.back().error.text(),
               "There is not enough free space for the installation: " + (temp_ / "new").string() +
                   ". It needs 4 MB, and the disk has 2 MB free. Nothing was changed.");
     EXPECT_EQ(asked, std::vector<fs::path>{temp_ / "new"});
@@ -660,8 +660,9 @@ TEST_F(WorkerTest, DamagedEntryNameIsToldAsDamage) {
     ASSERT_EQ(bytes.substr(30, 7), "Zorodiv");  // the first entry's own header holds its name here
     bytes[31] = 'O';
     test::write_file(payload_, bytes);
-    EXPECT_EQ(failure(), damaged_payload_text("an entry's name differs from its name in the archive's "
-                                              "directory: Zorodiv / ZOrodiv"));
+    EXPECT_EQ(failure(), damaged_payload_text(Message::plain("an entry's name differs from its name in the archive's "
+                                                             "directory: Zorodiv / ZOrodiv"))
+                             .text());
     EXPECT_FALSE(fs::exists(paths_.install_dir.parent_path()));
 }
 

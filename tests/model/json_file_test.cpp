@@ -182,7 +182,7 @@ TEST(ReadJson, RefusesFilesOverTheLimitsWithAReason) {
         write_file(dir / c.name, c.bytes);
         const JsonRead read = read_json_file(dir / c.name, limits);
         EXPECT_TRUE(read.exists) << c.name;
-        EXPECT_EQ(read.problem, c.problem) << c.name;
+        EXPECT_EQ(read.problem.text(), c.problem) << c.name;
         EXPECT_EQ(read.value.has_value(), std::string(c.problem).empty()) << c.name;
     }
     const JsonRead missing = read_json_file(dir / "missing.json");
@@ -245,10 +245,12 @@ TEST(JsonFiles, NeverReadNorReplaceSpecialFiles) {
             const JsonRead read = read_json_file(config);
             EXPECT_TRUE(read.exists);
             EXPECT_FALSE(read.value);
-            EXPECT_EQ(read.problem, kind.problem);
-            EXPECT_EQ(special_file_problem(config), std::optional<std::string>(kind.problem));
+            EXPECT_EQ(read.problem.text(), kind.problem);
+            const std::optional<Message> problem = special_file_problem(config);
+            ASSERT_TRUE(problem.has_value());
+            EXPECT_EQ(problem->text(), kind.problem);
 
-            EXPECT_EQ(write_json_file(config, Json{{"a", 1}}), kind.problem);
+            EXPECT_EQ(write_json_file(config, Json{{"a", 1}}).text(), kind.problem);
             EXPECT_FALSE(write_json(config, Json{{"a", 1}}));
             EXPECT_EQ(fs::symlink_status(target).type(), kind.type);
             EXPECT_EQ(fs::is_symlink(config), linked);
@@ -260,12 +262,12 @@ TEST(JsonFiles, NeverReadNorReplaceSpecialFiles) {
     // A link that leads nowhere still gets its file; a loop of links gets nothing.
     TempDir dir;
     fs::create_symlink("real.json", dir / "config.json");
-    EXPECT_EQ(write_json_file(dir / "config.json", Json::object()), "");
+    EXPECT_EQ(write_json_file(dir / "config.json", Json::object()).text(), "");
     EXPECT_EQ(read_file(dir / "real.json"), "{}");
     fs::create_symlink("b.json", dir / "a.json");
     fs::create_symlink("a.json", dir / "b.json");
-    EXPECT_EQ(write_json_file(dir / "a.json", Json::object()), "a link that leads round in a circle");
-    EXPECT_EQ(read_json_file(dir / "a.json").problem, "a link that leads round in a circle");
+    EXPECT_EQ(write_json_file(dir / "a.json", Json::object()).text(), "a link that leads round in a circle");
+    EXPECT_EQ(read_json_file(dir / "a.json").problem.text(), "a link that leads round in a circle");
     EXPECT_TRUE(fs::is_symlink(dir / "a.json"));
 }
 
@@ -295,7 +297,7 @@ TEST(JsonFiles, ReadOnlyFolderIsNamedInTheReason) {
     const auto config = dir / "data" / "config.json";
     write_file(config, "{}");
     ::chmod((dir / "data").c_str(), 0555);
-    EXPECT_EQ(write_json_file(config, Json{{"a", 1}}),
+    EXPECT_EQ(write_json_file(config, Json{{"a", 1}}).text(),
               "the folder " + (dir / "data").string() + " is read-only");
     ::chmod((dir / "data").c_str(), 0755);
     EXPECT_EQ(read_file(config), "{}");

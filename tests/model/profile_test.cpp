@@ -240,22 +240,26 @@ TEST(ReadProfileFile, SkipsBrokenFilesWithAReason) {
     for (const Case& c : cases) {
         test::write_file(dir / c.name, c.text);
         const ProfileFileRead read = read_profile_file(dir / c.name, "pad");
-        EXPECT_EQ(read.problem, c.problem) << c.name;
+        EXPECT_EQ(read.problem.text(), c.problem) << c.name;
         EXPECT_EQ(read.profile.has_value(), std::string(c.problem).empty()) << c.name;
     }
     EXPECT_EQ(read_profile_file(dir / "fine.json", "pad").profile->shapes.size(), 200u);
-    EXPECT_EQ(read_profile_file(dir / "missing.json", "pad").problem, "it does not exist");
+    EXPECT_EQ(read_profile_file(dir / "missing.json", "pad").problem.text(), "it does not exist");
 #ifndef _WIN32
     ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0644), 0);
-    EXPECT_EQ(read_profile_file(dir / "pipe.json", "pad").problem, "a named pipe, not a file");
+    EXPECT_EQ(read_profile_file(dir / "pipe.json", "pad").problem.text(), "a named pipe, not a file");
 #endif
 }
 
 TEST(ReadProfileFile, SkippedFilesInOneStatusLine) {
-    EXPECT_EQ(skipped_profiles_text({}), "");
-    EXPECT_EQ(skipped_profiles_text({{"snes.json", "not valid JSON"}}),
+    const auto skipped = [](const char* name, const char* problem) {
+        return SkippedProfileFile{name, Message::plain(problem)};
+    };
+    EXPECT_EQ(skipped_profiles_text({}).text(), "");
+    EXPECT_EQ(skipped_profiles_text({skipped("snes.json", "not valid JSON")}).text(),
               "Profile file snes.json was skipped: not valid JSON.");
-    EXPECT_EQ(skipped_profiles_text({{"a.json", "not valid JSON"}, {"b.json", "larger than 256 KB"}}),
+    EXPECT_EQ(skipped_profiles_text({skipped("a.json", "not valid JSON"), skipped("b.json", "larger than 256 KB")})
+                  .text(),
               "2 profile files were skipped: a.json (not valid JSON), b.json (larger than 256 KB).");
 }
 
@@ -270,9 +274,11 @@ TEST(ReadProfileFile, StartUpListsSkippedFilesAndSweepsTemporaries) {
     test::write_file(dir / "config.json.tmp-999999999-4", "{\"prof");
     test::write_file(settings.profile_dir() / "snes.json.tmp-999999999-5", "{");
     settings.load();
-    const std::vector<SkippedProfileFile> skipped = {{"genesis.json", "larger than 256 KB"},
-                                                     {"snes.json", "not valid JSON"}};
-    EXPECT_EQ(settings.skipped_profile_files, skipped);
+    const std::vector<std::pair<std::string, std::string>> skipped = {{"genesis.json", "larger than 256 KB"},
+                                                                      {"snes.json", "not valid JSON"}};
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (const SkippedProfileFile& file : settings.skipped_profile_files) listed.emplace_back(file.name, file.problem.text());
+    EXPECT_EQ(listed, skipped);
     EXPECT_FALSE(settings.profiles.contains("genesis"));
     EXPECT_TRUE(settings.profiles.contains("n64"));
     EXPECT_EQ(settings.profiles.size(), 5u);

@@ -603,7 +603,7 @@ TEST(SettingsChanges, AFailingSaveIsToldOnceAndAgainAfterItWorked) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(problems(), 1);
     EXPECT_TRUE(s.save_failed());
-    EXPECT_EQ(s.save_problem_text(), "config.json is a folder, not a file");
+    EXPECT_EQ(s.save_problem_text().text(), "config.json is a folder, not a file");
     EXPECT_EQ(said.find("not saved"), said.rfind("not saved")) << "said once on stderr: " << said;
     EXPECT_TRUE(fs::is_directory(s.config_path())) << "the folder is left alone";
 
@@ -672,7 +672,7 @@ TEST(SettingsChanges, AReadOnlyDataFolderIsToldOnce) {
     }
     chmod(loaded.dir.path().c_str(), 0755);
     EXPECT_EQ(std::count(heard.changes.begin(), heard.changes.end(), Settings::Change::save_problem), 1);
-    EXPECT_EQ(s.save_problem_text(), "the folder " + loaded.dir.path().string() + " is read-only");
+    EXPECT_EQ(s.save_problem_text().text(), "the folder " + loaded.dir.path().string() + " is read-only");
 }
 
 // A config.json the program may not read cannot be copied aside either: it is then not replaced
@@ -696,7 +696,7 @@ TEST(SettingsChanges, AnUnreadableFileThatCannotBeKeptIsNotReplaced) {
         Settings s(dir.path());
         s.load();
         saved = s.save_config();
-        problem = s.save_problem_text();
+        problem = s.save_problem_text().text();
         profile_saved = s.save_profile_json(*builtin_profiles().find("snes"));
     }
     chmod(dir.path().c_str(), 0755);

@@ -41,9 +41,9 @@ RecordingHeader genesis_header() {
 TEST(RecordingFile, WriterKeepsChangesAndReadsBack) {
     TempDir dir;
     double now = 100.0;
-    std::string problem;
+    Message problem;
     auto writer = RecordingWriter::open(dir / "take.jsonl", genesis_header(), [&] { return now; }, problem);
-    ASSERT_TRUE(writer) << problem;
+    ASSERT_TRUE(writer) << problem.text();
     const std::vector<std::optional<InputState>> polls = {
         pad(0, 0), pad(0, 0), pad(0, 1), std::nullopt, pad(1, 1), pad(1, 0, 1), pad(1, 0, 1), pad(0, 0, 0, 9000)};
     for (const auto& state : polls) {
@@ -54,12 +54,12 @@ TEST(RecordingFile, WriterKeepsChangesAndReadsBack) {
     writer->take(pad(0, 0, 0, 9000));
     // Flushed within a second, with the writer still open.
     const RecordingRead live = read_recording(dir / "take.jsonl");
-    ASSERT_TRUE(live.recording) << live.problem;
+    ASSERT_TRUE(live.recording) << live.problem.text();
     EXPECT_EQ(live.recording->polls.size(), 5u);
     writer.reset();
 
     const RecordingRead read = read_recording(dir / "take.jsonl");
-    ASSERT_TRUE(read.recording) << read.problem;
+    ASSERT_TRUE(read.recording) << read.problem.text();
     EXPECT_TRUE(read.note.empty());
     EXPECT_EQ(read.recording->header, genesis_header());
     const std::vector<RecordedPoll> expected = {{0, 0, 0, 0, 0, 65535},   {2, 32, 0, 1, 0, 65535},
@@ -75,13 +75,13 @@ TEST(RecordingFile, CutOffFileReadsUpToItsLastWholeLine) {
                               R"({"frame":3,"ms":48,"axes":[0.0,1.0],"buttons":1,"hat":65535})" "\n";
     write_file(dir / "cut.jsonl", whole + R"({"frame":4,"ms":6)");
     const RecordingRead read = read_recording(dir / "cut.jsonl");
-    ASSERT_TRUE(read.recording) << read.problem;
+    ASSERT_TRUE(read.recording) << read.problem.text();
     EXPECT_EQ(read.recording->polls.size(), 2u);
-    EXPECT_EQ(read.note, "the recording is cut off after line 3; it was read up to there");
+    EXPECT_EQ(read.note.text(), "the recording is cut off after line 3; it was read up to there");
 
     write_file(dir / "header-only.jsonl", HEADER.substr(0, HEADER.size() - 1));
     const RecordingRead empty = read_recording(dir / "header-only.jsonl");
-    ASSERT_TRUE(empty.recording) << empty.problem;
+    ASSERT_TRUE(empty.recording) << empty.problem.text();
     EXPECT_TRUE(empty.recording->polls.empty());
 }
 
@@ -123,7 +123,7 @@ TEST(RecordingFile, RefusesFilesThatAreNotOursOrHoldAbsurdNumbers) {
     for (const HostileCase& c : cases) {
         const RecordingRead read = parse_recording(c.text);
         EXPECT_FALSE(read.recording) << c.name;
-        EXPECT_EQ(read.problem, c.problem) << c.name;
+        EXPECT_EQ(read.problem.text(), c.problem) << c.name;
     }
 }
 
@@ -131,37 +131,37 @@ TEST(RecordingFile, RefusesHugeAndSpecialFilesWithoutOpeningThem) {
     TempDir dir;
     write_file(dir / "huge.jsonl", HEADER);
     std::filesystem::resize_file(dir / "huge.jsonl", MAX_FILE_BYTES + 1);  // sparse: costs no disk
-    EXPECT_EQ(read_recording(dir / "huge.jsonl").problem, "larger than 32 MB");
+    EXPECT_EQ(read_recording(dir / "huge.jsonl").problem.text(), "larger than 32 MB");
 
     ASSERT_EQ(::mkfifo((dir / "pipe.jsonl").c_str(), 0600), 0);
-    EXPECT_EQ(read_recording(dir / "pipe.jsonl").problem, "a named pipe, not a file");
+    EXPECT_EQ(read_recording(dir / "pipe.jsonl").problem.text(), "a named pipe, not a file");
     std::filesystem::create_symlink(dir / "pipe.jsonl", dir / "link.jsonl");
-    EXPECT_EQ(read_recording(dir / "link.jsonl").problem, "a named pipe, not a file");
-    EXPECT_EQ(read_recording("/dev/zero").problem, "a device, not a file");
-    EXPECT_EQ(read_recording(dir.path()).problem, "a folder, not a file");
-    EXPECT_EQ(read_recording(dir / "missing.jsonl").problem, "there is no such file");
+    EXPECT_EQ(read_recording(dir / "link.jsonl").problem.text(), "a named pipe, not a file");
+    EXPECT_EQ(read_recording("/dev/zero").problem.text(), "a device, not a file");
+    EXPECT_EQ(read_recording(dir.path()).problem.text(), "a folder, not a file");
+    EXPECT_EQ(read_recording(dir / "missing.jsonl").problem.text(), "there is no such file");
 
     // The writer neither opens a pipe nor replaces a file that is not a recording.
-    std::string problem;
+    Message problem;
     EXPECT_FALSE(RecordingWriter::open(dir / "link.jsonl", genesis_header(), [] { return 0.0; }, problem));
-    EXPECT_EQ(problem, "a named pipe, not a file");
+    EXPECT_EQ(problem.text(), "a named pipe, not a file");
     write_file(dir / "notes.txt", "my notes\n");
     EXPECT_FALSE(RecordingWriter::open(dir / "notes.txt", genesis_header(), [] { return 0.0; }, problem));
-    EXPECT_EQ(problem, "it holds something other than a recording, which is kept");
+    EXPECT_EQ(problem.text(), "it holds something other than a recording, which is kept");
     EXPECT_EQ(read_file(dir / "notes.txt"), "my notes\n");
     // An older recording of ours is replaced.
     write_file(dir / "old.jsonl", HEADER + R"({"frame":0,"ms":0,"axes":[0,0],"buttons":3,"hat":65535})" "\n");
-    EXPECT_TRUE(RecordingWriter::open(dir / "old.jsonl", genesis_header(), [] { return 0.0; }, problem)) << problem;
+    EXPECT_TRUE(RecordingWriter::open(dir / "old.jsonl", genesis_header(), [] { return 0.0; }, problem)) << problem.text();
     EXPECT_EQ(read_file(dir / "old.jsonl"), header_line(genesis_header()));
 }
 
 // Recordings without a name go into the folder named by the date and time, never over another.
 TEST(RecordingFile, DefaultFilesAreNamedByTimeAndNeverReplaced) {
     TempDir dir;
-    std::string problem;
+    Message problem;
     auto first = RecordingWriter::open_in(dir / "recordings", genesis_header(), [] { return 0.0; }, problem);
     auto second = RecordingWriter::open_in(dir / "recordings", genesis_header(), [] { return 0.0; }, problem);
-    ASSERT_TRUE(first && second) << problem;
+    ASSERT_TRUE(first && second) << problem.text();
     EXPECT_NE(first->path(), second->path());
     EXPECT_EQ(first->path().parent_path(), dir / "recordings");
     EXPECT_EQ(first->path().extension(), ".jsonl");

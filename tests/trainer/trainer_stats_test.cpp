@@ -331,7 +331,7 @@ TEST(TrainerStats, PipesAndDevicesAreRefused) {
         stats.record_success(kHadouken, 12);
         EXPECT_FALSE(stats.save());
         EXPECT_TRUE(stats.save_failed());
-        EXPECT_EQ(stats.save_problem_text(), "trainer-stats.json is " + kind.problem);
+        EXPECT_EQ(stats.save_problem_text().text(), "trainer-stats.json is " + kind.problem);
         EXPECT_EQ(fs::status(f.file).type(), type) << "left as it was";
         EXPECT_FALSE(fs::exists(f.dir / "trainer-stats.json.broken"));
         EXPECT_EQ(stats.stats(kHadouken).successes, 1) << "the record stays in memory";

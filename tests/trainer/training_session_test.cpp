@@ -202,8 +202,8 @@ TEST_F(TrainingSessionTest, ButtonsCountOnRisingMappedBitsOnly) {
 TEST_F(TrainingSessionTest, StartShowsTheFirstStepAndCuesTrainingOn) {
     session.toggle_training();
     EXPECT_TRUE(session.trainer_active());
-    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 0/4 next Down");
-    EXPECT_EQ(session.trainer_timer_text(), "TIME 0.00s");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 0/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_timer_text().text(), "TIME 0.00s");
     EXPECT_EQ(session.training_started_at(), now);
     EXPECT_EQ(listener.events,
               (std::vector<std::string>{"preview reset", "sound trainingon.mp3 @0", "started"}));
@@ -212,16 +212,16 @@ TEST_F(TrainingSessionTest, StartShowsTheFirstStepAndCuesTrainingOn) {
 TEST_F(TrainingSessionTest, HadoukenRolledOnTheStickSucceeds) {
     start();
     poll(DOWN);
-    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 1/4 next Down-Right");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 0/4: 1/4 next Down-Right");
     poll(DOWN_RIGHT);
-    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 2/4 next Right");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 0/4: 2/4 next Right");
     poll(RIGHT);
-    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 3/4 next A");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 0/4: 3/4 next A");
     EXPECT_EQ(session.trainer_progress_text(), "0/4  [\u2193]  /  [\u2198]  /  [\u2192]  /  LP");
     listener.events.clear();
 
     poll(stick(1.0, 0.0, A_BIT));
-    EXPECT_EQ(session.trainer_status_text(), "Hadouken success 1/4");
+    EXPECT_EQ(session.trainer_status_text().text(), "Hadouken success 1/4");
     EXPECT_EQ(session.trainer_success_count(), 1);
     EXPECT_EQ(session.trainer_progress(), 0u);
     EXPECT_DOUBLE_EQ(session.trainer_success_until(), now + 1.0);
@@ -231,10 +231,10 @@ TEST_F(TrainingSessionTest, HadoukenRolledOnTheStickSucceeds) {
     // The success text stays for the success window, then the running status returns.
     now += 0.5;
     session.update_trainer_progress();
-    EXPECT_EQ(session.trainer_status_text(), "Hadouken success 1/4");
+    EXPECT_EQ(session.trainer_status_text().text(), "Hadouken success 1/4");
     now += 0.5;
     session.update_trainer_progress();
-    EXPECT_EQ(session.trainer_status_text(), "Training 1/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 1/4: 0/4 next Down");
 }
 
 TEST_F(TrainingSessionTest, WrongTokenFailsWithoutLosingSuccesses) {
@@ -244,13 +244,13 @@ TEST_F(TrainingSessionTest, WrongTokenFailsWithoutLosingSuccesses) {
     poll(DOWN_RIGHT);
     listener.events.clear();
     poll(UP_RIGHT);  // in no sequence: always a failure
-    EXPECT_EQ(session.trainer_status_text(), "Training 1/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 1/4: 0/4 next Down");
     EXPECT_EQ(session.trainer_success_count(), 1);
     EXPECT_EQ(listener.sounds(), (std::vector<std::string>{"fail.mp3 @0"}));
 
     listener.events.clear();
     press(B_BIT);
-    EXPECT_EQ(session.trainer_status_text(), "Training 1/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 1/4: 0/4 next Down");
     EXPECT_EQ(listener.sounds(), (std::vector<std::string>{"fail.mp3 @0"}));
 }
 
@@ -258,13 +258,13 @@ TEST_F(TrainingSessionTest, FirstTokenAgainRestartsInsteadOfFailing) {
     choose("Super Street Fighter 2", "Cammy", "Combos", "Arrow Chain");
     start();
     press(A_BIT);
-    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 1/6 next B");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 0/4: 1/6 next B");
     press(A_BIT);
-    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 1/6 next B");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 0/4: 1/6 next B");
     EXPECT_TRUE(listener.sounds().empty());
     // Two buttons rising in one poll are taken in ascending bit order: A then B.
     poll(neutral(A_BIT | B_BIT));
-    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 2/6 next Down");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 0/4: 2/6 next Down");
 }
 
 // Each recognised token is announced by what it did, after the cue it called for; the
@@ -404,7 +404,7 @@ TEST_F(TrainingSessionTest, ReadingsOfTokenStreams) {
                                                   "sound fail.mp3 @0")),
                       want.fails)
                 << trace;
-            EXPECT_EQ(session.trainer_status_text(), want.status) << trace;
+            EXPECT_EQ(session.trainer_status_text().text(), want.status) << trace;
         }
     }
 }
@@ -413,7 +413,7 @@ TEST_F(TrainingSessionTest, ReadingsOfTokenStreams) {
 TEST_F(TrainingSessionTest, AttemptsAreToldInFramesSinceTheirFirstToken) {
     const auto at_frame = [&](double start, int frame) { now = start + frame / 60.0; };
     start();
-    EXPECT_EQ(session.attempt_text(), "");
+    EXPECT_EQ(session.attempt_text().text(), "");
     const double t0 = now;
     poll(DOWN);
     at_frame(t0, 5);
@@ -423,8 +423,8 @@ TEST_F(TrainingSessionTest, AttemptsAreToldInFramesSinceTheirFirstToken) {
     at_frame(t0, 18);
     poll(stick(1.0, 0.0, A_BIT));
     poll(neutral());
-    EXPECT_EQ(session.attempt_text(), "Hadouken in 18 f: \u2193 0 \u00b7 \u2198 5 \u00b7 \u2192 9 \u00b7 LP 18");
-    EXPECT_EQ(session.trainer_status_text(), "Hadouken success 1/4") << "the status keeps its own text";
+    EXPECT_EQ(session.attempt_text().text(), "Hadouken in 18 f: \u2193 0 \u00b7 \u2198 5 \u00b7 \u2192 9 \u00b7 LP 18");
+    EXPECT_EQ(session.trainer_status_text().text(), "Hadouken success 1/4") << "the status keeps its own text";
 
     // A restart begins the count again at its first token.
     choose("Street Fighter 2", "Ryu / Ken", "Special Move", "Shoryuken");
@@ -436,14 +436,14 @@ TEST_F(TrainingSessionTest, AttemptsAreToldInFramesSinceTheirFirstToken) {
     poll(RIGHT);
     at_frame(t2, 14);
     poll(stick(-0.7, 0.72));  // Down-Left
-    EXPECT_EQ(session.attempt_text(), "Step 2: expected \u2193 after \u2192, got \u2199 at frame 14");
+    EXPECT_EQ(session.attempt_text().text(), "Step 2: expected \u2193 after \u2192, got \u2199 at frame 14");
     EXPECT_EQ(session.attempt(), (std::vector<AttemptToken>{{"Right", 0, true}, {"Down-Left", 14, false}}));
 
     // A failure of the first step has nothing before it.
     poll(neutral());
     now += 2.0;
     press(B_BIT);
-    EXPECT_EQ(session.attempt_text(), "Step 1: expected \u2192, got LK at frame 0");
+    EXPECT_EQ(session.attempt_text().text(), "Step 1: expected \u2192, got LK at frame 0");
 
     // Leniently passed-over tokens belong to the attempt but are no step of it.
     session.set_reading(TrainerReading::Lenient);
@@ -457,11 +457,11 @@ TEST_F(TrainingSessionTest, AttemptsAreToldInFramesSinceTheirFirstToken) {
     poll(DOWN_RIGHT);
     at_frame(t3, 12);
     poll(stick(0.8, 0.8, A_BIT));
-    EXPECT_EQ(session.attempt_text(), "Shoryuken in 12 f: \u2192 0 \u00b7 \u2193 6 \u00b7 \u2198 8 \u00b7 LP 12");
+    EXPECT_EQ(session.attempt_text().text(), "Shoryuken in 12 f: \u2192 0 \u00b7 \u2193 6 \u00b7 \u2198 8 \u00b7 LP 12");
     EXPECT_EQ(session.attempt().size(), 5u);
 
     session.reset_training_session();
-    EXPECT_EQ(session.attempt_text(), "");
+    EXPECT_EQ(session.attempt_text().text(), "");
 }
 
 // Show Me: each step of the move in turn, six frames apiece, the last held to be read; meanwhile
@@ -475,7 +475,7 @@ TEST_F(TrainingSessionTest, DemonstrationPlaysTheStepsInOrderWhileInputIsIgnored
     session.start_demonstration();
     EXPECT_EQ(listener.events, (std::vector<std::string>{"advanced", "demonstration"}));
     EXPECT_EQ(session.trainer_progress(), 0u) << "the attempt under way is dropped";
-    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 0/4: 0/4 next Down");
 
     struct Moment {
         int frame;
@@ -502,7 +502,7 @@ TEST_F(TrainingSessionTest, DemonstrationPlaysTheStepsInOrderWhileInputIsIgnored
     EXPECT_EQ(session.last_step_outcome(), StepOutcome::None);
     EXPECT_EQ(session.trainer_success_count(), 0);
     EXPECT_EQ(session.trainer_progress(), 0u);
-    EXPECT_EQ(session.attempt_text(), "");
+    EXPECT_EQ(session.attempt_text().text(), "");
     EXPECT_TRUE(listener.sounds().empty());
     EXPECT_EQ(session.action_count(), actions + 4) << "the actions still count";
 
@@ -596,7 +596,7 @@ TEST_F(TrainingSessionTest, LaterControlWinsASharedButton) {
     mapping = {{"b", 0}, {"a", 0}};
     start();
     press(A_BIT);
-    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 1/6 next B");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 0/4: 1/6 next B");
 }
 
 TEST_F(TrainingSessionTest, DirectionIsProcessedBeforeButtonsOfTheSamePoll) {
@@ -610,7 +610,7 @@ TEST_F(TrainingSessionTest, DirectionIsProcessedBeforeButtonsOfTheSamePoll) {
 TEST_F(TrainingSessionTest, FourthSuccessCompletesTheSession) {
     start();
     for (int i = 0; i < 3; ++i) hadouken();
-    EXPECT_EQ(session.trainer_status_text(), "Hadouken success 3/4");
+    EXPECT_EQ(session.trainer_status_text().text(), "Hadouken success 3/4");
     poll(DOWN);
     poll(DOWN_RIGHT);
     poll(RIGHT);
@@ -621,9 +621,9 @@ TEST_F(TrainingSessionTest, FourthSuccessCompletesTheSession) {
     poll(neutral());
     EXPECT_FALSE(session.trainer_active());
     EXPECT_EQ(session.trainer_success_count(), 4);
-    EXPECT_EQ(session.trainer_status_text(),
+    EXPECT_EQ(session.trainer_status_text().text(),
               "Hadouken complete in 12.50s (4/4). Choose another move or return to the main menu.");
-    EXPECT_EQ(session.trainer_timer_text(), "TIME 12.50s");
+    EXPECT_EQ(session.trainer_timer_text().text(), "TIME 12.50s");
     EXPECT_EQ(session.trainer_popup_text(), "TRAINING COMPLETE");
     EXPECT_DOUBLE_EQ(session.trainer_complete_until(), now + 1.4);
     EXPECT_DOUBLE_EQ(session.trainer_shake_until(), now + 0.55);
@@ -640,7 +640,7 @@ TEST_F(TrainingSessionTest, FourthSuccessCompletesTheSession) {
     now += 5.0;
     session.update_trainer_progress();
     session.update_trainer_timer();
-    EXPECT_EQ(session.trainer_timer_text(), "TIME 12.50s");
+    EXPECT_EQ(session.trainer_timer_text().text(), "TIME 12.50s");
     EXPECT_EQ(session.trainer_progress_text(), "4/4  \u2193  /  \u2198  /  \u2192  /  LP");
 }
 
@@ -648,14 +648,14 @@ TEST_F(TrainingSessionTest, CompletionTimeRoundsTiesToEven) {
     now = 0.0;  // a session that started at 0.0 reports a total of 0.00
     start();
     for (int i = 0; i < 4; ++i) hadouken();
-    EXPECT_EQ(session.trainer_timer_text(), "TIME 0.00s");
+    EXPECT_EQ(session.trainer_timer_text().text(), "TIME 0.00s");
 
     now = 1000.0;
     start();
     for (int i = 0; i < 3; ++i) hadouken();
     now += 0.125;  // exactly halfway between 0.12 and 0.13
     hadouken();
-    EXPECT_EQ(session.trainer_timer_text(), "TIME 0.12s");
+    EXPECT_EQ(session.trainer_timer_text().text(), "TIME 0.12s");
 }
 
 TEST_F(TrainingSessionTest, MoveWithoutSoundQueuesOnlyTheRoundCue) {
@@ -678,8 +678,8 @@ TEST_F(TrainingSessionTest, ToggleStopsARunningSessionAndResetsEveryField) {
     EXPECT_EQ(session.trainer_progress(), 0u);
     EXPECT_EQ(session.trainer_success_until(), 0.0);
     EXPECT_EQ(session.training_started_at(), 0.0);
-    EXPECT_EQ(session.trainer_status_text(), "Trainer ready");
-    EXPECT_EQ(session.trainer_timer_text(), "TIME 0.00s");
+    EXPECT_EQ(session.trainer_status_text().text(), "Trainer ready");
+    EXPECT_EQ(session.trainer_timer_text().text(), "TIME 0.00s");
     EXPECT_EQ(listener.events,
               (std::vector<std::string>{"preview reset", "sound trainingoff.mp3 @0", "reset"}));
     // A reset while idle still runs and cues.
@@ -696,23 +696,23 @@ TEST_F(TrainingSessionTest, ForcedStartRestartsFromZero) {
     EXPECT_TRUE(session.trainer_active());
     EXPECT_EQ(session.trainer_success_count(), 0);
     EXPECT_EQ(session.training_started_at(), now);
-    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 0/4: 0/4 next Down");
 }
 
 TEST_F(TrainingSessionTest, MoveRowButtonsSelectStartAndStop) {
     session.toggle_move_training("Shoryuken");
     EXPECT_EQ(session.selection().move, "Shoryuken");
     EXPECT_TRUE(session.trainer_active());
-    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 0/4 next Right");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 0/4: 0/4 next Right");
 
     session.toggle_move_training("Hurricane Kick");  // another move: switch and restart
     EXPECT_EQ(session.selection().move, "Hurricane Kick");
     EXPECT_TRUE(session.trainer_active());
-    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 0/4: 0/4 next Down");
 
     session.toggle_move_training("Hurricane Kick");  // the same move: stop
     EXPECT_FALSE(session.trainer_active());
-    EXPECT_EQ(session.trainer_status_text(), "Trainer ready");
+    EXPECT_EQ(session.trainer_status_text().text(), "Trainer ready");
 
     session.select_move_and_train("Hadouken");
     EXPECT_TRUE(session.trainer_active());
@@ -734,7 +734,7 @@ TEST_F(TrainingSessionTest, TimerRunsWhileActive) {
     start();
     now += 3.07;
     session.update_trainer_timer();
-    EXPECT_EQ(session.trainer_timer_text(), "TIME 3.07s");
+    EXPECT_EQ(session.trainer_timer_text().text(), "TIME 3.07s");
 }
 
 TEST_F(TrainingSessionTest, MoveChangedUnderARunningSessionStartsOver) {
@@ -747,9 +747,9 @@ TEST_F(TrainingSessionTest, MoveChangedUnderARunningSessionStartsOver) {
     // Four tokens long: progress 4 is past its end.
     choose("Super Street Fighter 2", "Cammy", "Special Move", "Spiral Arrow");
     session.update_trainer_progress();
-    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 4/4 next Down");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 0/4: 4/4 next Down");
     poll(DOWN);
-    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 1/4 next Down-Right");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 0/4: 1/4 next Down-Right");
 }
 
 TEST_F(TrainingSessionTest, ApmCountsTheLastMinuteUpToFiveHundred) {

@@ -5,6 +5,7 @@
 #include "ui/canvas.h"
 #include "ui/palette.h"
 #include "ui/styles.h"
+#include "ui/texts.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -630,7 +631,7 @@ void HotspotEditor::save_hotspot_editor_profile() {
     if (!result->written) {
         // Replaces an earlier "Saved ..." text, which would otherwise claim a success.
         const QString failure = tr("Could not save hotspot profile for %1: %2.")
-                                    .arg(label, QString::fromStdString(result->error));
+                                    .arg(label, texts::translated(result->error));
         show_message(failure);
         emit status_changed(failure);
         return;
@@ -661,7 +662,7 @@ void HotspotEditor::reset_hotspot_editor_profile() {
     }
     const QString failure = tr("Could not save the default hotspot profile for %1: %2.")
                                 .arg(QString::fromStdString(current_editor_profile()->label),
-                                     QString::fromStdString(result->error));
+                                     texts::translated(result->error));
     show_message(failure);
     emit status_changed(failure);
 }

@@ -118,7 +118,7 @@ OverlayApp::OverlayApp(Options options)
     refresh_devices();
     // Said once, over the device line: a profile missing from the list has a reason.
     if (!settings_.skipped_profile_files.empty())
-        set_status(QString::fromStdString(skipped_profiles_text(settings_.skipped_profile_files)));
+        set_status(texts::translated(skipped_profiles_text(settings_.skipped_profile_files)));
     platform::startup_trace("devices listed");
     defer_profile_picture_ = options.play_boot;
     load_profile_art();  // sizes and draws the controller, then places the window
@@ -230,7 +230,7 @@ void OverlayApp::on_settings_changed(Settings::Change change) {
             break;
         case Settings::Change::save_problem:
             set_status(tr("Settings cannot be saved: %1. Changes are lost at exit.")
-                           .arg(QString::fromStdString(settings_.save_problem_text())));
+                           .arg(texts::translated(settings_.save_problem_text())));
             break;
         default:
             break;
@@ -463,7 +463,7 @@ void OverlayApp::update_calibration_button_labels() {
 void OverlayApp::apply_calibration_texts(const std::optional<CalibrationTexts>& texts) {
     update_calibration_button_labels();
     if (!texts) return;
-    set_status(texts::translated("zorodiv::Calibration", texts->status));
+    set_status(texts::translated(texts->status));
     if (trainer_) trainer_->show_calibration_texts(*texts);
 }
 
@@ -715,7 +715,7 @@ void OverlayApp::set_panel_shown(bool shown) {
 
 std::optional<InputState> OverlayApp::recorded(std::optional<InputState> state) {
     if (recorder_ && !recorder_->take(state)) {
-        const QString problem = QString::fromStdString(recorder_->problem());
+        const QString problem = texts::translated(recorder_->problem());
         const QString file = QString::fromStdString(path_utf8(recorder_->path()));
         recorder_.reset();
         show_record_controls();
@@ -762,7 +762,7 @@ bool OverlayApp::start_recording(const std::filesystem::path& file, Asker asker)
     for (const DeviceInfo& device : devices_) {
         if (device.id == settings_.device_id()) header.device = device.name;
     }
-    std::string problem;
+    Message problem;
     recorder_ = file.empty() ? record::RecordingWriter::open_in(settings_.data_dir() / record::RECORDINGS_DIR, header,
                                                                 recording_clock_, problem)
                              : record::RecordingWriter::open(file, header, recording_clock_, problem);
@@ -770,8 +770,8 @@ bool OverlayApp::start_recording(const std::filesystem::path& file, Asker asker)
     const QString where = QString::fromStdString(path_utf8(recorder_ ? recorder_->path() : file));
     if (!recorder_) {
         tell(asker,
-             file.empty() ? tr("Cannot record: %1.").arg(QString::fromStdString(problem))
-                          : tr("Cannot record into %1: %2.").arg(where, QString::fromStdString(problem)),
+             file.empty() ? tr("Cannot record: %1.").arg(texts::translated(problem))
+                          : tr("Cannot record into %1: %2.").arg(where, texts::translated(problem)),
              true);
         return false;
     }
@@ -801,7 +801,7 @@ bool OverlayApp::start_replay(const std::filesystem::path& file, double speed, b
     const QString name = QString::fromStdString(path_utf8(file.filename()));
     record::RecordingRead read = record::read_recording(file);
     if (!read.recording) {
-        tell(asker, tr("%1 cannot be replayed: %2.").arg(name, QString::fromStdString(read.problem)), true);
+        tell(asker, tr("%1 cannot be replayed: %2.").arg(name, texts::translated(read.problem)), true);
         return false;
     }
     const Settings::Batch saved_at_end(settings_);
@@ -822,7 +822,7 @@ bool OverlayApp::start_replay(const std::filesystem::path& file, double speed, b
     QString text = tr("Replaying %1: %2, %3, %4.")
                        .arg(name, changes_text(changes), speed < 1.0 ? tr("half speed") : tr("full speed"),
                             loop ? tr("looping") : tr("once"));
-    if (!read.note.empty()) text += tr(" Note: %1.").arg(QString::fromStdString(read.note));
+    if (!read.note.empty()) text += tr(" Note: %1.").arg(texts::translated(read.note));
     if (profile != settings_.profile_key())
         text += tr(" Its profile \"%1\" is not here.").arg(QString::fromStdString(profile));
     tell(asker, text);

@@ -351,8 +351,8 @@ QString TrainerController::row_stats_text(const std::string& move) const {
     return tr("best %1 f \u00b7 %2").arg(*stats.best_frames).arg(rate);
 }
 
-void TrainerController::show_stats_problem(const std::string& problem) {
-    stats_problem_ = problem.empty() ? QString() : tr("Progress cannot be saved: %1").arg(qs(problem));
+void TrainerController::show_stats_problem(const Message& problem) {
+    stats_problem_ = problem.empty() ? QString() : tr("Progress cannot be saved: %1").arg(texts::translated(problem));
     update_trainer_ui();
 }
 
@@ -405,10 +405,10 @@ void TrainerController::update_trainer_ui() {
     window_->set_sequence_text(qs(session.trainer_progress_text()));
     window_->set_summary_text(
         stats_problem_.isEmpty()
-            ? texts::translated("zorodiv::TrainingSession", session.trainer_status_text())
-            : texts::translated("zorodiv::TrainingSession", session.trainer_status_text()) +
+            ? texts::translated(session.trainer_status_text())
+            : texts::translated(session.trainer_status_text()) +
                   QStringLiteral("\n") + stats_problem_);
-    window_->set_attempt_text(qs(session.attempt_text()),
+    window_->set_attempt_text(texts::translated(session.attempt_text()),
                               session.attempt_failed() ? palette::VIDAVE_PINK : palette::VIDAVE_LIME);
     const QString mode_caps = qs(selection.mode).toUpper();
     window_->set_progress_text(
@@ -418,7 +418,7 @@ void TrainerController::update_trainer_ui() {
     window_->set_apm_text(qs(session.apm_text()));
     // The timer runs while training; otherwise it keeps what the session last set.
     session.update_trainer_timer();
-    window_->set_timer_text(texts::translated("zorodiv::TrainingSession", session.trainer_timer_text()));
+    window_->set_timer_text(texts::translated(session.trainer_timer_text()));
     // The practice of this run, beside the insights heading.
     if (services_.stats != nullptr) {
         const PracticeTotals totals = services_.stats->session_totals();
@@ -524,7 +524,7 @@ void TrainerController::show_apm(const QString& apm_text) {
 
 void TrainerController::show_calibration_texts(const CalibrationTexts& texts) {
     if (!trainer_is_open()) return;
-    window_->sidebar().set_controller_status(texts::translated("zorodiv::Calibration", texts.trainer_text),
+    window_->sidebar().set_controller_status(texts::translated(texts.trainer_text),
                                              calibration_tone_colour(texts.trainer_tone));
 }
 

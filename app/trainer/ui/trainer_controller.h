@@ -110,7 +110,7 @@ public:
     // The actions-per-minute text, when the count changed.
     void show_apm(const QString& apm_text);
     // The practice record could not be written: said in the window's status, once per failure.
-    void show_stats_problem(const std::string& problem);
+    void show_stats_problem(const Message& problem);
     // A calibration was started, cancelled, advanced or finished.
     void show_calibration_texts(const CalibrationTexts& texts);
     void draw_trainer_controller_panel();

@@ -300,12 +300,12 @@ void TrainerStage::build_feed(const StageView& view, const Look& look) {
 
 void TrainerStage::show_attempt(const StageView& view) {
     if (!feed_) return;
-    std::pair<std::string, bool> shown{view.attempt_text, view.attempt_failed};
+    std::pair<Message, bool> shown{view.attempt_text, view.attempt_failed};
     if (feed_attempt_shown_ == shown) return;
     Canvas& strip = *feed_;
     const TextStyle style = attempt_style(view.attempt_failed);
     const double width = std::max(feed_size_.width, look_ ? look_->feed_size.width : 0) - FEED_ATTEMPT_X - 22;
-    strip.set_text(feed_attempt_, fitted(QString::fromStdString(view.attempt_text), style, width));
+    strip.set_text(feed_attempt_, fitted(texts::translated(view.attempt_text), style, width));
     strip.set_fill(feed_attempt_, style.fill);
     feed_attempt_shown_ = std::move(shown);
 }

@@ -18,6 +18,7 @@
 // top: background, scan lines, sweep line, header, progress, middle, completion flash) is fixed
 // by the order in which the items are built; showing and hiding never changes it.
 #include "media/animated_media.h"
+#include "platform/message.h"
 #include "trainer/stage_geometry.h"
 #include "trainer/trainer_colors.h"
 #include "ui/canvas.h"
@@ -67,7 +68,7 @@ struct StageView {
     // when no animation is loaded.
     const QPixmap* preview_frame = nullptr;
     std::vector<StageTile> gallery;  // the first (up to) three moves of the table
-    std::string attempt_text;        // how the last attempt went (the feed strip's line)
+    Message attempt_text;            // how the last attempt went (the feed strip's line)
     bool attempt_failed = false;
 };
 
@@ -170,7 +171,7 @@ private:
     ItemId feed_line_ = 0;
     int feed_line_y_ = -1;
     ItemId feed_attempt_ = 0;
-    std::optional<std::pair<std::string, bool>> feed_attempt_shown_;  // text and failed
+    std::optional<std::pair<Message, bool>> feed_attempt_shown_;  // text and failed
 };
 
 // Keeps the trainer window at its resting place and shows the completion shake. A bare window

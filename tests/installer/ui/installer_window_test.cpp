@@ -126,7 +126,7 @@ TEST_F(InstallerWindowTest, SegmentsFillAsProgressArrives) {
     EXPECT_EQ(shown_filled_segments(*app), 0);
 
     app->message_queue().push(
-        InstallMessage::progress(25, "Extracting application files...", std::string("Install location: X")));
+        InstallMessage::progress(25, Message::plain("Extracting application files..."), Message::plain("Install location: X")));
     app->process_messages();
     EXPECT_EQ(app->progress_value(), 25);
     EXPECT_EQ(app->status_label()->text(), "Extracting application files...");
@@ -138,7 +138,7 @@ TEST_F(InstallerWindowTest, SegmentsFillAsProgressArrives) {
     EXPECT_EQ(app->progress_canvas()->text(app->overlay_text()), "25%");
 
     // An absent detail keeps the shown one.
-    app->message_queue().push(InstallMessage::progress(100, "Installation complete."));
+    app->message_queue().push(InstallMessage::progress(100, Message::plain("Installation complete.")));
     app->process_messages();
     EXPECT_EQ(app->detail_label()->text(), "Install location: X");
     for (int step = 0; step < 60; ++step) app->redraw_progress_bar();
@@ -229,7 +229,7 @@ TEST_F(InstallerWindowTest, RefusesTheHomeFolder) {
 TEST_F(InstallerWindowTest, ReportsArriveAsTheyAreSent) {
     auto app = open_window();
     std::thread worker(
-        [&] { app->message_queue().push(InstallMessage::progress(24, "Extracting application files...")); });
+        [&] { app->message_queue().push(InstallMessage::progress(24, Message::plain("Extracting application files..."))); });
     worker.join();
     QCoreApplication::processEvents();
     EXPECT_EQ(app->status_label()->text(), "Extracting application files...");

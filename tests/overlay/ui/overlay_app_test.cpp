@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
+#include <QTranslator>
 #include <QWindow>
 
 namespace zorodiv {
@@ -621,6 +622,54 @@ TEST_F(OverlayAppTest, EditHotspotsOpensTheEditorAndClosingTheProgramClosesIt) {
     EXPECT_TRUE(app->editor().is_open());
     app->close_app();
     EXPECT_FALSE(app->editor().is_open());
+}
+
+// A translation that knows a few texts of the core put together from parts, in words of its
+// own with the places in another order, and a phrase that goes inside one of them.
+class CoreTextsTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override {
+        struct Entry {
+            const char* context;
+            const char* source;
+            const char* translation;
+        };
+        const Entry known[] = {
+            {"zorodiv::Calibration", "Saved %1 to button %2. Press %3 next.", "Taste %2 ist jetzt %1; weiter: %3."},
+            {"zorodiv::Calibration", "Calibration started. Press the physical %1 button now.", "Los: %1 drücken."},
+            {"zorodiv::KeptFile", "%1 is %2", "%1 ist %2"},
+            {"zorodiv::JsonFile", "a folder, not a file", "ein Ordner"},
+        };
+        for (const Entry& entry : known) {
+            if (QByteArray(context) == entry.context && QByteArray(source) == entry.source)
+                return QString::fromUtf8(entry.translation);
+        }
+        return {};
+    }
+};
+
+TEST_F(OverlayAppTest, CoreTextsAreShownTranslatedWithTheirValues) {
+    CoreTextsTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    {
+        // The reason inside the error is translated too; the window's own text has no translation here.
+        test::TempDir data;
+        std::filesystem::create_directories(data / "config.json");
+        OverlayApp app(OverlayApp::Options{data.path(), false});
+        EXPECT_EQ(app.status_text().toStdString(),
+                  "Settings cannot be saved: config.json ist ein Ordner. Changes are lost at exit.");
+    }
+    VirtualPad pad;
+    auto app = start();
+    test::child<QPushButton>(app->window(), "calibrate_button")->click();
+    EXPECT_EQ(app->status_text(), QString::fromUtf8("Los: A drücken."));
+    pad.button(3, true);
+    app->tick();
+    EXPECT_EQ(app->status_text(), "Taste 3 ist jetzt A; weiter: B.");
+    test::run_events_for(50);
+    test::save_shot(test::grab_image(app->window()), "overlay-core-texts-translated.png");
+    QCoreApplication::removeTranslator(&translator);
 }
 
 TEST_F(OverlayAppTest, CalibrationThroughThePanelSavesTheMapping) {

@@ -59,7 +59,7 @@ TEST_F(TrainerFlowTest, TrainingTogglesKeepTheControllerDrawingAndFollowProfileE
 TEST_F(TrainerFlowTest, HadoukenFourTimesCompletesWithSoundsPlayed) {
     TrainingSession& session = app->training();
     session.toggle_training();
-    EXPECT_EQ(session.trainer_status_text(), "Training 0/4: 0/4 next Down");
+    EXPECT_EQ(session.trainer_status_text().text(), "Training 0/4: 0/4 next Down");
     ASSERT_TRUE(app->hud().trainer_text.has_value()) << "training shows the move box";
     // The trainer window is closed; the move box shows the session's progress text all the same.
     const auto move_box = [&] { return app->canvas().text(*app->hud().trainer_text).toStdString(); };
@@ -78,7 +78,7 @@ TEST_F(TrainerFlowTest, HadoukenFourTimesCompletesWithSoundsPlayed) {
     sounds.clear();
     const auto mark = test::DiskOutput::instance().mark();
     hadouken();
-    const std::string status = session.trainer_status_text();
+    const std::string status = session.trainer_status_text().text();
     EXPECT_TRUE(std::regex_match(
         status,
         std::regex(
@@ -127,8 +127,8 @@ TEST_F(TrainerFlowTest, PlayStationPadCompletesHadoukenFourTimes) {
         EXPECT_EQ(session.trainer_success_count(), success);
     }
     EXPECT_FALSE(session.trainer_active());
-    EXPECT_TRUE(session.trainer_status_text().starts_with("Hadouken complete in "))
-        << session.trainer_status_text();
+    EXPECT_TRUE(session.trainer_status_text().text().starts_with("Hadouken complete in "))
+        << session.trainer_status_text().text();
 }
 
 // With the trainer window open, the hero panel tells how each attempt ended, beside the status.
@@ -152,7 +152,7 @@ TEST_F(TrainerFlowTest, HeroPanelTellsWhichStepFailedAndHowFastASuccessCame) {
     EXPECT_TRUE(std::regex_match(succeeded,
                                  std::regex("Hadouken in \\d+ f: ↓ 0 · ↘ \\d+ · → \\d+ · LP \\d+")))
         << succeeded;
-    EXPECT_EQ(succeeded, session.attempt_text());
+    EXPECT_EQ(succeeded, session.attempt_text().text());
     app->trainer().close_trainer_window();
 }
 

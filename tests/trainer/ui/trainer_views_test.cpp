@@ -239,13 +239,13 @@ TEST_F(TrainerViewsTest, ShowMeLightsTheMoveStepByStepWhileThePadIsIgnored) {
 
         // The pad while it plays: nothing happens to the move, and the panel keeps showing it.
         const int successes = session.trainer_success_count();
-        const std::string attempt = session.attempt_text();
+        const std::string attempt = session.attempt_text().text();
         hadouken();
         round(0, test::FULL_AXIS, true);
         round(0, 0);
         EXPECT_EQ(session.trainer_success_count(), successes);
         EXPECT_EQ(session.trainer_progress(), 0u);
-        EXPECT_EQ(session.attempt_text(), attempt);
+        EXPECT_EQ(session.attempt_text().text(), attempt);
 
         // The steps in order, the last held, then the panel is the pad's again (at rest).
         const std::vector<std::string> order{"down ", "down right ", "right ", "a ", ""};

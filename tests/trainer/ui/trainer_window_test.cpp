@@ -352,7 +352,7 @@ TEST_F(TrainerWindowTest, ReturnButtonAndSystemCloseEndTheSameWay) {
         }
         EXPECT_FALSE(app->trainer().trainer_is_open());
         EXPECT_FALSE(app->training().trainer_active());
-        EXPECT_EQ(app->training().trainer_status_text(), "Trainer ready");
+        EXPECT_EQ(app->training().trainer_status_text().text(), "Trainer ready");
         EXPECT_TRUE(app->window().isVisible()) << "the overlay is shown again";
         EXPECT_TRUE(app->window().windowFlags() & Qt::WindowStaysOnTopHint);
         // Music and effects stop first; the training-off cue is queued after them.
