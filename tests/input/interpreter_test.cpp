@@ -72,7 +72,7 @@ TEST(PrepareState, PushesAndHatHoldTheBaseline) {
 }
 
 TEST(PrepareState, StickHeldAtFirstPollLeavesNoPhantomDirection) {
-    for (const InputState first : {raw(1.0, 0.0), raw(0.0, -0.25), raw(-0.6, 0.7)}) {
+    for (const InputState& first : {raw(1.0, 0.0), raw(0.0, -0.25), raw(-0.6, 0.7)}) {
         InputInterpreter interpreter;
         InputState prepared = interpreter.prepare_state(first, 0);
         EXPECT_FALSE(interpreter.get_axis_baseline(0).ready);
