@@ -50,7 +50,8 @@ void size_in_characters(QPushButton* button, int chars, int lines) {
 
 // A word-wrapped label is as tall as its wrapped text; layouts do not work that out themselves.
 void fit_wrapped_height(QLabel* label) {
-    label->setFixedHeight(label->heightForWidth(label->width()));
+    // An empty label has no height for a width yet (-1); its caller sizes it.
+    if (const int height = label->heightForWidth(label->width()); height >= 0) label->setFixedHeight(height);
 }
 
 // The status line keeps this many lines whatever it says, so a longer message never makes the
