@@ -362,6 +362,7 @@ void TrainingSession::update_trainer_timer() {
 // Actions per minute
 
 void TrainingSession::update_apm() {
+    if (actions_.size() == 0 && apm_count_ == 0) return;  // nothing to age: the usual idle pass
     const std::size_t count = actions_.age(clock_());
     if (count == apm_count_) return;
     apm_count_ = count;

@@ -511,11 +511,16 @@ void OverlayApp::tick() {
 
 std::optional<LatchedInput> OverlayApp::take_pass_input() {
     const std::optional<int> id = settings_.device_id();
+    if (!id && !followed_id_) {  // nothing followed, nothing to read: the usual idle pass
+        recorded(std::nullopt);
+        return std::nullopt;
+    }
     // Another device under the same id (a list made anew, a replay) starts from nothing.
     const platform::PadInfo* info = id ? manager_.cached_device(*id) : nullptr;
     const std::optional<std::uint32_t> instance = info ? std::optional(info->instance) : std::nullopt;
     if (instance != followed_instance_) input_.follow(std::nullopt);
     followed_instance_ = instance;
+    followed_id_ = id;
     input_.follow(id);
     std::optional<LatchedInput> input = input_.take_pass();
     recorded(input ? std::optional(input->state) : std::nullopt);

@@ -202,6 +202,7 @@ private:
     // Reads the selected device between passes; wakes show_latest_input() on this thread.
     InputThread input_;
     std::optional<std::uint32_t> followed_instance_;  // the device the input thread reads
+    std::optional<int> followed_id_;                   // and its id, as last handed to it
     Calibration calibration_;
     PictureCache pictures_;
     HotspotEditor editor_;
