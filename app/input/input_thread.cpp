@@ -83,6 +83,9 @@ std::optional<DisplayInput> InputThread::take_display() {
 void InputThread::run() {
     using std::chrono::steady_clock;
     platform::name_this_thread("zorodiv-input");
+    // It works for a few microseconds at a time; on a busy machine waiting for a turn could
+    // cost it a tap.
+    platform::raise_this_thread_priority();
     std::unique_lock lock(mutex_);
     std::optional<platform::FineTimers> fine;  // held while a device is read
     auto next = steady_clock::now();

@@ -22,6 +22,10 @@ void name_this_thread(const char* name) {
     if (set != nullptr && wide) set(GetCurrentThread(), wide->c_str());
 }
 
+bool raise_this_thread_priority() {
+    return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST) != 0;
+}
+
 FineTimers::FineTimers() : held_(timeBeginPeriod(1) == TIMERR_NOERROR) {}
 
 FineTimers::~FineTimers() {
