@@ -79,15 +79,21 @@ std::optional<Message> refused_location(const fs::path& dir, const fs::path& hom
     const std::string shown = utf8(dir);
     const std::string suggestion = utf8(dir / from_utf8(INSTALL_SUBDIR));
     if (!target.has_relative_path())
-        return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The install folder cannot be the top folder of a drive: %1. Choose a folder below it, such as %2."))
+        return ZORODIV_MESSAGE("zorodiv::installer",
+                               "The install folder cannot be the top folder of a drive: %1. Choose a folder "
+                               "below it, such as %2.")
             .arg(shown)
             .arg(suggestion);
     if (!home.empty() && target == comparable(home))
-        return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The install folder cannot be your home folder: %1. Choose a folder inside it, such as %2."))
+        return ZORODIV_MESSAGE("zorodiv::installer",
+                               "The install folder cannot be your home folder: %1. Choose a folder inside "
+                               "it, such as %2.")
             .arg(shown)
             .arg(suggestion);
     if (!installer_dir.empty() && is_within(comparable(installer_dir), target))
-        return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The install folder cannot be the folder that holds this installer: %1. Choose another folder."))
+        return ZORODIV_MESSAGE("zorodiv::installer",
+                               "The install folder cannot be the folder that holds this installer: %1. "
+                               "Choose another folder.")
             .arg(shown);
     return std::nullopt;
 }

@@ -77,7 +77,9 @@ void copy_into_stage(const fs::path& from, const fs::file_status& status, const 
                      const std::string& name) {
     std::error_code ec;
     if (fs::is_directory(fs::symlink_status(to, ec)))
-        throw InstallError(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The install folder holds %1, where the new version has a folder; move it elsewhere and try again."))
+        throw InstallError(ZORODIV_MESSAGE("zorodiv::installer",
+                                           "The install folder holds %1, where the new version has a folder; "
+                                           "move it elsewhere and try again.")
                                .arg(name));
     fs::create_directories(to.parent_path());
     fs::remove(to);
@@ -91,7 +93,7 @@ void copy_into_stage(const fs::path& from, const fs::file_status& status, const 
 
 // Megabytes for a message, rounded up.
 Message megabytes(std::uintmax_t bytes) {
-    return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "%1 MB")).arg((bytes + 1024 * 1024 - 1) / (1024 * 1024));
+    return ZORODIV_MESSAGE("zorodiv::installer", "%1 MB").arg((bytes + 1024 * 1024 - 1) / (1024 * 1024));
 }
 
 // The folder itself if it exists, else its nearest existing ancestor.
@@ -189,7 +191,9 @@ void carry_over_user_files(const fs::path& old_dir, const InstallFolder& current
         if (name == MANIFEST_NAME || name == SUPPORT_NOTE_NAME) continue;  // written anew
         if (!fs::is_regular_file(status) && !fs::is_symlink(status))
             throw InstallError(
-                phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The install folder holds %1, which is neither a file nor a folder and cannot be carried over; move it elsewhere and try again."))
+                ZORODIV_MESSAGE("zorodiv::installer",
+                                "The install folder holds %1, which is neither a file nor a folder and "
+                                "cannot be carried over; move it elsewhere and try again.")
                     .arg(name));
         if (keeps(name, it->path(), current, stage / relative))
             copy_into_stage(it->path(), status, stage / relative, name);
@@ -234,18 +238,24 @@ void InstallWorker::refuse_unless_replaceable(const InstallFolder& current) cons
             return;
         case FolderKind::Link:
             throw InstallError(
-                phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The install folder is a link to another place: %1. Nothing was changed; choose the folder it points to, or another folder."))
+                ZORODIV_MESSAGE("zorodiv::installer",
+                                "The install folder is a link to another place: %1. Nothing was changed; "
+                                "choose the folder it points to, or another folder.")
                     .arg(dir));
         case FolderKind::NotAFolder:
-            throw InstallError(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The install location is a file, not a folder: %1")).arg(dir));
+            throw InstallError(
+                ZORODIV_MESSAGE("zorodiv::installer", "The install location is a file, not a folder: %1")
+                    .arg(dir));
         case FolderKind::Foreign: {
             const Message advice =
                 paths_.install_dir.filename() != from_utf8(INSTALL_SUBDIR)
-                    ? phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Choose an empty or new folder, such as %1")).arg(
-                          utf8(paths_.install_dir / from_utf8(INSTALL_SUBDIR)))
-                    : phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Choose an empty or new folder"));
+                    ? ZORODIV_MESSAGE("zorodiv::installer", "Choose an empty or new folder, such as %1")
+                          .arg(utf8(paths_.install_dir / from_utf8(INSTALL_SUBDIR)))
+                    : ZORODIV_MESSAGE("zorodiv::installer", "Choose an empty or new folder");
             throw InstallError(
-                phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The install folder already holds other files and is not an earlier Zorodiv installation: %1. Nothing in it was changed. %2."))
+                ZORODIV_MESSAGE("zorodiv::installer",
+                                "The install folder already holds other files and is not an earlier Zorodiv "
+                                "installation: %1. Nothing in it was changed. %2.")
                     .arg(dir)
                     .arg(advice));
         }
@@ -257,21 +267,25 @@ void InstallWorker::check_free_space(const fs::path& parent, const PayloadSize& 
     const std::uintmax_t needed = size.bytes + size.entries * 4096;
     const std::uintmax_t available = free_space_probe_ ? free_space_probe_(parent) : free_space(parent);
     if (available < needed)
-        throw InstallError(
-            phrase(ZORODIV_TR_NOOP("zorodiv::installer", "There is not enough free space for the installation: %1. It needs %2, and the disk has %3 free. Nothing was changed."))
-                .arg(utf8(parent))
-                .arg(megabytes(needed))
-                .arg(megabytes(available)));
+        throw InstallError(ZORODIV_MESSAGE("zorodiv::installer",
+                                           "There is not enough free space for the installation: %1. It "
+                                           "needs %2, and the disk has %3 free. Nothing was changed.")
+                               .arg(utf8(parent))
+                               .arg(megabytes(needed))
+                               .arg(megabytes(available)));
 }
 
 void InstallWorker::install() {
     const fs::path& dir = paths_.install_dir;
-    if (!fs::exists(payload_)) throw PayloadError(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Missing installer payload: %1")).arg(utf8(payload_)));
+    if (!fs::exists(payload_))
+        throw PayloadError(
+            ZORODIV_MESSAGE("zorodiv::installer", "Missing installer payload: %1").arg(utf8(payload_)));
     if (!is_zip_archive(payload_)) throw PayloadError(invalid_payload_text(payload_));
     // Hostile names and kinds of entry are refused, and the size taken, before anything is made.
     const PayloadSize size = payload_size(payload_);
 
-    send_progress(8, phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Preparing installation folders...")), phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Install location: %1")).arg(utf8(dir)));
+    send_progress(8, ZORODIV_MESSAGE("zorodiv::installer", "Preparing installation folders..."),
+                  ZORODIV_MESSAGE("zorodiv::installer", "Install location: %1").arg(utf8(dir)));
     if (auto reason = refused_location(dir, protected_.home, protected_.installer_dir))
         throw InstallError(std::move(*reason));
     InstallFolder current;
@@ -289,26 +303,27 @@ void InstallWorker::install() {
     });
     const fs::path stage = area->root() / from_utf8(INSTALL_SUBDIR);
 
-    send_progress(24, phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Extracting application files...")));
+    send_progress(24, ZORODIV_MESSAGE("zorodiv::installer", "Extracting application files..."));
     explain_failure(HOLDING_FOLDER, ZORODIV_TR_NOOP("zorodiv::installer", "unpack the program"), parent, [&] {
         fs::create_directory(stage);
         extract_zip(payload_, stage);
     });
     if (!is_program_file(stage / from_utf8(EXE_NAME)))
-        throw PayloadError(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The bundled application executable was not found after extraction.")));
+        throw PayloadError(ZORODIV_MESSAGE(
+            "zorodiv::installer", "The bundled application executable was not found after extraction."));
 
-    send_progress(56, phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Replacing existing installation if needed...")));
+    send_progress(56, ZORODIV_MESSAGE("zorodiv::installer", "Replacing existing installation if needed..."));
     write_new_files(stage, current);
     swap_into_place(*area, stage, current.kind != FolderKind::Missing);
     created.keep();
 
-    send_progress(74, phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Creating Start Menu and desktop shortcuts...")));
+    send_progress(74, ZORODIV_MESSAGE("zorodiv::installer", "Creating Start Menu and desktop shortcuts..."));
     create_shortcuts();
 
-    const Message installed_to = phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Installed to: %1")).arg(utf8(dir));
-    send_progress(92, phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Finalizing installation...")), installed_to);
+    const Message installed_to = ZORODIV_MESSAGE("zorodiv::installer", "Installed to: %1").arg(utf8(dir));
+    send_progress(92, ZORODIV_MESSAGE("zorodiv::installer", "Finalizing installation..."), installed_to);
     area.reset();  // the staging area now holds the earlier installation
-    send_progress(100, phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Installation complete.")), installed_to);
+    send_progress(100, ZORODIV_MESSAGE("zorodiv::installer", "Installation complete."), installed_to);
 }
 
 // Completes the staged tree: the support note, the user's files from the earlier installation
@@ -345,20 +360,22 @@ void InstallWorker::swap_into_place(StagingArea& area, const fs::path& stage, bo
     try {
         fs::rename(dir, previous);
     } catch (const fs::filesystem_error& e) {
-        throw InstallError(
-            phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The earlier installation could not be moved aside: %1 (%2). Close Zorodiv if it is running and try again."))
-                .arg(utf8(dir))
-                .arg(e.code().message()));
+        throw InstallError(ZORODIV_MESSAGE("zorodiv::installer",
+                                           "The earlier installation could not be moved aside: %1 (%2). "
+                                           "Close Zorodiv if it is running and try again.")
+                               .arg(utf8(dir))
+                               .arg(e.code().message()));
     }
     auto move_back = [&] {
         std::error_code ec;
         fs::rename(previous, dir, ec);
         if (!ec) return;
         area.keep();
-        throw InstallError(
-            phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The new installation could not be put in place, and the earlier one could not be moved back; it is kept in %1 (%2)"))
-                .arg(utf8(previous))
-                .arg(ec.message()));
+        throw InstallError(ZORODIV_MESSAGE("zorodiv::installer",
+                                           "The new installation could not be put in place, and the earlier "
+                                           "one could not be moved back; it is kept in %1 (%2)")
+                               .arg(utf8(previous))
+                               .arg(ec.message()));
     };
     try {
         if (swap_hook_) swap_hook_(SwapPoint::MovedAside);

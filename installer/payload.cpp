@@ -32,7 +32,9 @@ constexpr std::size_t BLOCK_SIZE = 64 * 1024;
 
 Reader open_zip(const fs::path& path) {
     Reader reader(archive_read_new());
-    if (!reader) throw PayloadError(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Out of memory while opening the installer payload.")));
+    if (!reader)
+        throw PayloadError(
+            ZORODIV_MESSAGE("zorodiv::installer", "Out of memory while opening the installer payload."));
     archive_read_support_format_zip(reader.get());
 #ifdef _WIN32
     const int status = archive_read_open_filename_w(reader.get(), path.c_str(), BLOCK_SIZE);
@@ -55,11 +57,11 @@ Message error_text(archive* a, Message fallback) {
 }
 
 Message unreadable_data() {
-    return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "unreadable data"));
+    return ZORODIV_MESSAGE("zorodiv::installer", "unreadable data");
 }
 
 Message unreadable_entry() {
-    return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "unreadable entry"));
+    return ZORODIV_MESSAGE("zorodiv::installer", "unreadable entry");
 }
 
 const char* entry_name(archive_entry* entry) {
@@ -89,7 +91,10 @@ bool is_special_entry(archive_entry* entry) {
 }
 
 Message special_entry_text(archive_entry* entry) {
-    return damaged_payload_text(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "it holds a device, pipe or socket, which no program folder has: %1")).arg(entry_name(entry)));
+    return damaged_payload_text(
+        ZORODIV_MESSAGE("zorodiv::installer",
+                        "it holds a device, pipe or socket, which no program folder has: %1")
+            .arg(entry_name(entry)));
 }
 
 // Whether the writer makes a file of the entry: every entry but a folder or a link (an entry
@@ -105,7 +110,9 @@ la_int64_t stated_size(archive_entry* entry) {
 }
 
 Message overrun_reason(archive_entry* entry, la_int64_t stated) {
-    return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "%1 states %2 bytes and holds more")).arg(entry_name(entry)).arg(stated);
+    return ZORODIV_MESSAGE("zorodiv::installer", "%1 states %2 bytes and holds more")
+        .arg(entry_name(entry))
+        .arg(stated);
 }
 
 // Why an entry's data is damaged: unreadable (a bad checksum), or not as long as the entry
@@ -125,12 +132,18 @@ Message damaged_data_reason(archive* reader, archive_entry* entry, std::uintmax_
         end = std::max(end, offset + static_cast<la_int64_t>(size));
         if (stated >= 0 && end > stated) return overrun_reason(entry, stated);
         if (stated < 0 && static_cast<std::uintmax_t>(end) > budget)
-            return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "%1 holds more than the whole payload states")).arg(entry_name(entry));
+            return ZORODIV_MESSAGE("zorodiv::installer", "%1 holds more than the whole payload states")
+                .arg(entry_name(entry));
     }
     if (status != ARCHIVE_EOF)
-        return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "%1: %2")).arg(entry_name(entry)).arg(error_text(reader, unreadable_data()));
+        return ZORODIV_MESSAGE("zorodiv::installer", "%1: %2")
+            .arg(entry_name(entry))
+            .arg(error_text(reader, unreadable_data()));
     if (stated >= 0 && stated != end)
-        return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "%1 states %2 bytes and holds %3")).arg(entry_name(entry)).arg(stated).arg(end);
+        return ZORODIV_MESSAGE("zorodiv::installer", "%1 states %2 bytes and holds %3")
+            .arg(entry_name(entry))
+            .arg(stated)
+            .arg(end);
     return {};
 }
 
@@ -201,8 +214,9 @@ PayloadSize check_headers(archive* reader) {
     int status;
     while ((status = archive_read_next_header(reader, &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
         if (std::string reason = unsafe_reason(entry); !reason.empty())
-            throw PayloadError(
-                damaged_payload_text(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "it holds an entry outside the install folder: %1")).arg(reason)));
+            throw PayloadError(damaged_payload_text(
+                ZORODIV_MESSAGE("zorodiv::installer", "it holds an entry outside the install folder: %1")
+                    .arg(reason)));
         if (is_special_entry(entry)) throw PayloadError(special_entry_text(entry));
         ++total.entries;
         if (const la_int64_t stated = stated_size(entry); stated > 0 && holds_data(entry))
@@ -220,7 +234,9 @@ PayloadSize check_archive_headers(const fs::path& path) {
     const PayloadSize total = check_headers(reader.get());
     if (const std::string names = name_mismatch(path); !names.empty())
         throw PayloadError(damaged_payload_text(
-            phrase(ZORODIV_TR_NOOP("zorodiv::installer", "an entry's name differs from its name in the archive's directory: %1")).arg(names)));
+            ZORODIV_MESSAGE("zorodiv::installer",
+                            "an entry's name differs from its name in the archive's directory: %1")
+                .arg(names)));
     return total;
 }
 
@@ -249,7 +265,8 @@ PayloadSize check_entries(const fs::path& path) {
     if (error > 0)
         throw fs::filesystem_error(error_text(writer, Message::plain("cannot write")).text(), path,
                                    std::error_code(error, std::generic_category()));
-    throw PayloadError(damaged_payload_text(error_text(writer, phrase(ZORODIV_TR_NOOP("zorodiv::installer", "an entry cannot be written")))));
+    throw PayloadError(damaged_payload_text(
+        error_text(writer, ZORODIV_MESSAGE("zorodiv::installer", "an entry cannot be written"))));
 }
 
 // Gives the entry its full path below the (link-free) destination root, and a hard link the
@@ -295,11 +312,13 @@ bool is_zip_archive(const fs::path& archive_path) {
 }
 
 Message damaged_payload_text(Message detail) {
-    return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "The installer's payload is damaged; download the installer again. (%1)")).arg(std::move(detail));
+    return ZORODIV_MESSAGE("zorodiv::installer",
+                           "The installer's payload is damaged; download the installer again. (%1)")
+        .arg(std::move(detail));
 }
 
 Message invalid_payload_text(const fs::path& path) {
-    return phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Bundled payload is invalid: %1")).arg(utf8(path));
+    return ZORODIV_MESSAGE("zorodiv::installer", "Bundled payload is invalid: %1").arg(utf8(path));
 }
 
 PayloadSize payload_size(const fs::path& archive_path) {

@@ -102,18 +102,22 @@ public:
         PROCESS_INFORMATION process{};
         if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
                             nullptr, &startup, &process))
-            throw ShortcutError(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Could not start PowerShell to create the shortcut %1 (Windows error %2)."))
-                                    .arg(utf8(link))
-                                    .arg(static_cast<unsigned long>(GetLastError())));
+            throw ShortcutError(
+                ZORODIV_MESSAGE("zorodiv::installer",
+                                "Could not start PowerShell to create the shortcut %1 (Windows error %2).")
+                    .arg(utf8(link))
+                    .arg(static_cast<unsigned long>(GetLastError())));
         WaitForSingleObject(process.hProcess, INFINITE);
         DWORD exit_code = 1;
         GetExitCodeProcess(process.hProcess, &exit_code);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
         if (exit_code != 0)
-            throw ShortcutError(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Creating the shortcut %1 failed (PowerShell exit status %2)."))
-                                    .arg(utf8(link))
-                                    .arg(static_cast<unsigned long>(exit_code)));
+            throw ShortcutError(
+                ZORODIV_MESSAGE("zorodiv::installer",
+                                "Creating the shortcut %1 failed (PowerShell exit status %2).")
+                    .arg(utf8(link))
+                    .arg(static_cast<unsigned long>(exit_code)));
     }
 };
 #else
@@ -128,7 +132,9 @@ public:
             std::ofstream out(file, std::ios::binary | std::ios::trunc);
             out << desktop_entry_text(shortcut, std::string(APP_NAME));
             out.close();
-            if (!out) throw ShortcutError(phrase(ZORODIV_TR_NOOP("zorodiv::installer", "Could not write the shortcut %1")).arg(utf8(file)));
+            if (!out)
+                throw ShortcutError(
+                    ZORODIV_MESSAGE("zorodiv::installer", "Could not write the shortcut %1").arg(utf8(file)));
         }
         // Desktop environments start only launchers marked executable.
         fs::permissions(file, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,

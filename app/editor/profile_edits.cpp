@@ -47,10 +47,13 @@ Message profile_write_error(const Settings& settings, const Profile& profile) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path folder = settings.profile_dir();
-    if (!fs::is_directory(folder, ec)) return Message("zorodiv::ProfileEdits", ZORODIV_TR_NOOP("zorodiv::ProfileEdits", "the folder %1 could not be created")).arg(path_utf8(folder));
+    if (!fs::is_directory(folder, ec))
+        return ZORODIV_MESSAGE("zorodiv::ProfileEdits", "the folder %1 could not be created")
+            .arg(path_utf8(folder));
     const fs::path file = folder / utf8_path(profile.key + ".json");
-    if (fs::is_directory(file, ec)) return Message("zorodiv::ProfileEdits", ZORODIV_TR_NOOP("zorodiv::ProfileEdits", "%1 is a folder")).arg(path_utf8(file));
-    return Message("zorodiv::ProfileEdits", ZORODIV_TR_NOOP("zorodiv::ProfileEdits", "%1 could not be written")).arg(path_utf8(file));
+    if (fs::is_directory(file, ec))
+        return ZORODIV_MESSAGE("zorodiv::ProfileEdits", "%1 is a folder").arg(path_utf8(file));
+    return ZORODIV_MESSAGE("zorodiv::ProfileEdits", "%1 could not be written").arg(path_utf8(file));
 }
 
 ProfileEdits::ProfileEdits(Settings& settings)

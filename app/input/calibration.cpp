@@ -18,10 +18,6 @@ std::string caps(const std::string& control) {
     return out;
 }
 
-Message text(const char* source) {
-    return Message("zorodiv::Calibration", source);
-}
-
 CalibrationTexts same_text(Message text, CalibrationTone tone) {
     Message trainer_text = text;
     return CalibrationTexts{std::move(text), std::move(trainer_text), tone};
@@ -31,25 +27,25 @@ CalibrationTexts same_text(Message text, CalibrationTone tone) {
 
 std::optional<CalibrationTexts> Calibration::toggle_calibration() {
     if (!settings_.device_id()) {
-        return same_text(text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Connect a controller before calibrating.")),
+        return same_text(ZORODIV_MESSAGE("zorodiv::Calibration", "Connect a controller before calibrating."),
                          CalibrationTone::Error);
     }
     if (session_) {
         session_.reset();  // the mapping saved earlier stays
-        return same_text(text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Calibration cancelled.")),
+        return same_text(ZORODIV_MESSAGE("zorodiv::Calibration", "Calibration cancelled."),
                          CalibrationTone::Error);
     }
     const std::vector<std::string>& order = settings_.profile().calibration_order;
     if (order.empty()) {
-        return same_text(text(ZORODIV_TR_NOOP("zorodiv::Calibration", "This profile has no buttons to calibrate.")),
+        return same_text(ZORODIV_MESSAGE("zorodiv::Calibration", "This profile has no buttons to calibrate."),
                          CalibrationTone::Error);
     }
     session_.emplace();
     const std::string first = caps(order.front());
     return CalibrationTexts{
-        text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Calibration started. Press the physical %1 button now."))
+        ZORODIV_MESSAGE("zorodiv::Calibration", "Calibration started. Press the physical %1 button now.")
             .arg(first),
-        text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Calibration started. Press %1 now.")).arg(first),
+        ZORODIV_MESSAGE("zorodiv::Calibration", "Calibration started. Press %1 now.").arg(first),
         CalibrationTone::Prompt};
 }
 
@@ -71,8 +67,8 @@ std::optional<CalibrationTexts> Calibration::process_calibration(const InputStat
     const std::vector<std::string>& order = settings_.profile().calibration_order;
     if (session_->step >= order.size()) {
         session_.reset();
-        return same_text(text(ZORODIV_TR_NOOP("zorodiv::Calibration",
-                                         "Calibration ended: this profile has no more buttons to map.")),
+        return same_text(ZORODIV_MESSAGE("zorodiv::Calibration",
+                                         "Calibration ended: this profile has no more buttons to map."),
                          CalibrationTone::Error);
     }
 
@@ -86,18 +82,23 @@ std::optional<CalibrationTexts> Calibration::process_calibration(const InputStat
         if (!analog_stick_gate(settings_.profile())) return finish(std::nullopt);
         session_->stick_step = true;
         return CalibrationTexts{
-            text(ZORODIV_TR_NOOP("zorodiv::Calibration",
-                                 "Saved %1 to button %2. Now roll the stick along its edge, then press any button."))
+            ZORODIV_MESSAGE(
+                "zorodiv::Calibration",
+                "Saved %1 to button %2. Now roll the stick along its edge, then press any button.")
                 .arg(saved)
                 .arg(index),
-            text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Saved %1. Roll the stick along its edge, then press a button."))
+            ZORODIV_MESSAGE("zorodiv::Calibration",
+                            "Saved %1. Roll the stick along its edge, then press a button.")
                 .arg(saved),
             CalibrationTone::Prompt};
     }
     const std::string next = caps(order[session_->step]);
     return CalibrationTexts{
-        text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Saved %1 to button %2. Press %3 next.")).arg(saved).arg(index).arg(next),
-        text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Saved %1. Press %2 next.")).arg(saved).arg(next),
+        ZORODIV_MESSAGE("zorodiv::Calibration", "Saved %1 to button %2. Press %3 next.")
+            .arg(saved)
+            .arg(index)
+            .arg(next),
+        ZORODIV_MESSAGE("zorodiv::Calibration", "Saved %1. Press %2 next.").arg(saved).arg(next),
         CalibrationTone::Prompt};
 }
 
@@ -105,20 +106,21 @@ CalibrationTexts Calibration::finish(std::optional<double> stick_reach) {
     const Json mapping = std::move(session_->mapping);
     session_.reset();
     if (!settings_.save_mapping(mapping, stick_reach)) {
-        return same_text(text(ZORODIV_TR_NOOP("zorodiv::Calibration",
-                                         "Calibration applied, but the settings file could not be written.")),
+        return same_text(ZORODIV_MESSAGE("zorodiv::Calibration",
+                                         "Calibration applied, but the settings file could not be written."),
                          CalibrationTone::Error);
     }
     if (stick_reach) {
         const int percent = static_cast<int>(std::lround(*stick_reach * 100.0));
-        return same_text(text(ZORODIV_TR_NOOP("zorodiv::Calibration",
-                                              "Calibration saved for this controller and profile. The stick "
-                                              "reaches %1% of its range."))
+        return same_text(ZORODIV_MESSAGE("zorodiv::Calibration",
+                                         "Calibration saved for this controller and profile. The stick "
+                                         "reaches %1% of its range.")
                              .arg(percent),
                          CalibrationTone::Success);
     }
-    return same_text(text(ZORODIV_TR_NOOP("zorodiv::Calibration", "Calibration saved for this controller and profile.")),
-                     CalibrationTone::Success);
+    return same_text(
+        ZORODIV_MESSAGE("zorodiv::Calibration", "Calibration saved for this controller and profile."),
+        CalibrationTone::Success);
 }
 
 }  // namespace zorodiv

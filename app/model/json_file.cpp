@@ -33,16 +33,13 @@ namespace zorodiv {
 
 namespace {
 
-// A phrase of this file's messages; the template is marked where it is written.
-Message phrase(const char* source) {
-    return Message("zorodiv::JsonFile", source);
-}
-
 // A size in the words of a message: "4 MB", "256 KB", "100 bytes".
 Message size_text(std::uintmax_t bytes) {
-    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) return phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "%1 MB")).arg(bytes / (1024 * 1024));
-    if (bytes >= 1024 && bytes % 1024 == 0) return phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "%1 KB")).arg(bytes / 1024);
-    return phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "%1 bytes")).arg(bytes);
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return ZORODIV_MESSAGE("zorodiv::JsonFile", "%1 MB").arg(bytes / (1024 * 1024));
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return ZORODIV_MESSAGE("zorodiv::JsonFile", "%1 KB").arg(bytes / 1024);
+    return ZORODIV_MESSAGE("zorodiv::JsonFile", "%1 bytes").arg(bytes);
 }
 
 // Why the text exceeds the limits, judged from its brackets and commas outside strings before
@@ -65,13 +62,15 @@ Message limit_problem(std::string_view text, const JsonLimits& limits) {
             in_string = true;
         } else if (c == '[' || c == '{') {
             if (static_cast<int>(members.size()) >= limits.max_depth)
-                return phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "nested deeper than %1 levels")).arg(limits.max_depth);
+                return ZORODIV_MESSAGE("zorodiv::JsonFile", "nested deeper than %1 levels")
+                    .arg(limits.max_depth);
             members.push_back(0);
         } else if (c == ']' || c == '}') {
             if (!members.empty()) members.pop_back();
         } else if (c == ',' && !members.empty()) {
             if (++members.back() >= limits.max_members)
-                return phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "more than %1 entries in one list or object")).arg(limits.max_members);
+                return ZORODIV_MESSAGE("zorodiv::JsonFile", "more than %1 entries in one list or object")
+                    .arg(limits.max_members);
         }
     }
     return {};
@@ -283,11 +282,11 @@ void append_value(std::string& out, const Json& value, int level) {
 #ifndef _WIN32
 // The kind of a file that is not a regular one, as a message phrase.
 Message kind_problem(mode_t mode) {
-    if (S_ISDIR(mode)) return phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "a folder, not a file"));
-    if (S_ISFIFO(mode)) return phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "a named pipe, not a file"));
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "a device, not a file"));
-    if (S_ISSOCK(mode)) return phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "a socket, not a file"));
-    return phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "not a regular file"));
+    if (S_ISDIR(mode)) return ZORODIV_MESSAGE("zorodiv::JsonFile", "a folder, not a file");
+    if (S_ISFIFO(mode)) return ZORODIV_MESSAGE("zorodiv::JsonFile", "a named pipe, not a file");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return ZORODIV_MESSAGE("zorodiv::JsonFile", "a device, not a file");
+    if (S_ISSOCK(mode)) return ZORODIV_MESSAGE("zorodiv::JsonFile", "a socket, not a file");
+    return ZORODIV_MESSAGE("zorodiv::JsonFile", "not a regular file");
 }
 #endif
 
@@ -297,14 +296,14 @@ Message error_problem(int error, const std::filesystem::path& folder) {
         case EACCES:
         case EPERM:
         case EROFS:
-            return phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "the folder %1 is read-only")).arg(folder.string());
+            return ZORODIV_MESSAGE("zorodiv::JsonFile", "the folder %1 is read-only").arg(folder.string());
         case ENOSPC:
 #ifdef EDQUOT
         case EDQUOT:
 #endif
-            return phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "the disk is full"));
+            return ZORODIV_MESSAGE("zorodiv::JsonFile", "the disk is full");
         case ENOENT:
-            return phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "the folder %1 does not exist")).arg(folder.string());
+            return ZORODIV_MESSAGE("zorodiv::JsonFile", "the folder %1 does not exist").arg(folder.string());
         default:
             return Message::plain(std::generic_category().message(error));
     }
@@ -314,12 +313,15 @@ Message error_problem(int error, const std::filesystem::path& folder) {
 
 std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::uintmax_t max_bytes,
                                              Message& problem) {
-    const Message too_large = phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "larger than %1")).arg(size_text(max_bytes));
+    const Message too_large =
+        ZORODIV_MESSAGE("zorodiv::JsonFile", "larger than %1").arg(size_text(max_bytes));
 #ifdef _WIN32
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::is_regular_file(status)) {
-        problem = std::filesystem::is_directory(status) ? phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "a folder, not a file")) : phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "not a regular file"));
+        problem = std::filesystem::is_directory(status)
+                      ? ZORODIV_MESSAGE("zorodiv::JsonFile", "a folder, not a file")
+                      : ZORODIV_MESSAGE("zorodiv::JsonFile", "not a regular file");
         return std::nullopt;
     }
     if (std::filesystem::file_size(path, ec) > max_bytes) {
@@ -328,21 +330,21 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& path, 
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        problem = phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "it cannot be opened"));
+        problem = ZORODIV_MESSAGE("zorodiv::JsonFile", "it cannot be opened");
         return std::nullopt;
     }
     std::string text;
     text.resize(static_cast<std::size_t>(max_bytes) + 1);
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) {
-        problem = phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "it cannot be read"));
+        problem = ZORODIV_MESSAGE("zorodiv::JsonFile", "it cannot be read");
         return std::nullopt;
     }
     text.resize(static_cast<std::size_t>(in.gcount()));
 #else
     struct stat before {};
     if (::stat(path.c_str(), &before) != 0) {
-        problem = errno == ELOOP ? phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "a link that leads round in a circle"))
+        problem = errno == ELOOP ? ZORODIV_MESSAGE("zorodiv::JsonFile", "a link that leads round in a circle")
                                  : Message::plain(std::generic_category().message(errno));
         return std::nullopt;
     }
@@ -358,14 +360,15 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& path, 
     // meanwhile, the open neither waits for a writer nor is the pipe read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        problem = phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "it cannot be opened (%1)")).arg(std::generic_category().message(errno));
+        problem = ZORODIV_MESSAGE("zorodiv::JsonFile", "it cannot be opened (%1)")
+                      .arg(std::generic_category().message(errno));
         return std::nullopt;
     }
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != before.st_ino ||
         opened.st_dev != before.st_dev) {
         ::close(fd);
-        problem = phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "it changed while it was read"));
+        problem = ZORODIV_MESSAGE("zorodiv::JsonFile", "it changed while it was read");
         return std::nullopt;
     }
     // Room for the file as it was and a byte more; should it have grown, more room up to one
@@ -379,7 +382,8 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& path, 
         const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            problem = phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "it cannot be read (%1)")).arg(std::generic_category().message(errno));
+            problem = ZORODIV_MESSAGE("zorodiv::JsonFile", "it cannot be read (%1)")
+                          .arg(std::generic_category().message(errno));
             ::close(fd);
             return std::nullopt;
         }
@@ -551,11 +555,14 @@ std::optional<Message> special_file_problem(const std::filesystem::path& path) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return std::nullopt;
-    return std::filesystem::is_directory(status) ? phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "a folder, not a file")) : phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "not a regular file"));
+    return std::filesystem::is_directory(status)
+               ? ZORODIV_MESSAGE("zorodiv::JsonFile", "a folder, not a file")
+               : ZORODIV_MESSAGE("zorodiv::JsonFile", "not a regular file");
 #else
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ELOOP) return phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "a link that leads round in a circle"));
+        if (errno == ELOOP)
+            return ZORODIV_MESSAGE("zorodiv::JsonFile", "a link that leads round in a circle");
         return std::nullopt;
     }
     if (S_ISREG(info.st_mode)) return std::nullopt;
@@ -569,14 +576,14 @@ JsonRead read_json_file(const std::filesystem::path& path, const JsonLimits& lim
     read.exists = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
     if (!read.exists) return read;
     if (!std::filesystem::exists(path, ec) && !ec) {
-        read.problem = phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "a link to a file that does not exist"));
+        read.problem = ZORODIV_MESSAGE("zorodiv::JsonFile", "a link to a file that does not exist");
         return read;
     }
     const std::optional<std::string> text = read_regular_file(path, limits.max_bytes, read.problem);
     if (!text) return read;
     // The parser would skip a byte-order mark; such a file is not taken as JSON here.
     if (text->starts_with("\xEF\xBB\xBF")) {
-        read.problem = phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "it starts with a byte-order mark"));
+        read.problem = ZORODIV_MESSAGE("zorodiv::JsonFile", "it starts with a byte-order mark");
         return read;
     }
     if (Message problem = limit_problem(*text, limits); !problem.empty()) {
@@ -586,12 +593,12 @@ JsonRead read_json_file(const std::filesystem::path& path, const JsonLimits& lim
     try {
         Json value = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
         if (value.is_discarded()) {
-            read.problem = phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "not valid JSON"));
+            read.problem = ZORODIV_MESSAGE("zorodiv::JsonFile", "not valid JSON");
             return read;
         }
         read.value = std::move(value);
     } catch (const Json::exception&) {
-        read.problem = phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "not valid JSON"));
+        read.problem = ZORODIV_MESSAGE("zorodiv::JsonFile", "not valid JSON");
     }
     return read;
 }
@@ -620,7 +627,8 @@ Message write_text_file(const std::filesystem::path& path, const std::string& te
     // Only a regular file is replaced; a pipe, device, socket or folder stays what it is.
     if (std::optional<Message> problem = special_file_problem(target)) return *problem;
     std::error_code ec;
-    if (std::filesystem::is_symlink(target, ec)) return phrase(ZORODIV_TR_NOOP("zorodiv::JsonFile", "a link that leads round in a circle"));
+    if (std::filesystem::is_symlink(target, ec))
+        return ZORODIV_MESSAGE("zorodiv::JsonFile", "a link that leads round in a circle");
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     int error = 0;
     const std::optional<std::filesystem::path> temp = write_temporary(target, text, error);

@@ -51,13 +51,12 @@ Message keep_unreadable_before_save(const fs::path& file, fs::path& kept) {
     const std::string name = path_utf8(file.filename());
     // A folder, pipe or device in the file's place is named as what it is, and never opened.
     if (std::optional<Message> what = special_file_problem(file))
-        return Message("zorodiv::KeptFile", ZORODIV_TR_NOOP("zorodiv::KeptFile", "%1 is %2")).arg(name).arg(*what);
+        return ZORODIV_MESSAGE("zorodiv::KeptFile", "%1 is %2").arg(name).arg(*what);
     std::error_code ec;
     if (!fs::exists(file, ec)) return {};
     kept = keep_unreadable_file(file);
     if (!kept.empty()) return {};
-    return Message("zorodiv::KeptFile", ZORODIV_TR_NOOP("zorodiv::KeptFile", "the unreadable %1 could not be kept aside"))
-        .arg(name);
+    return ZORODIV_MESSAGE("zorodiv::KeptFile", "the unreadable %1 could not be kept aside").arg(name);
 }
 
 }  // namespace zorodiv

@@ -91,14 +91,10 @@ Json number_json(double value, bool whole) {
 
 // --- Reading the map form ---
 
-// A phrase of this file's messages; the template is marked where it is written.
-Message phrase(const char* source) {
-    return Message("zorodiv::Profile", source);
-}
-
 // Refuses the value of `what` (a key of the file, shown as it stands) for `problem`.
 [[noreturn]] void fail(std::string_view what, Message problem) {
-    throw ProfileFormatError(phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "%1: %2")).arg(std::string(what)).arg(std::move(problem)));
+    throw ProfileFormatError(
+        ZORODIV_MESSAGE("zorodiv::Profile", "%1: %2").arg(std::string(what)).arg(std::move(problem)));
 }
 
 std::string_view trim(std::string_view text) {
@@ -117,39 +113,41 @@ int to_whole(const Json& value, std::string_view what) {
         result = value.get<std::int64_t>();
     } else if (value.is_number_unsigned()) {
         const auto u = value.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(INT_MAX)) fail(what, phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "too large")));
+        if (u > static_cast<std::uint64_t>(INT_MAX))
+            fail(what, ZORODIV_MESSAGE("zorodiv::Profile", "too large"));
         result = static_cast<std::int64_t>(u);
     } else if (value.is_number_float()) {
         const double d = std::trunc(value.get<double>());
-        if (!(d >= INT_MIN && d <= INT_MAX)) fail(what, phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "out of range")));
+        if (!(d >= INT_MIN && d <= INT_MAX)) fail(what, ZORODIV_MESSAGE("zorodiv::Profile", "out of range"));
         result = static_cast<std::int64_t>(d);
     } else if (value.is_string()) {
         std::string_view text = trim(value.get_ref<const std::string&>());
         if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-        if (text.empty() || text.front() == '+') fail(what, phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "not a whole number")));
+        if (text.empty() || text.front() == '+')
+            fail(what, ZORODIV_MESSAGE("zorodiv::Profile", "not a whole number"));
         const auto parsed = std::from_chars(text.data(), text.data() + text.size(), result);
         if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size()) {
-            fail(what, phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "not a whole number")));
+            fail(what, ZORODIV_MESSAGE("zorodiv::Profile", "not a whole number"));
         }
     } else {
-        fail(what, phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "not a whole number")));
+        fail(what, ZORODIV_MESSAGE("zorodiv::Profile", "not a whole number"));
     }
-    if (result < INT_MIN || result > INT_MAX) fail(what, phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "out of range")));
+    if (result < INT_MIN || result > INT_MAX) fail(what, ZORODIV_MESSAGE("zorodiv::Profile", "out of range"));
     return static_cast<int>(result);
 }
 
 // A real: numbers as they are, and text that spells a finite decimal number.
 double to_real(const Json& value, std::string_view what) {
     if (value.is_number()) return value.get<double>();
-    if (!value.is_string()) fail(what, phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "not a number")));
+    if (!value.is_string()) fail(what, ZORODIV_MESSAGE("zorodiv::Profile", "not a number"));
     std::string_view text = trim(value.get_ref<const std::string&>());
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty() || text.front() == '+') fail(what, phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "not a number")));
+    if (text.empty() || text.front() == '+') fail(what, ZORODIV_MESSAGE("zorodiv::Profile", "not a number"));
     double result = 0.0;
     const auto parsed =
         std::from_chars(text.data(), text.data() + text.size(), result, std::chars_format::general);
     if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || !std::isfinite(result)) {
-        fail(what, phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "not a number")));
+        fail(what, ZORODIV_MESSAGE("zorodiv::Profile", "not a number"));
     }
     return result;
 }
@@ -162,7 +160,7 @@ const Json* member(const Json& map, const char* key) {
 std::string text_member(const Json& map, const char* key, std::string missing) {
     const Json* value = member(map, key);
     if (!value) return missing;
-    if (!value->is_string()) fail(key, phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "not a text")));
+    if (!value->is_string()) fail(key, ZORODIV_MESSAGE("zorodiv::Profile", "not a text"));
     return value->get<std::string>();
 }
 
@@ -209,7 +207,7 @@ Json shape_to_dict(const Shape& shape) {
 }
 
 Shape shape_from_dict(const Json& map) {
-    if (!map.is_object()) fail("shape", phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "not an object")));
+    if (!map.is_object()) fail("shape", ZORODIV_MESSAGE("zorodiv::Profile", "not an object"));
     Shape shape;
     shape.kind = text_member(map, "kind", "oval");
     shape.x = real_member(map, "x", 0.0);
@@ -242,11 +240,12 @@ Json profile_to_dict(const Profile& profile) {
 }
 
 Profile profile_from_dict(const Json& map, const std::optional<std::string>& fallback_key) {
-    if (!map.is_object()) fail("profile", phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "not an object")));
+    if (!map.is_object()) fail("profile", ZORODIV_MESSAGE("zorodiv::Profile", "not an object"));
     Profile profile;
 
     const Json* key = member(map, "key");
-    if (key && !key->is_null() && !key->is_string()) fail("key", phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "not a text")));
+    if (key && !key->is_null() && !key->is_string())
+        fail("key", ZORODIV_MESSAGE("zorodiv::Profile", "not a text"));
     if (key && key->is_string()) profile.key = key->get<std::string>();
     if (profile.key.empty()) profile.key = fallback_key.value_or("");
     if (profile.key.empty()) profile.key = "profile";
@@ -258,22 +257,25 @@ Profile profile_from_dict(const Json& map, const std::optional<std::string>& fal
     profile.display_width = whole_member(map, "display_width", 420);
 
     if (const Json* mapping = member(map, "default_mapping")) {
-        if (!mapping->is_object()) fail("default_mapping", phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "not an object")));
+        if (!mapping->is_object())
+            fail("default_mapping", ZORODIV_MESSAGE("zorodiv::Profile", "not an object"));
         profile.default_mapping = *mapping;
     }
     if (const Json* shapes = member(map, "shapes")) {
-        if (!shapes->is_object()) fail("shapes", phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "not an object")));
+        if (!shapes->is_object()) fail("shapes", ZORODIV_MESSAGE("zorodiv::Profile", "not an object"));
         if (shapes->size() > MAX_PROFILE_SHAPES)
-            fail("shapes", phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "more than %1 of them")).arg(MAX_PROFILE_SHAPES));
+            fail("shapes",
+                 ZORODIV_MESSAGE("zorodiv::Profile", "more than %1 of them").arg(MAX_PROFILE_SHAPES));
         profile.shapes.reserve(shapes->size());
         for (const auto& [control, shape] : shapes->items()) {
             profile.shapes.emplace_back(control, shape_from_dict(shape));
         }
     }
     if (const Json* order = member(map, "calibration_order")) {
-        if (!order->is_array()) fail("calibration_order", phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "not a list")));
+        if (!order->is_array()) fail("calibration_order", ZORODIV_MESSAGE("zorodiv::Profile", "not a list"));
         for (const auto& control : *order) {
-            if (!control.is_string()) fail("calibration_order", phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "not a list of texts")));
+            if (!control.is_string())
+                fail("calibration_order", ZORODIV_MESSAGE("zorodiv::Profile", "not a list of texts"));
             profile.calibration_order.push_back(control.get<std::string>());
         }
     }
@@ -287,10 +289,12 @@ ProfileFileRead read_profile_file(const std::filesystem::path& file, const std::
     // Far above any real profile, far below what would keep the program from starting.
     constexpr JsonLimits limits{MAX_PROFILE_FILE_BYTES, 64, 1024};
     JsonRead read = read_json_file(file, limits);
-    if (!read.value) return {std::nullopt, read.problem.empty() ? phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "it does not exist")) : read.problem};
+    if (!read.value)
+        return {std::nullopt, read.problem.empty() ? ZORODIV_MESSAGE("zorodiv::Profile", "it does not exist")
+                                                   : read.problem};
     const Json& value = *read.value;
-    if (!value.is_object()) return {std::nullopt, phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "not a JSON object"))};
-    if (value.empty()) return {std::nullopt, phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "an empty object"))};
+    if (!value.is_object()) return {std::nullopt, ZORODIV_MESSAGE("zorodiv::Profile", "not a JSON object")};
+    if (value.empty()) return {std::nullopt, ZORODIV_MESSAGE("zorodiv::Profile", "an empty object")};
     try {
         Profile profile = profile_from_dict(value, fallback_key);
         // Sizes no window can take are as broken as a wrong type.
@@ -298,7 +302,9 @@ ProfileFileRead read_profile_file(const std::filesystem::path& file, const std::
              {std::pair{"width", profile.width}, std::pair{"height", profile.height},
               std::pair{"display_width", profile.display_width}}) {
             if (size <= 0 || size > MAX_PROFILE_SIZE)
-                return {std::nullopt, phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "%1: not between 1 and %2")).arg(name).arg(MAX_PROFILE_SIZE)};
+                return {std::nullopt, ZORODIV_MESSAGE("zorodiv::Profile", "%1: not between 1 and %2")
+                                          .arg(name)
+                                          .arg(MAX_PROFILE_SIZE)};
         }
         profile.image_scale = std::isfinite(profile.image_scale)
                                   ? std::clamp(profile.image_scale, MIN_IMAGE_SCALE, MAX_IMAGE_SCALE)
@@ -312,13 +318,19 @@ ProfileFileRead read_profile_file(const std::filesystem::path& file, const std::
 Message skipped_profiles_text(const std::vector<SkippedProfileFile>& skipped) {
     if (skipped.empty()) return {};
     if (skipped.size() == 1)
-        return phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "Profile file %1 was skipped: %2.")).arg(skipped[0].name).arg(skipped[0].problem);
+        return ZORODIV_MESSAGE("zorodiv::Profile", "Profile file %1 was skipped: %2.")
+            .arg(skipped[0].name)
+            .arg(skipped[0].problem);
     Message list;
     for (const SkippedProfileFile& file : skipped) {
-        Message item = phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "%1 (%2)")).arg(file.name).arg(file.problem);
-        list = list.empty() ? std::move(item) : phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "%1, %2")).arg(std::move(list)).arg(std::move(item));
+        Message item = ZORODIV_MESSAGE("zorodiv::Profile", "%1 (%2)").arg(file.name).arg(file.problem);
+        list = list.empty()
+                   ? std::move(item)
+                   : ZORODIV_MESSAGE("zorodiv::Profile", "%1, %2").arg(std::move(list)).arg(std::move(item));
     }
-    return phrase(ZORODIV_TR_NOOP("zorodiv::Profile", "%1 profile files were skipped: %2.")).arg(skipped.size()).arg(std::move(list));
+    return ZORODIV_MESSAGE("zorodiv::Profile", "%1 profile files were skipped: %2.")
+        .arg(skipped.size())
+        .arg(std::move(list));
 }
 
 // --- The built-in table ---

@@ -413,7 +413,7 @@ bool Settings::save_config() {
     // A folder, pipe or device in the file's place is named as what it is.
     const auto special = [this]() -> std::optional<Message> {
         if (std::optional<Message> what = special_file_problem(config_path()))
-            return Message("zorodiv::Settings", ZORODIV_TR_NOOP("zorodiv::Settings", "config.json is %1")).arg(*what);
+            return ZORODIV_MESSAGE("zorodiv::Settings", "config.json is %1").arg(*what);
         return std::nullopt;
     };
     Message problem;

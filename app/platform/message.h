@@ -13,6 +13,11 @@
 #include <utility>
 #include <vector>
 
+// A message with no values yet: its template `source`, marked for lupdate under `context`
+// (lupdate is told that ZORODIV_MESSAGE is QT_TRANSLATE_NOOP, as for ZORODIV_TR_NOOP), so the
+// context is written once.
+#define ZORODIV_MESSAGE(context, source) ::zorodiv::Message(context, source)
+
 namespace zorodiv {
 
 class Message {

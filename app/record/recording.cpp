@@ -40,32 +40,29 @@ const Json* member(const Json& object, const char* name) {
     return it == object.end() ? nullptr : &*it;
 }
 
-// A phrase of this file's messages; the template is marked where it is written.
-Message phrase(const char* source) {
-    return Message("zorodiv::Recording", source);
-}
-
 Message file_exists() {
-    return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a file of that name exists"));
+    return ZORODIV_MESSAGE("zorodiv::Recording", "a file of that name exists");
 }
 
 // A failed write, with the system's words for it.
 Message cannot_write(std::string system) {
-    return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "it cannot be written (%1)")).arg(std::move(system));
+    return ZORODIV_MESSAGE("zorodiv::Recording", "it cannot be written (%1)").arg(std::move(system));
 }
 
 // Why a header line is not one of ours, or empty when `header` was filled from it.
 Message parse_header(std::string_view line, RecordingHeader& header) {
-    const Message not_ours = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "not a recording of this program"));
+    const Message not_ours = ZORODIV_MESSAGE("zorodiv::Recording", "not a recording of this program");
     const Json value = Json::parse(line, nullptr, /*allow_exceptions=*/false);
     if (!value.is_object()) return not_ours;
     const Json* format = member(value, "format");
     if (!format || !format->is_string() || format->get<std::string>() != FORMAT_NAME) return not_ours;
     const Json* version = member(value, "version");
     const std::optional<std::int64_t> number = version ? whole(*version, 1, 1'000'000) : std::nullopt;
-    if (!number) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a recording without a valid format version"));
+    if (!number) return ZORODIV_MESSAGE("zorodiv::Recording", "a recording without a valid format version");
     if (*number > FORMAT_VERSION)
-        return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a recording of a newer format (version %1), which this version cannot read")).arg(*number);
+        return ZORODIV_MESSAGE("zorodiv::Recording",
+                               "a recording of a newer format (version %1), which this version cannot read")
+            .arg(*number);
 
     const auto text = [&](const char* name, std::string& out) {
         const Json* field = member(value, name);
@@ -74,21 +71,28 @@ Message parse_header(std::string_view line, RecordingHeader& header) {
         out = field->get<std::string>();
         return true;
     };
-    if (!text("profile", header.profile)) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the recording's profile is not a short text"));
-    if (!text("device", header.device)) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the recording's device name is not a short text"));
+    if (!text("profile", header.profile))
+        return ZORODIV_MESSAGE("zorodiv::Recording", "the recording's profile is not a short text");
+    if (!text("device", header.device))
+        return ZORODIV_MESSAGE("zorodiv::Recording", "the recording's device name is not a short text");
     if (const Json* mapping = member(value, "mapping")) {
         if (!mapping->is_object() || mapping->size() > MAX_MAPPING_ENTRIES)
-            return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the recording's mapping is not a list of controls and buttons"));
+            return ZORODIV_MESSAGE("zorodiv::Recording",
+                                   "the recording's mapping is not a list of controls and buttons");
         for (const auto& [control, button] : mapping->items()) {
             const std::optional<std::int64_t> bit = whole(button, 0, platform::MAX_PAD_BUTTONS - 1);
             if (!bit || control.empty() || control.size() > MAX_NAME_BYTES)
-                return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the recording maps \"%1\" to no button from 0 to 31")).arg(control.substr(0, 40));
+                return ZORODIV_MESSAGE("zorodiv::Recording",
+                                       "the recording maps \"%1\" to no button from 0 to 31")
+                    .arg(control.substr(0, 40));
             header.mapping.emplace_back(control, static_cast<int>(*bit));
         }
     }
     if (const Json* poll = member(value, "poll_ms")) {
         const std::optional<std::int64_t> ms = whole(*poll, 1, MAX_POLL_MS);
-        if (!ms) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the recording's poll rate is not between 1 and 1000 ms"));
+        if (!ms)
+            return ZORODIV_MESSAGE("zorodiv::Recording",
+                                   "the recording's poll rate is not between 1 and 1000 ms");
         header.poll_ms = static_cast<int>(*ms);
     }
     return {};
@@ -96,31 +100,36 @@ Message parse_header(std::string_view line, RecordingHeader& header) {
 
 // Why a poll line cannot follow `previous`, or empty when `poll` was filled from it.
 Message parse_poll(std::string_view line, const RecordedPoll* previous, RecordedPoll& poll) {
-    if (line.size() > MAX_LINE_BYTES) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "longer than any line of a recording"));
+    if (line.size() > MAX_LINE_BYTES)
+        return ZORODIV_MESSAGE("zorodiv::Recording", "longer than any line of a recording");
     const Json value = Json::parse(line, nullptr, /*allow_exceptions=*/false);
-    if (!value.is_object()) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "not a poll of the recording"));
+    if (!value.is_object()) return ZORODIV_MESSAGE("zorodiv::Recording", "not a poll of the recording");
     const Json* frame = member(value, "frame");
     const Json* ms = member(value, "ms");
     const Json* axes = member(value, "axes");
     const Json* buttons = member(value, "buttons");
     const Json* hat = member(value, "hat");
-    if (!frame || !ms || !axes || !buttons || !hat) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a poll without its frame, time, axes, buttons or hat"));
+    if (!frame || !ms || !axes || !buttons || !hat)
+        return ZORODIV_MESSAGE("zorodiv::Recording", "a poll without its frame, time, axes, buttons or hat");
     const std::optional<std::int64_t> f = whole(*frame, 0, MAX_FRAME);
     const std::optional<std::int64_t> t = whole(*ms, 0, MAX_TIME_MS);
-    if (!f) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a frame number beyond 0..%1")).arg(MAX_FRAME);
-    if (!t) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a time beyond a week"));
-    if (previous && *f <= previous->frame) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a frame number that does not follow the one before"));
-    if (previous && *t < previous->ms) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a time earlier than the one before"));
+    if (!f) return ZORODIV_MESSAGE("zorodiv::Recording", "a frame number beyond 0..%1").arg(MAX_FRAME);
+    if (!t) return ZORODIV_MESSAGE("zorodiv::Recording", "a time beyond a week");
+    if (previous && *f <= previous->frame)
+        return ZORODIV_MESSAGE("zorodiv::Recording", "a frame number that does not follow the one before");
+    if (previous && *t < previous->ms)
+        return ZORODIV_MESSAGE("zorodiv::Recording", "a time earlier than the one before");
     if (!axes->is_array() || axes->size() < 2 || axes->size() > platform::MAX_PAD_AXES)
-        return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "axes that are not 2 to 6 numbers"));
+        return ZORODIV_MESSAGE("zorodiv::Recording", "axes that are not 2 to 6 numbers");
     for (const Json& axis : *axes) {
         if (!axis.is_number() || !std::isfinite(axis.get<double>()) || std::abs(axis.get<double>()) > 1.0)
-            return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "an axis beyond -1..1"));
+            return ZORODIV_MESSAGE("zorodiv::Recording", "an axis beyond -1..1");
     }
     const std::optional<std::int64_t> mask = whole(*buttons, 0, std::numeric_limits<std::uint32_t>::max());
-    if (!mask) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a button mask beyond 32 buttons"));
+    if (!mask) return ZORODIV_MESSAGE("zorodiv::Recording", "a button mask beyond 32 buttons");
     const std::optional<std::int64_t> pov = whole(*hat, 0, platform::JOY_POVCENTERED);
-    if (!pov || (*pov >= 36000 && *pov != platform::JOY_POVCENTERED)) return phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "a hat beyond a full turn"));
+    if (!pov || (*pov >= 36000 && *pov != platform::JOY_POVCENTERED))
+        return ZORODIV_MESSAGE("zorodiv::Recording", "a hat beyond a full turn");
     poll = RecordedPoll{*f, *t, (*axes)[0].get<double>(), (*axes)[1].get<double>(),
                         static_cast<std::uint32_t>(*mask), static_cast<std::uint32_t>(*pov)};
     return {};
@@ -151,7 +160,7 @@ RecordingRead parse_recording(std::string_view text) {
     const std::size_t first_end = text.find('\n');
     const std::string_view first = without_cr(text.substr(0, first_end));
     if (first.size() > MAX_LINE_BYTES * 16) {
-        read.problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "not a recording of this program"));
+        read.problem = ZORODIV_MESSAGE("zorodiv::Recording", "not a recording of this program");
         return read;
     }
     Recording recording;
@@ -177,10 +186,13 @@ RecordingRead parse_recording(std::string_view text) {
         }
         if (!whole_line) {
             // What a crash leaves: the last line half written.
-            read.note = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the recording is cut off after line %1; it was read up to there")).arg(line_number - 1);
+            read.note = ZORODIV_MESSAGE("zorodiv::Recording",
+                                        "the recording is cut off after line %1; it was read up to there")
+                            .arg(line_number - 1);
             break;
         }
-        read.problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "line %1 holds %2")).arg(line_number).arg(problem);
+        read.problem =
+            ZORODIV_MESSAGE("zorodiv::Recording", "line %1 holds %2").arg(line_number).arg(problem);
         return read;
     }
     read.recording = std::move(recording);
@@ -191,7 +203,7 @@ RecordingRead read_recording(const std::filesystem::path& path) {
     RecordingRead read;
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-        read.problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "there is no such file"));
+        read.problem = ZORODIV_MESSAGE("zorodiv::Recording", "there is no such file");
         return read;
     }
     const std::optional<std::string> text = read_regular_file(path, MAX_FILE_BYTES, read.problem);
@@ -240,7 +252,7 @@ std::FILE* open_for_recording(const std::filesystem::path& path, bool exclusive,
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "not a regular file"));
+        problem = ZORODIV_MESSAGE("zorodiv::Recording", "not a regular file");
         return nullptr;
     }
     if (info.st_size > 0) {
@@ -251,7 +263,8 @@ std::FILE* open_for_recording(const std::filesystem::path& path, bool exclusive,
         RecordingHeader ignored;
         if (!parse_header(without_cr(std::string_view(first).substr(0, first.find('\n'))), ignored).empty()) {
             ::close(fd);
-            problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "it holds something other than a recording, which is kept"));
+            problem = ZORODIV_MESSAGE("zorodiv::Recording",
+                                      "it holds something other than a recording, which is kept");
             return nullptr;
         }
         if (::ftruncate(fd, 0) != 0) {
@@ -264,7 +277,7 @@ std::FILE* open_for_recording(const std::filesystem::path& path, bool exclusive,
     std::FILE* file = ::fdopen(fd, "w");
     if (!file) {
         ::close(fd);
-        problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "it cannot be written"));
+        problem = ZORODIV_MESSAGE("zorodiv::Recording", "it cannot be written");
     }
     return file;
 }
@@ -282,12 +295,13 @@ std::FILE* open_for_recording(const std::filesystem::path& path, bool exclusive,
         }
         const RecordingRead existing = read_recording(path);
         if (!existing.recording && existing.note.empty() && std::filesystem::file_size(path, ec) > 0) {
-            problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "it holds something other than a recording, which is kept"));
+            problem = ZORODIV_MESSAGE("zorodiv::Recording",
+                                      "it holds something other than a recording, which is kept");
             return nullptr;
         }
     }
     std::FILE* file = ::_wfopen(path.c_str(), L"wb");
-    if (!file) problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "it cannot be written"));
+    if (!file) problem = ZORODIV_MESSAGE("zorodiv::Recording", "it cannot be written");
     return file;
 }
 #endif
@@ -320,7 +334,7 @@ std::unique_ptr<RecordingWriter> RecordingWriter::open_in(const std::filesystem:
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) {
-        problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the folder %1 cannot be made")).arg(folder.string());
+        problem = ZORODIV_MESSAGE("zorodiv::Recording", "the folder %1 cannot be made").arg(folder.string());
         return nullptr;
     }
     const std::string name = default_file_name(static_cast<std::int64_t>(std::time(nullptr)));
@@ -341,14 +355,15 @@ std::unique_ptr<RecordingWriter> RecordingWriter::open_in(const std::filesystem:
         }
         return writer;
     }
-    problem = phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "every name for this second is taken"));
+    problem = ZORODIV_MESSAGE("zorodiv::Recording", "every name for this second is taken");
     return nullptr;
 }
 
 bool RecordingWriter::write(const std::string& line) {
     if (!problem_.empty()) return false;
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) {
-        problem_ = errno == ENOSPC ? phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the disk is full")) : phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the file cannot be written"));
+        problem_ = errno == ENOSPC ? ZORODIV_MESSAGE("zorodiv::Recording", "the disk is full")
+                                   : ZORODIV_MESSAGE("zorodiv::Recording", "the file cannot be written");
         return false;
     }
     return true;
@@ -357,7 +372,8 @@ bool RecordingWriter::write(const std::string& line) {
 bool RecordingWriter::flush() {
     if (!problem_.empty()) return false;
     if (std::fflush(file_) != 0) {
-        problem_ = errno == ENOSPC ? phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the disk is full")) : phrase(ZORODIV_TR_NOOP("zorodiv::Recording", "the file cannot be written"));
+        problem_ = errno == ENOSPC ? ZORODIV_MESSAGE("zorodiv::Recording", "the disk is full")
+                                   : ZORODIV_MESSAGE("zorodiv::Recording", "the file cannot be written");
         return false;
     }
     return true;

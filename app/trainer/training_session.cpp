@@ -219,7 +219,7 @@ StepOutcome TrainingSession::process_token(std::string_view token, double now) {
                 event = TrainingEvent::Completed;
             } else {
                 event = TrainingEvent::SuccessCounted;
-                status_text_ = Message(CONTEXT, ZORODIV_TR_NOOP("zorodiv::TrainingSession", "%1 success %2/%3"))
+                status_text_ = ZORODIV_MESSAGE("zorodiv::TrainingSession", "%1 success %2/%3")
                                    .arg(selection_.move)
                                    .arg(success_count_)
                                    .arg(GOAL);
@@ -278,7 +278,7 @@ Message TrainingSession::success_text(const TokenList& sequence) const {
         steps += display_token(sequence[index++]) + " " + std::to_string(entry.frame);
         last = entry.frame;
     }
-    return Message(CONTEXT, ZORODIV_TR_NOOP("zorodiv::TrainingSession", "%1 in %2 f: %3"))
+    return ZORODIV_MESSAGE("zorodiv::TrainingSession", "%1 in %2 f: %3")
         .arg(selection_.move)
         .arg(last)
         .arg(steps);
@@ -289,14 +289,13 @@ Message TrainingSession::failure_text(const TokenList& sequence, std::string_vie
     const std::string expected = display_token(sequence[progress_]);
     const int frame = attempt_.back().frame;
     if (progress_ == 0) {
-        return Message(CONTEXT, ZORODIV_TR_NOOP("zorodiv::TrainingSession", "Step %1: expected %2, got %3 at frame %4"))
+        return ZORODIV_MESSAGE("zorodiv::TrainingSession", "Step %1: expected %2, got %3 at frame %4")
             .arg(progress_ + 1)
             .arg(expected)
             .arg(display_token(got))
             .arg(frame);
     }
-    return Message(CONTEXT,
-                   ZORODIV_TR_NOOP("zorodiv::TrainingSession", "Step %1: expected %2 after %3, got %4 at frame %5"))
+    return ZORODIV_MESSAGE("zorodiv::TrainingSession", "Step %1: expected %2 after %3, got %4 at frame %5")
         .arg(progress_ + 1)
         .arg(expected)
         .arg(display_token(sequence[progress_ - 1]))
@@ -319,10 +318,10 @@ bool TrainingSession::near_miss(std::string_view token, const TokenList& sequenc
 void TrainingSession::complete_session(double now) {
     const double total = started_at_ != 0.0 ? now - started_at_ : 0.0;
     const std::string total_text = two_decimals(total);
-    timer_text_ = Message(CONTEXT, ZORODIV_TR_NOOP("zorodiv::TrainingSession", "TIME %1s")).arg(total_text);
-    status_text_ = Message(CONTEXT, ZORODIV_TR_NOOP("zorodiv::TrainingSession",
-                                                    "%1 complete in %2s (%3/%3). Choose another move or return "
-                                                    "to the main menu."))
+    timer_text_ = ZORODIV_MESSAGE("zorodiv::TrainingSession", "TIME %1s").arg(total_text);
+    status_text_ = ZORODIV_MESSAGE("zorodiv::TrainingSession",
+                                   "%1 complete in %2s (%3/%3). Choose another move or return "
+                                   "to the main menu.")
                        .arg(selection_.move)
                        .arg(total_text)
                        .arg(GOAL);
@@ -335,7 +334,7 @@ void TrainingSession::complete_session(double now) {
 
 void TrainingSession::set_running_status(std::size_t progress, std::string_view next) {
     const std::size_t n = current_move_sequence(selection_).size();
-    status_text_ = Message(CONTEXT, ZORODIV_TR_NOOP("zorodiv::TrainingSession", "Training %1/%2: %3/%4 next %5"))
+    status_text_ = ZORODIV_MESSAGE("zorodiv::TrainingSession", "Training %1/%2: %3/%4 next %5")
                        .arg(success_count_)
                        .arg(GOAL)
                        .arg(progress)
@@ -353,8 +352,8 @@ void TrainingSession::update_trainer_progress() {
 
 void TrainingSession::update_trainer_timer() {
     if (active_) {
-        timer_text_ = Message(CONTEXT, ZORODIV_TR_NOOP("zorodiv::TrainingSession", "TIME %1s"))
-                          .arg(two_decimals(clock_() - started_at_));
+        timer_text_ =
+            ZORODIV_MESSAGE("zorodiv::TrainingSession", "TIME %1s").arg(two_decimals(clock_() - started_at_));
     }
 }
 
