@@ -12,6 +12,10 @@
 //       `rounds` times, 3 by default; medians): a bare Qt window with a 16 ms timer, the
 //       program with no device, and the program with a pad selected and left untouched, with
 //       the share of its input thread alone.
+//   latency_bench cold [passes]
+//       the program with no device: the time of one main-loop pass called after the caches
+//       were flushed (as after 16 ms of other work), median and 90th percentile, and of the
+//       same pass warm. The idle CPU above is mostly this and the wake-up around it.
 // Run it under Xvfb (xvfb-run -a -s "-screen 0 1920x1080x24"); it needs an X display.
 #include "overlay/ui/overlay_app.h"
 #include "overlay/ui/overlay_window.h"
@@ -373,6 +377,30 @@ int compare_idle(const char* self, double seconds, int rounds) {
     return 0;
 }
 
+// Cold and warm idle passes, in this process.
+int cold_passes(int passes) {
+    zorodiv::test::TempDir data;
+    fill_data_folder(data.path());
+    zorodiv::OverlayApp app(zorodiv::OverlayApp::Options{data.path(), false});
+    run_for(1.0);
+    std::vector<unsigned char> flush(64u << 20);
+    std::vector<double> cold, warm;
+    for (int i = 0; i < passes; ++i) {
+        for (std::size_t at = 0; at < flush.size(); at += 64)
+            flush[at] = static_cast<unsigned char>(flush[at] + i);
+        auto start = Clock::now();
+        app.tick();
+        cold.push_back(ms_since(start) * 1000.0);
+        start = Clock::now();
+        app.tick();
+        warm.push_back(ms_since(start) * 1000.0);
+        QCoreApplication::processEvents();
+    }
+    std::printf("idle pass, no device, %d passes: cold median %.2f us, p90 %.2f us; warm median %.2f us\n",
+                passes, percentile(cold, 0.5), percentile(cold, 0.9), percentile(warm, 0.5));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -385,6 +413,7 @@ int main(int argc, char** argv) {
         return compare_idle(argv[0], argc > 2 ? std::atof(argv[2]) : 20.0, argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
     QApplication qt(argc, argv);
     if (mode == "idle-side" && argc > 3) return idle_side(argv[2], std::atof(argv[3]));
+    if (mode == "cold") return cold_passes(argc > 2 ? std::max(1, std::atoi(argv[2])) : 500);
 
     const int presses = argc > 1 ? std::atoi(argv[1]) : 300;
     const int taps = argc > 2 ? std::atoi(argv[2]) : 1000;

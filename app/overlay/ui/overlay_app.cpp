@@ -143,8 +143,7 @@ OverlayApp::OverlayApp(Options options)
     highlight_hold_.setSingleShot(true);
     highlight_hold_.setInterval(POLL_MS);
     connect(&highlight_hold_, &QTimer::timeout, this, &OverlayApp::show_latest_input);
-    tick_timer_.setSingleShot(true);
-    tick_timer_.setInterval(POLL_MS);
+    tick_timer_.setInterval(POLL_MS);  // re-armed by each round (see tick)
     connect(&tick_timer_, &QTimer::timeout, this, &OverlayApp::tick);
     tick();
     platform::startup_trace("first round");
@@ -472,8 +471,9 @@ void OverlayApp::tick() {
     ++rounds_;
     // One round: devices plugged in or out (now and then), poll, prepare, calibration, input
     // events and trainer, highlights, refresh...
-    if (const auto now = std::chrono::steady_clock::now(); now >= next_device_look_) {
-        next_device_look_ = now + device_look_every_;
+    const auto started = std::chrono::steady_clock::now();
+    if (started >= next_device_look_) {
+        next_device_look_ = started + device_look_every_;
         follow_device_changes();
     }
     if (const std::optional<LatchedInput> input = take_pass_input()) {
@@ -506,7 +506,12 @@ void OverlayApp::tick() {
     trainer_->take_finished_media();
     trainer_->animate_trainer_canvases();
     placement_.animate_slide();
-    tick_timer_.start();
+    // The next round POLL_MS after this one ended. The timer repeats, so while it runs it fires
+    // POLL_MS after this round began: a round shorter than the timer's own slack leaves it as it
+    // is, since arming it anew (the timer given back and taken again) costs more than all the
+    // rest of an idle round.
+    if (!tick_timer_.isActive() || std::chrono::steady_clock::now() - started >= REARM_AFTER)
+        tick_timer_.start();
 }
 
 std::optional<LatchedInput> OverlayApp::take_pass_input() {

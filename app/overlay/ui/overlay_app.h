@@ -44,6 +44,10 @@ inline constexpr int POLL_MS = 16;
 // How often the main loop looks for pads plugged in or out. Even with nothing to find, a look
 // costs more than the rest of an idle pass; a quarter of a second is soon enough for a player.
 inline constexpr std::chrono::milliseconds DEVICE_LOOK_MS{250};
+// A main-loop round at least this long arms the next one anew, POLL_MS from its end; a shorter
+// one leaves the repeating timer to fire POLL_MS from its start, within the timer's own slack
+// (a coarse timer's is 5 % of POLL_MS).
+inline constexpr std::chrono::microseconds REARM_AFTER{500};
 
 class OverlayApp : public QObject, private WindowPlacement::Host {
     Q_OBJECT
