@@ -11,12 +11,16 @@
 //       CPU share of one core, side by side (each in a process of its own, the three at once,
 //       `rounds` times, 3 by default; medians): a bare Qt window with a 16 ms timer, the
 //       program with no device, and the program with a pad selected and left untouched, with
-//       the share of its input thread alone.
+//       the share of its input thread alone; and, beside them, the input thread alone reading
+//       a pad that has an input node to wait on (a FIFO standing in for an evdev node: SDL's
+//       virtual pads have none), left untouched.
 //   latency_bench cold [passes]
 //       the program with no device: the time of one main-loop pass called after the caches
 //       were flushed (as after 16 ms of other work), median and 90th percentile, and of the
 //       same pass warm. The idle CPU above is mostly this and the wake-up around it.
 // Run it under Xvfb (xvfb-run -a -s "-screen 0 1920x1080x24"); it needs an X display.
+#include "input/input_thread.h"
+#include "input/joystick_manager.h"
 #include "overlay/ui/overlay_app.h"
 #include "overlay/ui/overlay_window.h"
 #include "support/test_support.h"
@@ -28,7 +32,9 @@
 
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -274,6 +280,39 @@ double thread_cpu_seconds(const std::string& name) {
     return 0.0;
 }
 
+// A pad that never changes, with a FIFO for its input node.
+class NodePad final : public zorodiv::platform::PadSource {
+public:
+    explicit NodePad(std::string node) : node_(std::move(node)) {}
+    std::vector<zorodiv::platform::PadInfo> list_devices() override { return {zorodiv::platform::PadInfo{}}; }
+    std::optional<zorodiv::platform::PadState> read_state(int id) override {
+        if (id != 0) return std::nullopt;
+        return zorodiv::platform::PadState{};
+    }
+    std::vector<zorodiv::platform::PadEvent> take_device_events() override { return {}; }
+    std::string input_node(int id) override { return id == 0 ? node_ : std::string(); }
+
+private:
+    std::string node_;
+};
+
+// The input thread alone, following an untouched pad with an input node.
+struct NodeSide {
+    NodeSide() : node((dir / "event0").string()) {
+        mkfifo(node.c_str(), 0600);
+        writer = open(node.c_str(), O_RDWR | O_NONBLOCK);  // the pad stays plugged in
+        manager.list_devices();
+        input.follow(0);
+    }
+    ~NodeSide() { close(writer); }
+    zorodiv::test::TempDir dir;
+    std::string node;
+    int writer = -1;
+    NodePad pad{node};
+    zorodiv::JoystickManager manager{pad};
+    zorodiv::InputThread input{manager, [] {}};
+};
+
 // One side of the idle comparison, in this process: prints "<cpu seconds> <input thread's cpu
 // seconds> <wall seconds>".
 int idle_side(const std::string& side, double seconds) {
@@ -283,7 +322,10 @@ int idle_side(const std::string& side, double seconds) {
     std::optional<QTimer> timer;
     std::optional<zorodiv::test::TempDir> data;
     std::optional<zorodiv::OverlayApp> app;
-    if (side == "bare") {
+    std::optional<NodeSide> node;
+    if (side == "node") {
+        node.emplace();
+    } else if (side == "bare") {
         bare.emplace();
         bare->resize(400, 300);
         bare->show();
@@ -353,19 +395,23 @@ double median(std::vector<double> values) {
 
 // The sides run side by side, `rounds` times; medians over the rounds.
 int compare_idle(const char* self, double seconds, int rounds) {
-    std::vector<double> bare, none, pad, input;
+    std::vector<double> bare, none, pad, input, node;
     for (int r = 0; r < rounds; ++r) {
         // The three run at once: whatever else the machine does meets each of them alike.
         const Child bare_child = start_side(self, "bare", seconds);
         const Child none_child = start_side(self, "none", seconds);
         const Child pad_child = start_side(self, "pad", seconds);
+        const Child node_child = start_side(self, "node", seconds);
         bare.push_back(finish_side(bare_child).process);
         none.push_back(finish_side(none_child).process);
         const Share with_pad = finish_side(pad_child);
         pad.push_back(with_pad.process);
         input.push_back(with_pad.input_thread);
-        std::fprintf(stderr, "round %d: bare %.2f %%, no device %.2f %%, pad %.2f %% (input thread %.2f %%)\n",
-                     r + 1, bare.back(), none.back(), pad.back(), input.back());
+        node.push_back(finish_side(node_child).input_thread);
+        std::fprintf(
+            stderr,
+            "round %d: bare %.2f %%, no device %.2f %%, pad %.2f %% (input thread %.2f %%), node %.2f %%\n",
+            r + 1, bare.back(), none.back(), pad.back(), input.back(), node.back());
     }
     const double b = median(bare), n = median(none), p = median(pad);
     std::printf("idle CPU, %.0f s, medians of %d rounds run side by side, %% of one core:\n", seconds, rounds);
@@ -374,6 +420,8 @@ int compare_idle(const char* self, double seconds, int rounds) {
     std::printf("  program, a pad selected, untouched  %.2f %%  (+%.2f %% of one core over no device;\n"
                 "                                               the input thread alone %.2f %%)\n",
                 p, p - n, median(input));
+    std::printf("  the input thread alone, an untouched pad with an input node to wait on  %.3f %%\n",
+                median(node));
     return 0;
 }
 

@@ -19,6 +19,7 @@ InputThread::~InputThread() {
         stopping_ = true;
     }
     changed_.notify_all();
+    node_.wake();
     thread_.join();
 }
 
@@ -31,6 +32,7 @@ void InputThread::follow(std::optional<int> id) {
         forget_locked();
     }
     changed_.notify_all();
+    node_.wake();
 }
 
 bool InputThread::following() const {
@@ -80,6 +82,17 @@ std::optional<DisplayInput> InputThread::take_display() {
     return DisplayInput{taken->state, taken->state != *shown_};
 }
 
+bool InputThread::wait_for_node(std::unique_lock<std::mutex>& lock,
+                                std::chrono::steady_clock::time_point read, std::uint64_t generation) {
+    lock.unlock();
+    const platform::InputWait::Woke woke = node_.wait(NODE_TIMEOUT);
+    lock.lock();
+    if (woke == platform::InputWait::Woke::gone) return false;
+    // A burst of reports is read once per period.
+    changed_.wait_until(lock, read + PERIOD, [&] { return stopping_ || generation_ != generation; });
+    return true;
+}
+
 void InputThread::run() {
     using std::chrono::steady_clock;
     platform::name_this_thread("zorodiv-input");
@@ -87,18 +100,30 @@ void InputThread::run() {
     // cost it a tap.
     platform::raise_this_thread_priority();
     std::unique_lock lock(mutex_);
-    std::optional<platform::FineTimers> fine;  // held while a device is read
+    std::optional<platform::FineTimers> fine;  // held while a device is read on a timer
     auto next = steady_clock::now();
     auto last_change = next;
     std::optional<InputState> previous;  // the reading of the last noticeable change
     std::uint64_t read_generation = generation_;
     for (;;) {
-        if (!device_) fine.reset();
+        if (!device_) {
+            fine.reset();
+            node_.stop_watching();
+        }
         changed_.wait(lock, [&] { return stopping_ || device_.has_value(); });
         if (stopping_) return;
-        if (!fine) fine.emplace();
         const std::uint64_t generation = generation_;
-        if (generation != read_generation) previous.reset();  // another device: in use from the start
+        if (generation != read_generation || (!node_.watching() && !fine)) {
+            // Another device (or the same one afresh): in use from the start, and waited on
+            // where it has a node.
+            previous.reset();
+            node_.watch(manager_.input_node(device_));
+        }
+        if (node_.watching()) {
+            fine.reset();
+        } else if (!fine) {
+            fine.emplace();
+        }
         read_generation = generation;
         ++reads_;
         const bool answered = read_locked();
@@ -116,6 +141,13 @@ void InputThread::run() {
             lock.unlock();
             on_change_();
             lock.lock();
+        }
+        if (answered && node_.watching()) {
+            if (!wait_for_node(lock, now, generation)) {
+                next = now;  // the node went: read at once, then on a timer
+                fine.emplace();
+            }
+            continue;
         }
         // The next reading one period after the previous one, or one period from now after a
         // pause (a busy machine, a device just followed).

@@ -1,9 +1,13 @@
 #pragma once
-// Reads the selected pad on a thread of its own, every PERIOD while it is in use, so that the
-// screen can follow a press within a few milliseconds and no tap falls between two main-loop
-// passes. A pad left alone for RESTING_AFTER is read every RESTING_PERIOD: each wake-up of a
-// thread costs, and a thousand a second come to a few percent of a core on a virtual machine;
-// the first change read brings it back to PERIOD.
+// Reads the selected pad on a thread of its own, so that the screen can follow a press within a
+// few milliseconds and no tap falls between two main-loop passes.
+//
+// Where the pad has an input node (Linux's evdev, see input_wait.h), the thread sleeps until
+// the pad reports something and reads it then, at most once per PERIOD; an untouched pad costs
+// nothing but a look every NODE_TIMEOUT, in case the node falls silent. Other pads are read on
+// a timer: every PERIOD while in use, and every RESTING_PERIOD once left alone for
+// RESTING_AFTER (each wake-up of a thread costs, and a thousand a second come to a few percent
+// of a core on a virtual machine); the first change read brings it back to PERIOD.
 //
 // Two readers look at what it reads, each through a latch of its own (see input_latch.h for
 // how readings are folded): the main-loop pass (take_pass, which also reads the pad itself, so
@@ -12,14 +16,15 @@
 // `on_change` once, until the highlights take again; the caller turns that into a call on its
 // own thread.
 //
-// While it reads a device it asks the system for timers that tick every millisecond (Windows
-// ticks every 15.6 ms otherwise); with no device followed the thread blocks on a condition
-// variable, reads nothing and gives the fine timers back. When the followed device stops
+// While it reads a device on a timer it asks the system for timers that tick every millisecond
+// (Windows ticks every 15.6 ms otherwise); with no device followed the thread blocks on a
+// condition variable, reads nothing and gives the fine timers back. When the followed device stops
 // answering, it stops reading and forgets its readings; follow() starts it again. The
 // destructor stops and joins it. The thread is named "zorodiv-input".
 #include "input/input_latch.h"
 #include "input/input_state.h"
 #include "input/joystick_manager.h"
+#include "platform/input_wait.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -45,6 +50,8 @@ public:
     static constexpr std::chrono::microseconds PERIOD{1000};
     static constexpr std::chrono::microseconds RESTING_PERIOD{4000};
     static constexpr std::chrono::milliseconds RESTING_AFTER{1000};
+    // The longest sleep on a pad's input node.
+    static constexpr std::chrono::milliseconds NODE_TIMEOUT{100};
 
     // `manager` must outlive the thread. `on_change` is called on the input thread, never
     // while any lock of this object is held. The readings' times come from `clock` (the input
@@ -78,6 +85,10 @@ private:
     // none or it did not answer, and then it is followed no more.
     bool read_locked();
     void forget_locked();
+    // Until the followed pad's node has input (or NODE_TIMEOUT), then until PERIOD after the
+    // reading at `read`; false when the node went and the pad is to be read on a timer.
+    bool wait_for_node(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point read,
+                       std::uint64_t generation);
 
     JoystickManager& manager_;
     std::function<void()> on_change_;
@@ -93,6 +104,7 @@ private:
     std::optional<InputState> shown_;  // the latest reading when the highlights last took
     bool wake_pending_ = false;
     std::uint64_t reads_ = 0;
+    platform::InputWait node_;  // the followed pad's input node, where it has one
     std::thread thread_;  // last: starts once everything above is made
 };
 

@@ -57,4 +57,10 @@ std::vector<platform::PadEvent> JoystickManager::take_device_events() {
     return source_->take_device_events();
 }
 
+std::string JoystickManager::input_node(std::optional<int> id) const {
+    if (!id) return {};
+    const std::lock_guard lock(source_mutex_);
+    return source_->input_node(*id);
+}
+
 }  // namespace zorodiv

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     // Devices attached and removed since the previous call, oldest first (the first call
     // reports every device present as added). The ids stay as the last list made them.
     std::vector<platform::PadEvent> take_device_events();
+    // A file to wait on for the device's input (see PadSource::input_node); empty when there is
+    // none or `id` is absent.
+    std::string input_node(std::optional<int> id) const;
 
 private:
     platform::PadSource* source_;

@@ -127,6 +127,14 @@ public:
     // gives the new ones. Cheap enough for every main-loop round: a backend whose scan is costly
     // looks at most now and then and answers with no events in between.
     virtual std::vector<PadEvent> take_device_events() = 0;
+
+    // A file that becomes readable whenever the device at `id` reports a change, to every
+    // program that opens it, so that a reader may sleep until then (see input_wait.h); empty
+    // where the device can only be read on a timer (the default).
+    virtual std::string input_node(int id) {
+        (void)id;
+        return {};
+    }
 };
 
 // The build's backend, made at the first call; lives as long as the process.

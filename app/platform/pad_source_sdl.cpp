@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -166,6 +167,21 @@ public:
             present.emplace(instance, known != announced_.end() ? known->second : device_name(i));
         }
         return device_changes(std::exchange(announced_, present), present);
+    }
+
+    std::string input_node(int id) override {
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+        if (!ensure_initialised()) return {};
+        const JoystickLock lock;
+        const OpenPad* pad = device(id);
+        const char* path = pad != nullptr ? SDL_JoystickPath(pad->joystick) : nullptr;
+        // Only an evdev node, which SDL reads itself and which tells every reader of every
+        // report. SDL's other drivers give other paths (hidraw, or none for a virtual pad).
+        if (path != nullptr && std::string_view(path).starts_with("/dev/input/event")) return path;
+#else
+        (void)id;
+#endif
+        return {};
     }
 
 private:

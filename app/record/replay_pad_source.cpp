@@ -149,6 +149,14 @@ std::optional<platform::PadState> ReplayPadSource::read_state(int id) {
     return inner_->read_state(id);
 }
 
+std::string ReplayPadSource::input_node(int id) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (recording_ && listed_id_ && id == *listed_id_) return {};
+    }
+    return inner_->input_node(id);
+}
+
 platform::PadState ReplayPadSource::replay_state() {
     const double now = clock_();
     if (!started_) started_ = now;

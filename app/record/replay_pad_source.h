@@ -46,6 +46,8 @@ public:
     std::vector<platform::PadInfo> list_devices() override;
     std::optional<platform::PadState> read_state(int id) override;
     std::vector<platform::PadEvent> take_device_events() override;
+    // The replay device has none: it is read on a timer.
+    std::string input_node(int id) override;
 
     // The state the recording holds `ms` milliseconds after its start (released before the
     // first poll); for tests and the reader's checks.

@@ -1,10 +1,17 @@
 // The fold of readings between two looks, and the input thread against a pad source of the
 // test's own (no SDL, so these also run on Windows).
-#include "input/input_latch.h"
 #include "input/input_thread.h"
+#include "input/input_latch.h"
 #include "platform/pad_source.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -131,6 +138,15 @@ public:
         return state_;
     }
     std::vector<platform::PadEvent> take_device_events() override { return {}; }
+    std::string input_node(int id) override {
+        const std::lock_guard lock(mutex_);
+        return id == 0 ? node_ : std::string();
+    }
+
+    void set_node(const std::string& node) {
+        const std::lock_guard lock(mutex_);
+        node_ = node;
+    }
 
     void set_buttons(std::uint32_t buttons) {
         const std::lock_guard lock(mutex_);
@@ -150,6 +166,7 @@ private:
     platform::PadState state_{{32768, 32768, 32768, 32768, 32768, 32768}};
     bool plugged_ = true;
     int reads_ = 0;
+    std::string node_;
 };
 
 // Waits (up to 5 s) until `done` holds.
@@ -234,6 +251,42 @@ TEST_F(InputThreadTest, StopsWhileReadingWhenDestroyed) {
     EXPECT_EQ(pad.reads(), reads);
     EXPECT_EQ(wakes, woken);
 }
+
+#ifndef _WIN32
+// A pad whose node (a FIFO standing in for an evdev node) tells of its input: untouched, it is
+// hardly read; a report is read at once; once the node hangs up, the pad is read on a timer.
+TEST_F(InputThreadTest, APadWithAnInputNodeIsReadWhenItReports) {
+    const test::TempDir dir;
+    const std::string node = (dir / "event0").string();
+    ASSERT_EQ(mkfifo(node.c_str(), 0600), 0);
+    int writer = ::open(node.c_str(), O_RDWR | O_NONBLOCK);  // keeps the FIFO open for the reader
+    ASSERT_GE(writer, 0);
+    pad.set_node(node);
+    const auto report = [&] { ASSERT_EQ(::write(writer, "r", 1), 1); };
+
+    InputThread input(manager, count_wakes());
+    input.follow(0);
+    ASSERT_TRUE(eventually([&] { return pad.reads() >= 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int reads = pad.reads();
+    std::this_thread::sleep_for(InputThread::NODE_TIMEOUT / 2);
+    EXPECT_LE(pad.reads(), reads + 1) << "untouched: not read every few milliseconds";
+
+    input.take_display();
+    const int woken = wakes;
+    pad.set_buttons(1);
+    report();
+    EXPECT_TRUE(eventually([&] { return wakes > woken; })) << "the report wakes the highlights";
+    EXPECT_EQ(input.take_pass()->state.buttons_mask, 1u);
+
+    ::close(writer);  // its node hangs up, and the pad still answers
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    reads = pad.reads();
+    std::this_thread::sleep_for(InputThread::NODE_TIMEOUT);
+    EXPECT_GE(pad.reads(), reads + 5) << "read on a timer instead";
+    EXPECT_TRUE(input.following());
+}
+#endif
 
 }  // namespace
 }  // namespace zorodiv

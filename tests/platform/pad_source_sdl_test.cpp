@@ -51,6 +51,8 @@ TEST(SdlPadSource, DevicesTellTheirShapeAndIdentity) {
     EXPECT_EQ(state->pov, platform::JOY_POVCENTERED);
     EXPECT_FALSE(source().read_state(1000));
     EXPECT_FALSE(source().read_state(-1));
+    EXPECT_EQ(source().input_node(info->id), "") << "a virtual pad has no node to wait on";
+    EXPECT_EQ(source().input_node(1000), "");
 }
 
 TEST(SdlPadSource, DeviceEventsTellWhatCameAndWent) {
