@@ -83,13 +83,15 @@ std::optional<DisplayInput> InputThread::take_display() {
 }
 
 bool InputThread::wait_for_node(std::unique_lock<std::mutex>& lock,
-                                std::chrono::steady_clock::time_point read, std::uint64_t generation) {
+                                std::chrono::steady_clock::time_point read, std::chrono::microseconds period,
+                                std::uint64_t generation) {
     lock.unlock();
     const platform::InputWait::Woke woke = node_.wait(NODE_TIMEOUT);
     lock.lock();
     if (woke == platform::InputWait::Woke::gone) return false;
-    // A burst of reports is read once per period.
-    changed_.wait_until(lock, read + PERIOD, [&] { return stopping_ || generation_ != generation; });
+    // A burst of reports is read once per period (a node that keeps reporting what changes
+    // nothing costs no more than a timer).
+    changed_.wait_until(lock, read + period, [&] { return stopping_ || generation_ != generation; });
     return true;
 }
 
@@ -142,8 +144,9 @@ void InputThread::run() {
             on_change_();
             lock.lock();
         }
+        const std::chrono::microseconds period = now - last_change < RESTING_AFTER ? PERIOD : RESTING_PERIOD;
         if (answered && node_.watching()) {
-            if (!wait_for_node(lock, now, generation)) {
+            if (!wait_for_node(lock, now, period, generation)) {
                 next = now;  // the node went: read at once, then on a timer
                 fine.emplace();
             }
@@ -151,7 +154,6 @@ void InputThread::run() {
         }
         // The next reading one period after the previous one, or one period from now after a
         // pause (a busy machine, a device just followed).
-        const auto period = now - last_change < RESTING_AFTER ? PERIOD : RESTING_PERIOD;
         next = next + period > now ? next + period : now + period;
         changed_.wait_until(lock, next, [&] { return stopping_ || generation_ != generation; });
     }

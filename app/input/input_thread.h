@@ -3,8 +3,9 @@
 // few milliseconds and no tap falls between two main-loop passes.
 //
 // Where the pad has an input node (Linux's evdev, see input_wait.h), the thread sleeps until
-// the pad reports something and reads it then, at most once per PERIOD; an untouched pad costs
-// nothing but a look every NODE_TIMEOUT, in case the node falls silent. Other pads are read on
+// the pad reports something and reads it then, at most once per PERIOD (RESTING_PERIOD once
+// left alone, as below); an untouched pad costs nothing but a look every NODE_TIMEOUT, in case
+// the node falls silent. Other pads are read on
 // a timer: every PERIOD while in use, and every RESTING_PERIOD once left alone for
 // RESTING_AFTER (each wake-up of a thread costs, and a thousand a second come to a few percent
 // of a core on a virtual machine); the first change read brings it back to PERIOD.
@@ -85,10 +86,10 @@ private:
     // none or it did not answer, and then it is followed no more.
     bool read_locked();
     void forget_locked();
-    // Until the followed pad's node has input (or NODE_TIMEOUT), then until PERIOD after the
+    // Until the followed pad's node has input (or NODE_TIMEOUT), then until `period` after the
     // reading at `read`; false when the node went and the pad is to be read on a timer.
     bool wait_for_node(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point read,
-                       std::uint64_t generation);
+                       std::chrono::microseconds period, std::uint64_t generation);
 
     JoystickManager& manager_;
     std::function<void()> on_change_;
