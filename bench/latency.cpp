@@ -8,12 +8,12 @@
 //       Then taps of 5 ms at random moments: how many never reached the server's pixels, and
 //       how many of those this bench's reader may have slept through on a busy machine.
 //   latency_bench idle [seconds] [rounds]
-//       CPU share of one core, side by side (each in a process of its own, the three at once,
-//       `rounds` times, 3 by default; medians): a bare Qt window with a 16 ms timer, the
-//       program with no device, and the program with a pad selected and left untouched, with
-//       the share of its input thread alone; and, beside them, the input thread alone reading
-//       a pad that has an input node to wait on (a FIFO standing in for an evdev node: SDL's
-//       virtual pads have none), left untouched.
+//       CPU share of one core, side by side (each side in a process of its own, `rounds` times,
+//       3 by default; medians). At once: a bare Qt window with a 16 ms timer, and the program
+//       with no device. Then at once: the program with a pad selected and left untouched (and
+//       its input thread alone), the input thread alone following an untouched pad that has an
+//       input node to wait on (a FIFO standing in for an evdev node: SDL's virtual pads have
+//       none), and the floor under any reading every 4 ms: a thread that only wakes that often.
 //   latency_bench cold [passes]
 //       the program with no device: the time of one main-loop pass called after the caches
 //       were flushed (as after 16 ms of other work), median and 90th percentile, and of the
@@ -23,6 +23,7 @@
 #include "input/joystick_manager.h"
 #include "overlay/ui/overlay_app.h"
 #include "overlay/ui/overlay_window.h"
+#include "platform/thread_timing.h"
 #include "support/test_support.h"
 #include "support/virtual_pad.h"
 
@@ -313,6 +314,23 @@ struct NodeSide {
     zorodiv::InputThread input{manager, [] {}};
 };
 
+// The floor under any reading on a timer: a thread of the input thread's name that only wakes
+// every RESTING_PERIOD, reads nothing and sleeps again.
+struct SleeperSide {
+    SleeperSide()
+        : thread([this] {
+              zorodiv::platform::name_this_thread(INPUT_THREAD.c_str());
+              auto next = Clock::now();
+              while (!stop) std::this_thread::sleep_until(next += zorodiv::InputThread::RESTING_PERIOD);
+          }) {}
+    ~SleeperSide() {
+        stop = true;
+        thread.join();
+    }
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
 // One side of the idle comparison, in this process: prints "<cpu seconds> <input thread's cpu
 // seconds> <wall seconds>".
 int idle_side(const std::string& side, double seconds) {
@@ -323,8 +341,11 @@ int idle_side(const std::string& side, double seconds) {
     std::optional<zorodiv::test::TempDir> data;
     std::optional<zorodiv::OverlayApp> app;
     std::optional<NodeSide> node;
+    std::optional<SleeperSide> sleeper;
     if (side == "node") {
         node.emplace();
+    } else if (side == "sleeper") {
+        sleeper.emplace();
     } else if (side == "bare") {
         bare.emplace();
         bare->resize(400, 300);
@@ -395,23 +416,28 @@ double median(std::vector<double> values) {
 
 // The sides run side by side, `rounds` times; medians over the rounds.
 int compare_idle(const char* self, double seconds, int rounds) {
-    std::vector<double> bare, none, pad, input, node;
+    std::vector<double> bare, none, pad, input, node, sleeper;
     for (int r = 0; r < rounds; ++r) {
-        // The three run at once: whatever else the machine does meets each of them alike.
+        // The sides compared run at once, so that whatever else the machine does meets each of
+        // them alike: the bare window and the program without a device; then the three ways an
+        // untouched pad is waited for.
         const Child bare_child = start_side(self, "bare", seconds);
         const Child none_child = start_side(self, "none", seconds);
-        const Child pad_child = start_side(self, "pad", seconds);
-        const Child node_child = start_side(self, "node", seconds);
         bare.push_back(finish_side(bare_child).process);
         none.push_back(finish_side(none_child).process);
+        const Child pad_child = start_side(self, "pad", seconds);
+        const Child node_child = start_side(self, "node", seconds);
+        const Child sleeper_child = start_side(self, "sleeper", seconds);
         const Share with_pad = finish_side(pad_child);
         pad.push_back(with_pad.process);
         input.push_back(with_pad.input_thread);
         node.push_back(finish_side(node_child).input_thread);
+        sleeper.push_back(finish_side(sleeper_child).input_thread);
         std::fprintf(
             stderr,
-            "round %d: bare %.2f %%, no device %.2f %%, pad %.2f %% (input thread %.2f %%), node %.2f %%\n",
-            r + 1, bare.back(), none.back(), pad.back(), input.back(), node.back());
+            "round %d: bare %.2f %%, no device %.2f %%; pad %.2f %% (input thread %.2f %%), node %.3f %%, "
+            "sleeper %.2f %%\n",
+            r + 1, bare.back(), none.back(), pad.back(), input.back(), node.back(), sleeper.back());
     }
     const double b = median(bare), n = median(none), p = median(pad);
     std::printf("idle CPU, %.0f s, medians of %d rounds run side by side, %% of one core:\n", seconds, rounds);
@@ -422,6 +448,8 @@ int compare_idle(const char* self, double seconds, int rounds) {
                 p, p - n, median(input));
     std::printf("  the input thread alone, an untouched pad with an input node to wait on  %.3f %%\n",
                 median(node));
+    std::printf("  beside them, a thread that only wakes every %lld ms and reads nothing      %.3f %%\n",
+                static_cast<long long>(zorodiv::InputThread::RESTING_PERIOD.count() / 1000), median(sleeper));
     return 0;
 }
 

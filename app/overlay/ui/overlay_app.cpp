@@ -503,7 +503,7 @@ void OverlayApp::tick() {
     }
     // ...then the timing work, whether or not the device answered.
     session_.update_apm();
-    trainer_->take_finished_media();
+    if (media_.has_finished_media()) trainer_->take_finished_media();
     trainer_->animate_trainer_canvases();
     placement_.animate_slide();
     // The next round POLL_MS after this one ended. The timer repeats, so while it runs it fires
@@ -731,7 +731,7 @@ std::optional<InputState> OverlayApp::recorded(std::optional<InputState> state) 
         show_record_controls();
         tell(looking_at(), tr("Recording stopped: %1. What was recorded is in %2.").arg(problem, file), true);
     }
-    if (replay_source_.finished() && !replay_end_told_) {
+    if (!replay_end_told_ && replay_source_.finished()) {
         replay_end_told_ = true;
         tell(looking_at(), tr("Replay finished. Click Stop Replay to go back to your controller."));
     }

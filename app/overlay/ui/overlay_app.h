@@ -240,7 +240,7 @@ private:
     std::optional<InputState> last_state_;
     std::unique_ptr<record::RecordingWriter> recorder_;
     std::optional<int> device_before_replay_;
-    bool replay_end_told_ = false;
+    bool replay_end_told_ = true;  // nothing to tell until a replay plays
     CanvasItemRegistry canvas_items_;
     HudItems hud_;
     std::string apm_shown_;  // the text of the APM item
