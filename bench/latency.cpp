@@ -267,7 +267,16 @@ double thread_cpu_seconds(const std::string& name) {
         char text[32] = {};
         const bool named = std::fgets(text, sizeof text, comm) != nullptr && std::string(text) == name + "\n";
         std::fclose(comm);
-        std::FILE* stat = named ? std::fopen((task.path() / "stat").c_str(), "r") : nullptr;
+        if (!named) continue;
+        // The time on a CPU in nanoseconds, where the kernel keeps it: ticks of 10 ms are too
+        // coarse for a thread that runs a few milliseconds a second.
+        if (std::FILE* schedstat = std::fopen((task.path() / "schedstat").c_str(), "r")) {
+            unsigned long long ns = 0;
+            const bool read = std::fscanf(schedstat, "%llu", &ns) == 1;
+            std::fclose(schedstat);
+            if (read) return static_cast<double>(ns) / 1e9;
+        }
+        std::FILE* stat = std::fopen((task.path() / "stat").c_str(), "r");
         if (stat == nullptr) continue;
         // After the name in parentheses: fields 3.. ; utime and stime are fields 14 and 15.
         char line[1024] = {};
@@ -442,7 +451,14 @@ int compare_idle(const char* self, double seconds, int rounds) {
     const double b = median(bare), n = median(none), p = median(pad);
     std::printf("idle CPU, %.0f s, medians of %d rounds run side by side, %% of one core:\n", seconds, rounds);
     std::printf("  bare Qt window with a 16 ms timer   %.2f %%\n", b);
-    std::printf("  program, no device                  %.2f %%  (%.2f x the bare window)\n", n, b > 0 ? n / b : 0.0);
+    std::vector<double> ratios;  // each round's: both sides met the same machine
+    for (std::size_t r = 0; r < bare.size(); ++r) {
+        if (bare[r] > 0) ratios.push_back(none[r] / bare[r]);
+    }
+    std::printf(
+        "  program, no device                  %.2f %%  (%.2f x the bare window; the rounds' ratios: "
+        "median %.2f, from %.2f to %.2f)\n",
+        n, b > 0 ? n / b : 0.0, median(ratios), percentile(ratios, 0.0), percentile(ratios, 1.0));
     std::printf("  program, a pad selected, untouched  %.2f %%  (+%.2f %% of one core over no device;\n"
                 "                                               the input thread alone %.2f %%)\n",
                 p, p - n, median(input));
