@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace zorodiv {
 namespace {
@@ -182,10 +183,19 @@ TEST_F(TrainerViewsTest, StageFromTheGalleryThroughTrainingToTheCompletionShake)
         << "the main loop plays the success animation through";
     EXPECT_EQ(app->trainer_media().preview_frame_index(), 0u);
 
+    // The rounds are watched one by one: on a busy machine the round after the goal may come
+    // after the shake's or even the flash's end.
     const QPoint base = window().pos();
-    for (int success = 2; success <= 4; ++success) hadouken();
+    bool shaken = false;
+    QImage image;
+    const auto watched_round = [&] {
+        app->tick();
+        shaken = shaken || window().pos() != base;
+        if (image.isNull() && !app->training().trainer_active()) image = preview.snapshot();
+    };
+    for (int success = 2; success <= 4; ++success) test::roll_hadouken(*pad, watched_round);
     EXPECT_FALSE(app->training().trainer_active());
-    const QImage image = preview.snapshot();
+    ASSERT_FALSE(image.isNull());
     EXPECT_EQ(stage->middle(), TrainerStage::Middle::Gallery);
     // A patch at the left edge between two scan lines, wherever the layout puts the stage.
     const int stage_top = (image.height() - stage::PREVIEW_SIZE.height) / 2;
@@ -193,11 +203,14 @@ TEST_F(TrainerViewsTest, StageFromTheGalleryThroughTrainingToTheCompletionShake)
     EXPECT_EQ(count_colour(image, patch, "#45ff6a"), 4) << "the completion flash";
     EXPECT_EQ(count_colour(image, patch, "#0f2f17"), 12);
 
-    // The window shakes around its resting place for 0.55 s, then stands there again.
-    bool shaken = false;
+    // The window shakes around its resting place for 0.55 s, then stands there again from the
+    // first round that starts after the shake's end, however late that round comes.
+    std::optional<int> rounds_at_end;
     ASSERT_TRUE(run_events_until([&] {
         shaken = shaken || window().pos() != base;
-        return shaken && wall_seconds() >= app->training().trainer_shake_until() + 0.05;
+        if (!rounds_at_end && wall_seconds() >= app->training().trainer_shake_until())
+            rounds_at_end = app->rounds();
+        return shaken && rounds_at_end && app->rounds() > *rounds_at_end;
     }));
     EXPECT_EQ(window().pos(), base);
     // Past the flash's end the next tick redraws the stage; on a busy machine that tick comes late.
