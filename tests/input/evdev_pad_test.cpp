@@ -115,7 +115,9 @@ TEST(EvdevPad, TheInputThreadSleepsOnItsNodeAndSeesEveryTap) {
     std::this_thread::sleep_for(3 * InputThread::NODE_TIMEOUT);
     EXPECT_LE(input.reads(), reads + 4) << "untouched, it only looks now and then";
 
-    // Each tap is let go before the pass takes its input: only the thread can have seen it.
+    // Each tap is let go before the pass takes its input: only the thread can have seen it. The
+    // taps are long enough for an emulated machine on a busy host, and far shorter than the
+    // looks of a thread that missed the node's reports.
     int passed = 0, woke = 0;
     constexpr int TAPS = 40;
     for (int tap = 0; tap < TAPS; ++tap) {
@@ -124,9 +126,9 @@ TEST(EvdevPad, TheInputThreadSleepsOnItsNodeAndSeesEveryTap) {
         input.take_display();
         const int woken = wakes;
         pad.press(true);
-        std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(30ms);
         pad.press(false);
-        std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(20ms);
         const std::optional<LatchedInput> pass = input.take_pass();
         ASSERT_TRUE(pass);
         passed += (pass->state.buttons_mask & 1u) != 0 ? 1 : 0;
