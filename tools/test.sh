@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit and GUI tests under a virtual
-# 1920x1080 display, the GUI-free core built for Windows with mingw-w64 and tested under Wine,
-# and a build of the installer's Windows sources.
+# 1920x1080 display, the tests of a pad the kernel reports in a small virtual machine, the
+# GUI-free core built for Windows with mingw-w64 and tested under Wine, and a build of the
+# installer's Windows sources.
 #   tools/test.sh              the normal build in build/
 #   tools/test.sh --sanitize   the whole suite built with ASan and UBSan in build-sanitize/
 set -euo pipefail
@@ -30,6 +31,12 @@ python3 tools/check-layers.py || status=1
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   ctest --test-dir "$ZORODIV_BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 300 \
   --repeat until-pass:2 || status=1
+
+# A pad made with uinput, read through evdev, in a small virtual machine (this machine may have
+# no input devices at all). Normal build only: the sanitizers' options do not reach the machine.
+if [ "$ZORODIV_BUILD_DIR" = build ]; then
+  tools/linux/test-evdev-in-vm.sh build || status=1
+fi
 
 # The Windows builds take no sanitizer flags: mingw-w64 has no sanitizer runtime.
 env -u CXXFLAGS -u LDFLAGS tools/windows/test-under-wine.sh || status=1

@@ -1,14 +1,14 @@
 #pragma once
-// Reads the selected pad on a thread of its own, so that the screen can follow a press within a
-// few milliseconds and no tap falls between two main-loop passes.
+// Reads the selected pad on a thread of its own, so that the screen can follow a press within
+// a few milliseconds and no tap falls between two main-loop passes.
 //
 // Where the pad has an input node (Linux's evdev, see input_wait.h), the thread sleeps until
 // the pad reports something and reads it then, at most once per PERIOD (RESTING_PERIOD once
 // left alone, as below); an untouched pad costs nothing but a look every NODE_TIMEOUT, in case
-// the node falls silent. Other pads are read on
-// a timer: every PERIOD while in use, and every RESTING_PERIOD once left alone for
-// RESTING_AFTER (each wake-up of a thread costs, and a thousand a second come to a few percent
-// of a core on a virtual machine); the first change read brings it back to PERIOD.
+// the node falls silent. Other pads are read on a timer: every PERIOD while in use, and every
+// RESTING_PERIOD once left alone for RESTING_AFTER (each wake-up of a thread costs, and a
+// thousand a second come to a few percent of a core on a virtual machine); the first change
+// read brings it back to PERIOD.
 //
 // Two readers look at what it reads, each through a latch of its own (see input_latch.h for
 // how readings are folded): the main-loop pass (take_pass, which also reads the pad itself, so
@@ -19,8 +19,8 @@
 //
 // While it reads a device on a timer it asks the system for timers that tick every millisecond
 // (Windows ticks every 15.6 ms otherwise); with no device followed the thread blocks on a
-// condition variable, reads nothing and gives the fine timers back. When the followed device stops
-// answering, it stops reading and forgets its readings; follow() starts it again. The
+// condition variable, reads nothing and gives the fine timers back. When the followed device
+// stops answering, it stops reading and forgets its readings; follow() starts it again. The
 // destructor stops and joins it. The thread is named "zorodiv-input".
 #include "input/input_latch.h"
 #include "input/input_state.h"
