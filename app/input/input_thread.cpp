@@ -106,7 +106,7 @@ void InputThread::run() {
     auto next = steady_clock::now();
     auto last_change = next;
     std::optional<InputState> previous;  // the reading of the last noticeable change
-    std::uint64_t read_generation = generation_;
+    std::optional<std::uint64_t> read_generation;  // of the device last read; none at first
     for (;;) {
         if (!device_) {
             fine.reset();
@@ -115,7 +115,7 @@ void InputThread::run() {
         changed_.wait(lock, [&] { return stopping_ || device_.has_value(); });
         if (stopping_) return;
         const std::uint64_t generation = generation_;
-        if (generation != read_generation || (!node_.watching() && !fine)) {
+        if (generation != read_generation) {
             // Another device (or the same one afresh): in use from the start, and waited on
             // where it has a node.
             previous.reset();
@@ -146,10 +146,8 @@ void InputThread::run() {
         }
         const std::chrono::microseconds period = now - last_change < RESTING_AFTER ? PERIOD : RESTING_PERIOD;
         if (answered && node_.watching()) {
-            if (!wait_for_node(lock, now, period, generation)) {
+            if (!wait_for_node(lock, now, period, generation))
                 next = now;  // the node went: read at once, then on a timer
-                fine.emplace();
-            }
             continue;
         }
         // The next reading one period after the previous one, or one period from now after a

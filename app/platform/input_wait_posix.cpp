@@ -16,7 +16,8 @@ void close_handle(int& handle) {
     handle = -1;
 }
 
-bool make_nonblocking(int handle) {
+// Non-blocking, and not handed to programs this one starts.
+bool make_nonblocking_and_private(int handle) {
     const int flags = ::fcntl(handle, F_GETFL);
     return flags >= 0 && ::fcntl(handle, F_SETFL, flags | O_NONBLOCK) == 0 &&
            ::fcntl(handle, F_SETFD, FD_CLOEXEC) == 0;
@@ -47,7 +48,7 @@ InputWait::InputWait() {
     if (::pipe(ends) != 0) return;
     wake_read_ = ends[0];
     wake_write_ = ends[1];
-    if (!make_nonblocking(wake_read_) || !make_nonblocking(wake_write_)) {
+    if (!make_nonblocking_and_private(wake_read_) || !make_nonblocking_and_private(wake_write_)) {
         close_handle(wake_read_);
         close_handle(wake_write_);
     }

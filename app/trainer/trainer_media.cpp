@@ -106,9 +106,6 @@ public:
         });
     }
 
-    // Set while finished work waits for take().
-    const std::atomic<bool>& news() const { return box_->news; }
-
     std::vector<Finished> take() {
         std::vector<Finished> out;
         if (!box_->news.load(std::memory_order_acquire)) return out;
@@ -143,10 +140,7 @@ private:
 };
 
 TrainerMedia::TrainerMedia(std::filesystem::path media_dir, Clock clock)
-    : media_dir_(std::move(media_dir)),
-      clock_(std::move(clock)),
-      workers_(std::make_unique<Workers>()),
-      news_(&workers_->news()) {}
+    : media_dir_(std::move(media_dir)), clock_(std::move(clock)), workers_(std::make_unique<Workers>()) {}
 
 TrainerMedia::~TrainerMedia() = default;
 

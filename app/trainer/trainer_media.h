@@ -14,7 +14,6 @@
 #include <QPixmap>
 #include <QSize>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -144,9 +143,6 @@ public:
     // Takes in what the workers finished (GUI thread, once per main-loop pass; cheap when
     // nothing finished). True when a request may now answer differently.
     bool collect_finished_media();
-    // Whether a worker finished something since the last collect: one flag, for a caller that
-    // would rather not call the collect at all on an idle pass.
-    bool has_finished_media() const { return news_->load(std::memory_order_acquire); }
     // Decodes handed to workers and not yet collected.
     std::size_t media_in_flight() const;
     // Waits until every handed-out decode has finished; the next collect takes them all in
@@ -184,7 +180,6 @@ private:
     std::size_t decode_count_ = 0;
 
     std::unique_ptr<Workers> workers_;
-    const std::atomic<bool>* news_;  // the workers' flag
     std::set<MediaKey> media_loading_;
     std::set<std::string> thumbs_loading_;
     std::map<PictureKey, QPixmap> fitted_pictures_;  // a failure is a null pixmap

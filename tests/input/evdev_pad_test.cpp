@@ -4,6 +4,7 @@
 // virtual machine that has it and runs these there. Skipped elsewhere.
 #include "input/input_thread.h"
 #include "input/joystick_manager.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -81,15 +82,6 @@ private:
     bool created_ = false;
 };
 
-bool eventually(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + 10s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 std::optional<int> listed_pad(JoystickManager& manager) {
     for (const DeviceInfo& device : manager.list_devices()) {
         if (device.name == PAD_NAME) return device.id;
@@ -102,14 +94,15 @@ TEST(EvdevPad, TheInputThreadSleepsOnItsNodeAndSeesEveryTap) {
     if (!pad.created()) GTEST_SKIP() << "no uinput here: tools/linux/test-evdev-in-vm.sh runs this";
     JoystickManager manager;
     std::optional<int> id;
-    ASSERT_TRUE(eventually([&] { return (id = listed_pad(manager)).has_value(); })) << "SDL lists the pad";
+    ASSERT_TRUE(test::eventually([&] { return (id = listed_pad(manager)).has_value(); }, 10s))
+        << "SDL lists the pad";
     const std::string node = manager.input_node(id);
     EXPECT_TRUE(node.starts_with("/dev/input/event")) << node;
 
     std::atomic<int> wakes{0};
     InputThread input(manager, [&] { ++wakes; });
     input.follow(id);
-    ASSERT_TRUE(eventually([&] { return input.reads() >= 1; }));
+    ASSERT_TRUE(test::eventually([&] { return input.reads() >= 1; }, 10s));
     std::this_thread::sleep_for(50ms);
     const auto reads = input.reads();
     std::this_thread::sleep_for(3 * InputThread::NODE_TIMEOUT);
@@ -138,7 +131,8 @@ TEST(EvdevPad, TheInputThreadSleepsOnItsNodeAndSeesEveryTap) {
     EXPECT_EQ(woke, TAPS) << "every tap woke the highlights";
 
     pad.unplug();
-    EXPECT_TRUE(eventually([&] { return !input.following(); })) << "an unplugged pad is read no more";
+    EXPECT_TRUE(test::eventually([&] { return !input.following(); }, 10s))
+        << "an unplugged pad is read no more";
 }
 
 }  // namespace

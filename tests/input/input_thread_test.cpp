@@ -169,20 +169,10 @@ private:
     std::string node_;
 };
 
-// Waits (up to 5 s) until `done` holds.
-bool eventually(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
 // Lets the thread read the pad at least twice.
 void let_thread_read(const TestPad& pad) {
     const int before = pad.reads();
-    ASSERT_TRUE(eventually([&] { return pad.reads() >= before + 2; }));
+    ASSERT_TRUE(test::eventually([&] { return pad.reads() >= before + 2; }));
 }
 
 // A pad listed by a manager, and the count of the thread's calls to wake the highlights.
@@ -208,7 +198,7 @@ TEST_F(InputThreadTest, ATapBetweenTwoPassesReachesThePassAndTheHighlightsOnce) 
 
     pad.set_buttons(1);
     let_thread_read(pad);
-    EXPECT_TRUE(eventually([&] { return wakes > woken; })) << "the press wakes the highlights";
+    EXPECT_TRUE(test::eventually([&] { return wakes > woken; })) << "the press wakes the highlights";
     pad.set_buttons(0);
     let_thread_read(pad);
 
@@ -230,7 +220,7 @@ TEST_F(InputThreadTest, StopsReadingWhenTheDeviceGoesAndSleepsWithoutOne) {
     EXPECT_TRUE(input.following());
     let_thread_read(pad);
     pad.unplug();
-    EXPECT_TRUE(eventually([&] { return !input.following(); }));
+    EXPECT_TRUE(test::eventually([&] { return !input.following(); }));
     const int reads = pad.reads();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(pad.reads(), reads) << "a device gone is read no more";
@@ -266,7 +256,7 @@ TEST_F(InputThreadTest, APadWithAnInputNodeIsReadWhenItReports) {
 
     InputThread input(manager, count_wakes());
     input.follow(0);
-    ASSERT_TRUE(eventually([&] { return pad.reads() >= 1; }));
+    ASSERT_TRUE(test::eventually([&] { return pad.reads() >= 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     int reads = pad.reads();
     std::this_thread::sleep_for(InputThread::NODE_TIMEOUT / 2);
@@ -276,7 +266,7 @@ TEST_F(InputThreadTest, APadWithAnInputNodeIsReadWhenItReports) {
     const int woken = wakes;
     pad.set_buttons(1);
     report();
-    EXPECT_TRUE(eventually([&] { return wakes > woken; })) << "the report wakes the highlights";
+    EXPECT_TRUE(test::eventually([&] { return wakes > woken; })) << "the report wakes the highlights";
     EXPECT_EQ(input.take_pass()->state.buttons_mask, 1u);
 
     ::close(writer);  // its node hangs up, and the pad still answers

@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #ifndef _WIN32
 #include <signal.h>
@@ -85,6 +86,15 @@ void kill_during_save_loop(const std::function<void(int n)>& save, const std::fu
 
 std::filesystem::path source_dir() {
     return ZORODIV_SOURCE_DIR;
+}
+
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
 }
 
 }  // namespace zorodiv::test

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the test executables.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -39,5 +40,9 @@ void kill_during_save_loop(const std::function<void(int n)>& save, const std::fu
 
 // The source tree (for shipped assets).
 std::filesystem::path source_dir();
+
+// Waits until `done` holds, looking every 200 µs; false when it still does not after `limit`
+// (for work another thread does, such as the input thread's reads).
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 }  // namespace zorodiv::test

@@ -503,7 +503,7 @@ void OverlayApp::tick() {
     }
     // ...then the timing work, whether or not the device answered.
     session_.update_apm();
-    if (media_.has_finished_media()) trainer_->take_finished_media();
+    trainer_->take_finished_media();
     trainer_->animate_trainer_canvases();
     placement_.animate_slide();
     // The next round POLL_MS after this one ended. The timer repeats, so while it runs it fires
